@@ -1,0 +1,23 @@
+#include "labels/DialogSeam.h"
+
+#include "data/Failure.h"
+
+namespace labels {
+
+namespace {
+DialogSeam *g_seam = nullptr;
+}
+
+DialogSeam &dialogs()
+{
+    if (!g_seam)
+        throw data::Failure(QStringLiteral("No dialog service is installed."));
+    return *g_seam;
+}
+
+void setDialogs(DialogSeam *seam)
+{
+    g_seam = seam;
+}
+
+} // namespace labels

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "labels/Template.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPagedPaintDevice;
+class QPrinter;
+class QWidget;
+
+namespace labels {
+
+/// One label record: field name → text.
+using Record = QHash<QString, QString>;
+
+class TLabelReport;
+
+/// A declared field of the detail record set. Setting its text writes into the record that
+/// is being appended.
+class LabelField
+{
+public:
+    LabelField(TLabelReport *report, QString name) : m_report(report), m_name(std::move(name)) {}
+    const QString &name() const { return m_name; }
+    void setText(const QString &text);
+
+private:
+    TLabelReport *m_report;
+    QString m_name;
+};
+
+/// The detail record set: the label records of one generation, in order.
+class LabelRecordset
+{
+public:
+    explicit LabelRecordset(TLabelReport *report) : m_report(report) {}
+    /// Starts a new record; its fields are empty until set.
+    void Append();
+    /// Stores the record started by Append. Without a pending record it does nothing.
+    void Post();
+    int recordCount() const { return int(m_records.size()); }
+    const Record &record(int i) const { return m_records[size_t(i)]; }
+    const std::vector<Record> &records() const { return m_records; }
+
+private:
+    friend class TLabelReport;
+    friend class LabelField;
+    TLabelReport *m_report;
+    std::vector<Record> m_records;
+    Record m_pending;
+    bool m_hasPending = false;
+};
+
+class LabelDetailGrid
+{
+public:
+    explicit LabelDetailGrid(LabelRecordset *set) : m_set(set) {}
+    LabelRecordset &Recordset() { return *m_set; }
+
+private:
+    LabelRecordset *m_set;
+};
+
+/// The report-level (floating) controls.
+class LabelControls
+{
+public:
+    explicit LabelControls(TLabelReport *report) : m_report(report) {}
+    /// Adds a control of @p kind with default settings and returns it. The pointer stays
+    /// valid until the next change of the report's controls.
+    Control *Add(ControlKind kind);
+    int count() const;
+    Control *at(int i);
+
+private:
+    TLabelReport *m_report;
+};
+
+/// A section being laid out (one page of labels).
+struct LabelSection
+{
+    int pageIndex = 0;
+};
+
+/// The report object: one template definition, its detail record set, and generation of the
+/// labels for preview, printing and export.
+/// All member functions are to be called from the UI thread only.
+class TLabelReport : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TLabelReport(QObject *parent = nullptr);
+    ~TLabelReport() override;
+
+    void Clear();
+    /// Replaces the definition by the template text. On bad text it returns false, the
+    /// definition is empty and lastError() says what is wrong and where.
+    bool LoadFromStr(const QString &data);
+    QString SaveToStr() const;
+    QString lastError() const { return m_lastError; }
+
+    /// Empties the detail record set; it takes records with the declared fields.
+    void PrepareRecordset();
+    /// The declared field of that name, or nullptr when the template declares none.
+    LabelField *FieldByName(const QString &name);
+    LabelDetailGrid &DetailGrid() { return m_grid; }
+    LabelControls &FloatControls() { return m_floatControls; }
+
+    double DesignPaperWidth() const;   ///< in the template's unit, as oriented
+    double DesignPaperLength() const;  ///< in the template's unit, as oriented
+    int DisplayMode() const { return int(m_displayMode); }
+    /// A control of the label or a floating control with that name, or nullptr.
+    Control *ControlByName(const QString &name);
+
+    /// A modal preview of the records; returns when it has closed. Throws data::Failure when
+    /// a record cannot be laid out (a barcode that cannot be encoded).
+    void PrintPreview(bool showModal);
+    /// The print dialog (when @p showPrintDialog), then printing. Throws data::Failure on a
+    /// record that cannot be laid out or a printer that fails; nothing is printed then.
+    void Print(bool showPrintDialog);
+    /// Prints without a dialog to @p printer (already set up: a CUPS printer or a PDF file).
+    void printTo(QPrinter *printer);
+    /// Writes the records to a PDF file without dialogs. Throws data::Failure on error.
+    void exportPdf(const QString &path);
+    /// Paints every page of the records onto @p device in @p mode; returns the page count.
+    int render(QPagedPaintDevice *device, labels::DisplayMode mode);
+
+    int pageCount() const;
+    const Template &definition() const { return m_template; }
+    Template &definition() { return m_template; }
+    void setDefinition(const Template &t) { m_template = t; }
+    LabelRecordset &recordset() { return m_recordset; }
+
+    /// The largest number of records one generation takes; Append beyond it throws.
+    static constexpr int maxRecords = 1000000;
+
+Q_SIGNALS:
+    void OnInitialize();
+    void OnSectionFormat(labels::LabelSection *pSender);
+
+private:
+    friend class LabelField;
+    friend class LabelControls;
+    friend class LabelRecordset;
+
+    Template m_template;
+    QString m_lastError;
+    LabelRecordset m_recordset{this};
+    LabelDetailGrid m_grid{&m_recordset};
+    LabelControls m_floatControls{this};
+    std::vector<std::unique_ptr<LabelField>> m_fields;
+    labels::DisplayMode m_displayMode = labels::DisplayMode::Design;
+};
+
+} // namespace labels

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "labels/LabelReport.h"
+#include "labels/Template.h"
+
+#include <QRectF>
+#include <QSizeF>
+
+class QPainter;
+
+namespace labels {
+
+/// How a label is painted: the device's resolution (for barcode module snapping and hairline
+/// widths) and the purpose of the generation.
+struct RenderContext
+{
+    double dotsPerMm = 300.0 / 25.4;
+    DisplayMode mode = DisplayMode::Preview;
+};
+
+/// Paints one control. The painter's coordinates are millimetres, with the label's (or, for
+/// floating controls, the page's) top-left corner at the origin. Text substitutions and field
+/// texts take their values from @p values (a missing field gives empty text).
+/// Throws data::Failure when a barcode cannot be encoded.
+void paintControl(QPainter &painter, const Template &tpl, const Control &control,
+                  const Record &values, const RenderContext &context);
+
+/// Paints all visible controls of one label (tpl.controls), in order, as paintControl does.
+void paintLabel(QPainter &painter, const Template &tpl, const Record &values,
+                const RenderContext &context);
+
+/// The control's rectangle in millimetres.
+QRectF controlRectMm(const Template &tpl, const Control &control);
+
+/// The text a text-kind control shows for @p values: the static text, the field's value, or
+/// the text with every [#field#] replaced.
+QString resolvedText(const Control &control, const Record &values);
+
+/// Page geometry in millimetres, as oriented.
+QSizeF pageSizeMm(const Template &tpl);
+/// Labels per page (columns × rows, at least 1).
+int labelsPerPage(const Template &tpl);
+/// The top-left corner in mm of the label at slot @p slot (0-based, across then down) of a page.
+QPointF labelOriginMm(const Template &tpl, int slot);
+
+} // namespace labels

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs everything the program, its tests and its benchmarks need on Debian 12, and
+# registers the FreeTDS ODBC driver under the name "SQL Server". Safe to run again.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config ninja-build
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
+  libzint-dev nettle-dev
+  unixodbc unixodbc-dev odbcinst tdsodbc libsqliteodbc odbc-postgresql
+  postgresql sqlite3 libsqlite3-dev
+  fonts-wqy-zenhei
+  zbar-tools poppler-utils xvfb xauth
+  clang libclang-rt-14-dev
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Register FreeTDS as "SQL Server" so that the connection text "Driver={SQL Server};..." works.
+if ! odbcinst -q -d -n "SQL Server" >/dev/null 2>&1; then
+  lib=$(find /usr/lib -name libtdsodbc.so 2>/dev/null | head -n 1)
+  tmp=$(mktemp)
+  printf '[SQL Server]\nDescription=FreeTDS ODBC driver for Microsoft SQL Server\nDriver=%s\nUsageCount=1\n' "$lib" >"$tmp"
+  $SUDO odbcinst -i -d -f "$tmp" >/dev/null
+  rm -f "$tmp"
+fi

@@ -1,0 +1,63 @@
+#include "testsupport/ScriptedDialogs.h"
+
+namespace testsupport {
+
+ScriptedDialogs::ScriptedDialogs()
+{
+    labels::setDialogs(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    labels::setDialogs(nullptr);
+}
+
+QStringList ScriptedDialogs::messages() const
+{
+    QStringList texts;
+    for (const Shown &s : shown)
+        if (s.kind == QLatin1String("message"))
+            texts << s.text;
+    return texts;
+}
+
+bool ScriptedDialogs::message(QWidget *, const QString &caption, const QString &text,
+                              labels::MessageIcon icon, labels::MessageButtons buttons)
+{
+    shown.append({QStringLiteral("message"), caption, text, icon, buttons});
+    if (buttons == labels::MessageButtons::Ok || messageAnswers.isEmpty())
+        return true;
+    return messageAnswers.takeFirst();
+}
+
+std::optional<QString> ScriptedDialogs::inputText(QWidget *, const QString &caption,
+                                                  const QString &prompt, const QString &,
+                                                  int maxLength)
+{
+    shown.append({QStringLiteral("input"), caption, prompt});
+    if (inputAnswers.isEmpty())
+        return std::nullopt;
+    std::optional<QString> answer = inputAnswers.takeFirst();
+    if (answer && answer->size() > maxLength)
+        answer->truncate(maxLength);
+    return answer;
+}
+
+bool ScriptedDialogs::printDialog(QWidget *, QPrinter *printer)
+{
+    shown.append({QStringLiteral("print"), QString(), QString()});
+    if (onPrintDialog)
+        onPrintDialog(printer);
+    return printDialogAnswer;
+}
+
+void ScriptedDialogs::preview(QWidget *, const QString &title,
+                              const std::function<void(QPrinter *)> &render,
+                              const std::function<QString(const QString &)> &exportPdf)
+{
+    shown.append({QStringLiteral("preview"), title, QString()});
+    if (previewHook)
+        previewHook(render, exportPdf);
+}
+
+} // namespace testsupport

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "labels/DialogSeam.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace testsupport {
+
+/// A dialog seam for tests: records every box it is asked to show and answers from a script.
+/// Message boxes answer OK unless a false answer was queued; input boxes answer from the
+/// queue (nothing queued: cancelled); the print dialog answers printDialogAnswer; the preview
+/// calls previewHook (if set) with the render and export functions instead of showing a window.
+class ScriptedDialogs : public labels::DialogSeam
+{
+public:
+    struct Shown
+    {
+        QString kind;  ///< "message", "input", "print", "preview"
+        QString caption;
+        QString text;
+        labels::MessageIcon icon = labels::MessageIcon::None;
+        labels::MessageButtons buttons = labels::MessageButtons::Ok;
+    };
+
+    ScriptedDialogs();   ///< installs itself
+    ~ScriptedDialogs() override;  ///< uninstalls itself
+
+    QList<Shown> shown;
+    QList<bool> messageAnswers;
+    QList<std::optional<QString>> inputAnswers;
+    bool printDialogAnswer = false;
+    std::function<void(QPrinter *)> onPrintDialog;
+    std::function<void(const std::function<void(QPrinter *)> &,
+                       const std::function<QString(const QString &)> &)> previewHook;
+
+    QStringList messages() const;  ///< texts of the message boxes shown, in order
+    void clear() { shown.clear(); }
+
+    bool message(QWidget *parent, const QString &caption, const QString &text,
+                 labels::MessageIcon icon, labels::MessageButtons buttons) override;
+    std::optional<QString> inputText(QWidget *parent, const QString &caption,
+                                     const QString &prompt, const QString &initial,
+                                     int maxLength) override;
+    bool printDialog(QWidget *parent, QPrinter *printer) override;
+    void preview(QWidget *parent, const QString &title,
+                 const std::function<void(QPrinter *)> &render,
+                 const std::function<QString(const QString &path)> &exportPdf) override;
+
+private:
+    labels::DialogSeam *m_previous = nullptr;
+};
+
+} // namespace testsupport

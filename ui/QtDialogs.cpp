@@ -1,0 +1,80 @@
+#include "ui/QtDialogs.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QToolBar>
+
+namespace ui {
+
+bool QtDialogs::message(QWidget *parent, const QString &caption, const QString &text,
+                        labels::MessageIcon icon, labels::MessageButtons buttons)
+{
+    QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
+    switch (icon) {
+    case labels::MessageIcon::None: break;
+    case labels::MessageIcon::Information: qtIcon = QMessageBox::Information; break;
+    case labels::MessageIcon::Question: qtIcon = QMessageBox::Question; break;
+    case labels::MessageIcon::Error: qtIcon = QMessageBox::Critical; break;
+    }
+    QMessageBox box(qtIcon, caption, text,
+                    buttons == labels::MessageButtons::Ok ? QMessageBox::Ok
+                                                          : QMessageBox::Ok | QMessageBox::Cancel,
+                    parent);
+    return box.exec() == QMessageBox::Ok;
+}
+
+std::optional<QString> QtDialogs::inputText(QWidget *parent, const QString &caption,
+                                            const QString &prompt, const QString &initial,
+                                            int maxLength)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (auto *edit = dialog.findChild<QLineEdit *>())
+        edit->setMaxLength(maxLength);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue().left(maxLength);
+}
+
+bool QtDialogs::printDialog(QWidget *parent, QPrinter *printer)
+{
+    QPrintDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDialogs::preview(QWidget *parent, const QString &title,
+                        const std::function<void(QPrinter *)> &render,
+                        const std::function<QString(const QString &path)> &exportPdf)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(title);
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&render](QPrinter *p) { render(p); });
+    if (auto *bar = dialog.findChild<QToolBar *>()) {
+        QAction *pdf = bar->addAction(QObject::tr("PDF"));
+        pdf->setToolTip(QObject::tr("Export to PDF"));
+        QObject::connect(pdf, &QAction::triggered, &dialog, [&dialog, &exportPdf] {
+            const QString path = QFileDialog::getSaveFileName(&dialog, QObject::tr("Export to PDF"),
+                                                              QString(), QStringLiteral("PDF (*.pdf)"));
+            if (path.isEmpty())
+                return;
+            const QString error = exportPdf(path);
+            if (!error.isEmpty())
+                QMessageBox::critical(&dialog, dialog.windowTitle(), error);
+        });
+    }
+    dialog.exec();
+}
+
+} // namespace ui

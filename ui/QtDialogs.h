@@ -1,0 +1,23 @@
+#pragma once
+
+#include "labels/DialogSeam.h"
+
+namespace ui {
+
+/// The dialog seam on real Qt windows: QMessageBox, QInputDialog, QPrintDialog and a print
+/// preview with page navigation, zoom, printing and PDF export.
+class QtDialogs : public labels::DialogSeam
+{
+public:
+    bool message(QWidget *parent, const QString &caption, const QString &text,
+                 labels::MessageIcon icon, labels::MessageButtons buttons) override;
+    std::optional<QString> inputText(QWidget *parent, const QString &caption,
+                                     const QString &prompt, const QString &initial,
+                                     int maxLength) override;
+    bool printDialog(QWidget *parent, QPrinter *printer) override;
+    void preview(QWidget *parent, const QString &title,
+                 const std::function<void(QPrinter *)> &render,
+                 const std::function<QString(const QString &path)> &exportPdf) override;
+};
+
+} // namespace ui
