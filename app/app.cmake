@@ -1,1 +1,1 @@
-target_sources(app PRIVATE Placeholder.cpp)
+target_sources(app PRIVATE Application.h Application.cpp)

@@ -1,1 +1,3 @@
-target_sources(ui PRIVATE QtDialogs.h QtDialogs.cpp)
+target_sources(ui PRIVATE
+    QtDialogs.h QtDialogs.cpp
+    ErrorBox.h ErrorBox.cpp)

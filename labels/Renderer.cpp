@@ -1,0 +1,399 @@
+#include "labels/Renderer.h"
+
+#include "data/Failure.h"
+#include "labels/Barcode.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+
+#include <cstring>
+#include <deque>
+#include <utility>
+
+// All painting happens on the UI thread (or the one thread of a command-line or benchmark
+// run); the caches below are therefore unguarded. Each is bounded, so memory stays flat in
+// the number of labels painted.
+
+namespace labels {
+
+namespace {
+
+// Text is laid out in hundredths of a millimetre: QFont pixel sizes are whole numbers, and on
+// a painter in millimetres a whole number is far too coarse for label type. A point size
+// would be converted with the device's resolution and then scaled again by the painter.
+constexpr double kTextUnitsPerMm = 100.0;
+
+const QStringList &fallbackFamilies()
+{
+    static const QStringList families = {
+        QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("Noto Sans SC"), QStringLiteral("Droid Sans Fallback"),
+        QStringLiteral("DejaVu Sans")};
+    return families;
+}
+
+QColor toQColor(quint32 bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+Qt::Alignment toQtAlignment(int code)
+{
+    Qt::Alignment alignment;
+    if (code & AlignHCenter)
+        alignment |= Qt::AlignHCenter;
+    else if (code & AlignRight)
+        alignment |= Qt::AlignRight;
+    else
+        alignment |= Qt::AlignLeft;
+    if (code & AlignVCenter)
+        alignment |= Qt::AlignVCenter;
+    else if (code & AlignBottom)
+        alignment |= Qt::AlignBottom;
+    else
+        alignment |= Qt::AlignTop;
+    return alignment;
+}
+
+struct FontKey
+{
+    QString family;
+    int pixelSize;
+    bool bold;
+    bool italic;
+    bool operator==(const FontKey &) const = default;
+};
+
+size_t qHash(const FontKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.family, key.pixelSize, key.bold, key.italic);
+}
+
+/// A font whose pixel size is in text units (hundredths of a millimetre).
+const QFont &cachedFont(const FontSpec &spec, int pixelSize)
+{
+    static QHash<FontKey, QFont> cache;
+    const FontKey key{spec.family, pixelSize, spec.bold, spec.italic};
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() > 256)
+        cache.clear();
+    QFont font;
+    QStringList families = fallbackFamilies();
+    if (!spec.family.isEmpty())
+        families.prepend(spec.family);
+    font.setFamilies(families);
+    font.setPixelSize(qMax(1, pixelSize));
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return *cache.insert(key, font);
+}
+
+int textPixelSize(double pointSize)
+{
+    return qMax(1, qRound(pointSize * 25.4 / 72.0 * kTextUnitsPerMm));
+}
+
+struct FitKey
+{
+    QString text;
+    FontKey font;
+    int width;
+    int height;
+    int flags;
+    bool operator==(const FitKey &) const = default;
+};
+
+size_t qHash(const FitKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.width, key.height, key.flags);
+}
+
+/// The largest pixel size, at most @p pixelSize, at which @p text fits @p rect.
+int fittedPixelSize(const FontSpec &spec, int pixelSize, const QRectF &rect, int flags,
+                    const QString &text)
+{
+    static QHash<FitKey, int> cache;
+    const FitKey key{text, FontKey{spec.family, pixelSize, spec.bold, spec.italic},
+                     qRound(rect.width()), qRound(rect.height()), flags};
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() > 4096)
+        cache.clear();
+
+    int size = pixelSize;
+    const QRectF probe(0, 0, rect.width(), 1e7);
+    while (size > 1) {
+        const QRectF needed = QFontMetricsF(cachedFont(spec, size)).boundingRect(probe, flags, text);
+        if (needed.width() <= rect.width() + 0.5 && needed.height() <= rect.height() + 0.5)
+            break;
+        size = qMin(size - 1, int(size * 0.92));
+    }
+    cache.insert(key, size);
+    return size;
+}
+
+void paintText(QPainter &painter, const Control &control, const QRectF &rectMm,
+               const QString &text)
+{
+    if (text.isEmpty() || rectMm.width() <= 0 || rectMm.height() <= 0)
+        return;
+    const QRectF rect(rectMm.x() * kTextUnitsPerMm, rectMm.y() * kTextUnitsPerMm,
+                      rectMm.width() * kTextUnitsPerMm, rectMm.height() * kTextUnitsPerMm);
+    int flags = int(toQtAlignment(control.textAlign));
+    if (control.wordWrap)
+        flags |= Qt::TextWordWrap;
+    int pixelSize = textPixelSize(control.font.pointSize);
+    if (control.shrinkToFit)
+        pixelSize = fittedPixelSize(control.font, pixelSize, rect, flags, text);
+
+    painter.save();
+    painter.scale(1.0 / kTextUnitsPerMm, 1.0 / kTextUnitsPerMm);
+    painter.setFont(cachedFont(control.font, pixelSize));
+    painter.setPen(toQColor(control.color));
+    painter.drawText(rect, flags, text);
+    painter.restore();
+}
+
+QPen strokePen(const Control &control, const RenderContext &context)
+{
+    // A zero line width is the thinnest line the device can show: one dot.
+    const double width = control.lineWidth > 0 ? control.lineWidth : 1.0 / context.dotsPerMm;
+    QPen pen(toQColor(control.color), width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+void paintShape(QPainter &painter, const Control &control, const QRectF &rectMm,
+                const RenderContext &context)
+{
+    painter.save();
+    const QPen pen = strokePen(control, context);
+    if (control.kind == ControlKind::Line) {
+        painter.setPen(pen);
+        painter.drawLine(rectMm.topLeft(), rectMm.bottomRight());
+        painter.restore();
+        return;
+    }
+    const QRectF rect = rectMm.normalized();
+    // The stroke is kept inside the control's rectangle, so that a frame drawn at the label's
+    // edge is not cut off.
+    const double inset = control.lineWidth > 0 ? pen.widthF() / 2 : 0;
+    const QRectF inner = rect.adjusted(inset, inset, -inset, -inset);
+    painter.setPen(control.lineWidth > 0 ? pen : QPen(Qt::NoPen));
+    painter.setBrush(control.filled ? QBrush(toQColor(control.fillColor)) : QBrush(Qt::NoBrush));
+    if (control.kind == ControlKind::Box)
+        painter.drawRect(inner);
+    else
+        painter.drawEllipse(inner);
+    painter.restore();
+}
+
+/// Decoded pictures. An entry holds a reference to its encoded bytes, so while it is cached
+/// the same buffer cannot be freed and reused for other bytes: an equal data pointer is a hit.
+const QImage &cachedImage(const QByteArray &bytes)
+{
+    struct Entry
+    {
+        QByteArray bytes;
+        QImage image;
+    };
+    static std::deque<Entry> cache;
+    for (const Entry &entry : cache) {
+        if (entry.bytes.size() != bytes.size())
+            continue;
+        if (entry.bytes.constData() == bytes.constData()
+            || std::memcmp(entry.bytes.constData(), bytes.constData(), size_t(bytes.size())) == 0)
+            return entry.image;
+    }
+    if (cache.size() >= 16)
+        cache.pop_front();
+    QImage image;
+    image.loadFromData(bytes);
+    cache.push_back({bytes, image});
+    return cache.back().image;
+}
+
+void paintImage(QPainter &painter, const Control &control, const QRectF &rectMm)
+{
+    if (control.image.isEmpty())
+        return;
+    const QImage &image = cachedImage(control.image);
+    if (image.isNull())
+        return;
+    QRectF target = rectMm.normalized();
+    if (control.keepAspect && image.width() > 0 && image.height() > 0) {
+        QSizeF size = QSizeF(image.size()).scaled(target.size(), Qt::KeepAspectRatio);
+        target = QRectF(target.x() + (target.width() - size.width()) / 2,
+                        target.y() + (target.height() - size.height()) / 2, size.width(),
+                        size.height());
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image);
+    painter.restore();
+}
+
+/// Encoded barcodes by symbology and data: copies of one record are encoded once.
+const BarcodeSymbol &cachedSymbol(const QString &symbology, const QString &data)
+{
+    static QHash<QString, BarcodeSymbol> cache;
+    const QString key = symbology + QChar(0x1F) + data;
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    BarcodeSymbol symbol = encodeBarcode(symbology, data);
+    if (cache.size() >= 512)
+        cache.clear();
+    return *cache.insert(key, std::move(symbol));
+}
+
+void paintDesignPlaceholder(QPainter &painter, const QRectF &rectMm, const QString &caption)
+{
+    painter.save();
+    QPen pen(QColor(160, 160, 160), 0);
+    pen.setStyle(Qt::DashLine);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rectMm.normalized());
+    Control text;
+    text.font.pointSize = 6;
+    text.color = 0xA0A0A0;
+    text.textAlign = AlignHCenter | AlignVCenter;
+    paintText(painter, text, rectMm.normalized(), caption);
+    painter.restore();
+}
+
+void paintBarcodeControl(QPainter &painter, const Control &control, const QRectF &rectMm,
+                         const Record &values, const RenderContext &context)
+{
+    const QString data = resolvedText(control, values);
+    if (data.isEmpty()) {
+        // Nothing to encode (goods without a barcode): the label is printed without one.
+        if (context.mode == DisplayMode::Design)
+            paintDesignPlaceholder(painter, rectMm, control.symbology);
+        return;
+    }
+    const QString symbology = resolveSymbology(control.symbology, data);
+    const BarcodeSymbol &symbol = cachedSymbol(symbology, data);
+    paintBarcode(painter, symbol, rectMm.normalized(), control.showText, control.font,
+                 toQColor(control.color), context.dotsPerMm);
+}
+
+void appendMerged(QString &out, const QString &text, const Record &values)
+{
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const qsizetype open = text.indexOf(QLatin1String("[#"), from);
+        if (open < 0)
+            break;
+        const qsizetype close = text.indexOf(QLatin1String("#]"), open + 2);
+        if (close < 0)
+            break;
+        out += QStringView(text).mid(from, open - from);
+        out += values.value(text.mid(open + 2, close - open - 2));
+        from = close + 2;
+    }
+    out += QStringView(text).mid(from);
+}
+
+} // namespace
+
+QRectF controlRectMm(const Template &tpl, const Control &control)
+{
+    const double k = mmPerUnit(tpl.unit);
+    return QRectF(control.left * k, control.top * k, control.width * k, control.height * k);
+}
+
+QString resolvedText(const Control &control, const Record &values)
+{
+    switch (control.kind) {
+    case ControlKind::TextBox:
+        return control.text;
+    case ControlKind::FieldText:
+        return values.value(control.field);
+    case ControlKind::Barcode:
+        if (!control.field.isEmpty())
+            return values.value(control.field);
+        [[fallthrough]];
+    case ControlKind::MergeText: {
+        if (!control.text.contains(QLatin1String("[#")))
+            return control.text;
+        QString out;
+        out.reserve(control.text.size());
+        appendMerged(out, control.text, values);
+        return out;
+    }
+    default:
+        return QString();
+    }
+}
+
+void paintControl(QPainter &painter, const Template &tpl, const Control &control,
+                  const Record &values, const RenderContext &context)
+{
+    if (!control.visible)
+        return;
+    const QRectF rect = controlRectMm(tpl, control);
+    switch (control.kind) {
+    case ControlKind::TextBox:
+    case ControlKind::FieldText:
+    case ControlKind::MergeText:
+        paintText(painter, control, rect.normalized(), resolvedText(control, values));
+        break;
+    case ControlKind::Barcode:
+        paintBarcodeControl(painter, control, rect, values, context);
+        break;
+    case ControlKind::Line:
+    case ControlKind::Box:
+    case ControlKind::Ellipse:
+        paintShape(painter, control, rect, context);
+        break;
+    case ControlKind::Image:
+        if (control.image.isEmpty() && context.mode == DisplayMode::Design)
+            paintDesignPlaceholder(painter, rect, QStringLiteral("image"));
+        else
+            paintImage(painter, control, rect);
+        break;
+    }
+}
+
+void paintLabel(QPainter &painter, const Template &tpl, const Record &values,
+                const RenderContext &context)
+{
+    for (const Control &control : tpl.controls)
+        paintControl(painter, tpl, control, values, context);
+}
+
+QSizeF pageSizeMm(const Template &tpl)
+{
+    const double k = mmPerUnit(tpl.unit);
+    const QSizeF size(tpl.paper.width * k, tpl.paper.height * k);
+    return tpl.paper.landscape ? size.transposed() : size;
+}
+
+int labelsPerPage(const Template &tpl)
+{
+    return qMax(1, tpl.layout.columns) * qMax(1, tpl.layout.rows);
+}
+
+QPointF labelOriginMm(const Template &tpl, int slot)
+{
+    const double k = mmPerUnit(tpl.unit);
+    const int columns = qMax(1, tpl.layout.columns);
+    const int column = slot % columns;
+    const int row = slot / columns;
+    return QPointF((tpl.paper.marginLeft + column * (tpl.layout.labelWidth + tpl.layout.gapX)) * k,
+                   (tpl.paper.marginTop + row * (tpl.layout.labelHeight + tpl.layout.gapY)) * k);
+}
+
+} // namespace labels

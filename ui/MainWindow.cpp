@@ -1,0 +1,396 @@
+#include "ui/MainWindow.h"
+
+#include "data/ConnectionText.h"
+#include "data/Failure.h"
+#include "data/ProgramDir.h"
+#include "data/SettingsIo.h"
+#include "ui/ColumnViewDialog.h"
+#include "ui/ErrorBox.h"
+#include "ui/Fonts.h"
+#include "ui/GoodsFill.h"
+#include "ui/GoodsModel.h"
+#include "ui/Icons.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+Tfrmmain *g_mainWindow = nullptr;
+
+QLabel *captionLabel(QWidget *parent, const QString &text, int right, int top, int width = 80)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(ui::songti(15));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(right - width - 4, top, width, 21);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(pal);
+    return label;
+}
+
+QLineEdit *editBox(QWidget *parent, const QString &name, int left, int top, int width)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setFont(ui::songti(13));
+    edit->setGeometry(left, top, width, 21);
+    return edit;
+}
+
+QPushButton *lookupButton(QWidget *parent, const QString &name, const QString &caption, int left,
+                          int top, int width = 114)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setFont(ui::songti(15));
+    button->setGeometry(left, top, width, 23);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+Tfrmmain::Tfrmmain(QWidget *parent) : QMainWindow(parent)
+{
+    g_mainWindow = this;
+    setObjectName(QStringLiteral("frmmain"));
+    setWindowTitle(QStringLiteral("KalvexV5条码打印软件-适用于KalvexV5系列软件 "));
+    setFont(ui::songti(13));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1235, 427 + 49 + 19 + 24);
+
+    m_install = data::InstallSettings::load(data::programDir());
+    m_cipher = std::make_unique<data::CredentialCipher>(m_install.credentialKey, m_install.codePage);
+
+    buildToolBar();
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildSearchPanel();
+    pnl1->setParent(central);
+    layout->addWidget(pnl1);
+    lv1 = new ui::GoodsListView(central);
+    lv1->setObjectName(QStringLiteral("lv1"));
+    layout->addWidget(lv1, 1);
+    setCentralWidget(central);
+    buildStatusBar();
+
+    N1 = menuBar()->addMenu(QStringLiteral("视图"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = N1->addAction(QStringLiteral("显示隐藏列"));
+    N2->setObjectName(QStringLiteral("N2"));
+    connect(N2, &QAction::triggered, this, &Tfrmmain::N2Click);
+
+    connDB = new data::Connection(this);
+    connDB->setObjectName(QStringLiteral("connDB"));
+    connZT = new data::Connection(this);
+    connZT->setObjectName(QStringLiteral("connZT"));
+    connect(connDB, &data::Connection::disconnected, this, &Tfrmmain::connDBDisconnect);
+    qryDB = std::make_unique<data::Query>(connDB);
+    qryZT = std::make_unique<data::Query>(connZT);
+    qry1 = std::make_unique<data::Query>();
+    ReportBarCode = new labels::TLabelReport(this);
+    ReportBarCode->setObjectName(QStringLiteral("ReportBarCode"));
+    connect(ReportBarCode, &labels::TLabelReport::OnInitialize, this, &Tfrmmain::ReportBarCodeInitialize);
+    connect(ReportBarCode, &labels::TLabelReport::OnSectionFormat, this, &Tfrmmain::ReportBarCodeSectionFormat);
+
+    m_filler = new ui::GoodsFiller(this);
+
+    connect(btnConnect, &QToolButton::clicked, this, &Tfrmmain::btnConnectClick);
+    connect(btnPrint, &QToolButton::clicked, this, &Tfrmmain::btnPrintClick);
+    connect(btnPrintAll, &QToolButton::clicked, this, &Tfrmmain::btnPrintAllClick);
+    connect(btnDesign, &QToolButton::clicked, this, &Tfrmmain::btnDesignClick);
+    connect(ToolButton1, &QToolButton::clicked, this, &Tfrmmain::ToolButton1Click);
+    connect(btnClose, &QToolButton::clicked, this, &Tfrmmain::btnCloseClick);
+    connect(btnFindBarCode, &QPushButton::clicked, this, &Tfrmmain::btnFindBarCodeClick);
+    connect(btnGoodsCodeFind, &QPushButton::clicked, this, &Tfrmmain::btnGoodsCodeFindClick);
+    connect(btnFindByName, &QPushButton::clicked, this, &Tfrmmain::btnFindByNameClick);
+    connect(btnOrderFind, &QPushButton::clicked, this, &Tfrmmain::btnOrderFindClick);
+    connect(Button1, &QPushButton::clicked, this, &Tfrmmain::Button1Click);
+    connect(edtBarcode, &QLineEdit::returnPressed, this, &Tfrmmain::edtBarcodeKeyPress);
+    connect(edtCode, &QLineEdit::returnPressed, this, &Tfrmmain::edtCodeKeyPress);
+    connect(edtname, &QLineEdit::returnPressed, this, &Tfrmmain::edtnameKeyPress);
+    connect(edtOrder, &QLineEdit::returnPressed, this, &Tfrmmain::edtOrderKeyPress);
+    connect(edtSorder, &QLineEdit::returnPressed, this, &Tfrmmain::edtSorderKeyPress);
+    // The change handler runs for the clerk's picks and keystrokes only, never for the
+    // connect sequence's own clearing and selecting.
+    connect(cbbzt, &QComboBox::activated, this, [this](int) { cbbztChange(); });
+    connect(cbbzt->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &) { cbbztChange(); });
+    connect(lv1, &ui::GoodsListView::columnClicked, this, &Tfrmmain::lv1ColumnClick);
+}
+
+Tfrmmain::~Tfrmmain()
+{
+    // The connections close with the window; their handlers must not reach controls that are
+    // being destroyed.
+    disconnect(connDB, nullptr, this, nullptr);
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
+}
+
+Tfrmmain *Tfrmmain::instance()
+{
+    return g_mainWindow;
+}
+
+ui::GoodsModel *Tfrmmain::goodsModel() const
+{
+    return lv1->goodsModel();
+}
+
+void Tfrmmain::buildToolBar()
+{
+    tlb1 = new QToolBar(this);
+    tlb1->setObjectName(QStringLiteral("tlb1"));
+    tlb1->setMovable(false);
+    tlb1->setFloatable(false);
+    tlb1->setFixedHeight(49);
+    tlb1->setIconSize(QSize(20, 20));
+    tlb1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tlb1->setStyleSheet(QStringLiteral("QToolBar { border: none; }"));
+    addToolBar(Qt::TopToolBarArea, tlb1);
+
+    auto button = [this](const QString &name, const QString &caption, int image) {
+        auto *b = new QToolButton(tlb1);
+        b->setObjectName(name);
+        b->setText(caption);
+        b->setIcon(ui::toolIcon(image));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setFont(ui::songti(15));
+        b->setFixedSize(82, 38 + 4);
+        b->setAutoRaise(true);
+        tlb1->addWidget(b);
+        return b;
+    };
+    btnConnect = button(QStringLiteral("btnConnect"), QStringLiteral("连接服务器"), 0);
+    btnConnect->setProperty("tag", 0);
+    btnPrint = button(QStringLiteral("btnPrint"), QStringLiteral("打印选中行"), 12);
+    btnPrintAll = button(QStringLiteral("btnPrintAll"), QStringLiteral("打印全部"), 14);
+    btnDesign = button(QStringLiteral("btnDesign"), QStringLiteral("设计模板"), 8);
+    ToolButton1 = button(QStringLiteral("ToolButton1"), QStringLiteral("列视图"), 2);
+    auto *btn3 = new QWidget(tlb1);
+    btn3->setObjectName(QStringLiteral("btn3"));
+    btn3->setFixedWidth(8);
+    tlb1->addWidget(btn3);
+    btnClose = button(QStringLiteral("btnClose"), QStringLiteral("离开"), 6);
+}
+
+void Tfrmmain::buildSearchPanel()
+{
+    pnl1 = new QFrame(this);
+    pnl1->setObjectName(QStringLiteral("pnl1"));
+    pnl1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    pnl1->setLineWidth(1);
+    pnl1->setFixedHeight(160);
+
+    grp1 = new QGroupBox(QStringLiteral("数据库参数"), pnl1);
+    grp1->setObjectName(QStringLiteral("grp1"));
+    grp1->setFont(ui::songti(15));
+    grp1->setStyleSheet(QStringLiteral("QGroupBox#grp1 { color: green; }"));
+    grp1->setGeometry(3, 8, 1536, 53);
+
+    lbl1 = captionLabel(grp1, QStringLiteral("服务器地址"), 107, 19);
+    edtIP = editBox(grp1, QStringLiteral("edtIP"), 107, 19, 145);
+    edtIP->setText(QStringLiteral("127.0.0.1"));
+    lbl2 = captionLabel(grp1, QStringLiteral("服务器用户"), 370, 19);
+    edtUsername = editBox(grp1, QStringLiteral("edtUsername"), 370, 19, 76);
+    edtUsername->setText(QStringLiteral("sa"));
+    lbl3 = captionLabel(grp1, QStringLiteral("密码"), 517, 19, 50);
+    edtpwd = editBox(grp1, QStringLiteral("edtpwd"), 517, 19, 108);
+    edtpwd->setEchoMode(QLineEdit::Password);
+    lbl4 = captionLabel(grp1, QStringLiteral("当前帐套"), 721, 19);
+    cbbzt = new QComboBox(grp1);
+    cbbzt->setObjectName(QStringLiteral("cbbzt"));
+    cbbzt->setEditable(true);
+    cbbzt->setInsertPolicy(QComboBox::NoInsert);
+    cbbzt->setFont(ui::songti(15));
+    cbbzt->setGeometry(721, 19, 136, 23);
+    cbbzt->addItem(QStringLiteral("Sample"));
+    cbbzt->setCurrentIndex(-1);
+    cbbzt->setEditText(QString());
+    lbl9 = captionLabel(grp1, QStringLiteral("条码模板"), 953, 19);
+    cbbPrintFile = new QComboBox(grp1);
+    cbbPrintFile->setObjectName(QStringLiteral("cbbPrintFile"));
+    cbbPrintFile->setEditable(false);
+    cbbPrintFile->setFont(ui::songti(15));
+    cbbPrintFile->setGeometry(953, 19, 132, 23);
+
+    lbl10 = captionLabel(pnl1, QStringLiteral("条码"), 88, 65);
+    edtBarcode = editBox(pnl1, QStringLiteral("edtBarcode"), 88, 65, 121);
+    btnFindBarCode = lookupButton(pnl1, QStringLiteral("btnFindBarCode"), QStringLiteral("条码查询"), 212, 63);
+    lbl6 = captionLabel(pnl1, QStringLiteral("货品编码"), 445, 65);
+    edtCode = editBox(pnl1, QStringLiteral("edtCode"), 445, 65, 119);
+    btnGoodsCodeFind = lookupButton(pnl1, QStringLiteral("btnGoodsCodeFind"), QStringLiteral("编码查询"), 570, 63);
+    lbl7 = captionLabel(pnl1, QStringLiteral("货品名称"), 772, 65);
+    edtname = editBox(pnl1, QStringLiteral("edtname"), 772, 65, 121);
+    btnFindByName = lookupButton(pnl1, QStringLiteral("btnFindByName"), QStringLiteral("按货品名查询"), 898, 63, 111);
+    Label1 = captionLabel(pnl1, QStringLiteral("销售订单"), 88, 98);
+    edtSorder = editBox(pnl1, QStringLiteral("edtSorder"), 88, 98, 121);
+    Button1 = lookupButton(pnl1, QStringLiteral("Button1"), QStringLiteral("按订单号查询"), 212, 96);
+    lbl5 = captionLabel(pnl1, QStringLiteral("采购订单"), 446, 98);
+    edtOrder = editBox(pnl1, QStringLiteral("edtOrder"), 446, 98, 119);
+    btnOrderFind = lookupButton(pnl1, QStringLiteral("btnOrderFind"), QStringLiteral("按订单号查询"), 570, 96);
+
+    chkPrintPreview = new QCheckBox(QStringLiteral("打印前预览"), pnl1);
+    chkPrintPreview->setObjectName(QStringLiteral("chkPrintPreview"));
+    chkPrintPreview->setFont(ui::songti(15));
+    chkPrintPreview->setGeometry(10, 128, 152, 19);
+    chkPrintPreview->setChecked(true);
+    lbl8 = captionLabel(pnl1, QStringLiteral("每个商品打印份数"), 326, 126, 130);
+    cbbCopys = new QComboBox(pnl1);
+    cbbCopys->setObjectName(QStringLiteral("cbbCopys"));
+    cbbCopys->setEditable(true);
+    cbbCopys->setInsertPolicy(QComboBox::NoInsert);
+    cbbCopys->setFont(ui::songti(13));
+    cbbCopys->setGeometry(326, 126, 119, 21);
+    for (int i = 1; i <= 30; ++i)
+        cbbCopys->addItem(QString::number(i));
+    cbbCopys->setEditText(QStringLiteral("2"));
+
+    // White text needs a dark ground to be read; the count sits in the print options row.
+    lblinfo = new QLabel(pnl1);
+    lblinfo->setObjectName(QStringLiteral("lblinfo"));
+    lblinfo->setFont(ui::songti(15));
+    lblinfo->setGeometry(616, 128, 245, 19);
+    lblinfo->setStyleSheet(QStringLiteral("QLabel#lblinfo { color: white; background: #2e7d32; border-radius: 3px; }"));
+}
+
+void Tfrmmain::buildStatusBar()
+{
+    stat1 = statusBar();
+    stat1->setObjectName(QStringLiteral("stat1"));
+    stat1->setFixedHeight(19 + 4);
+    stat1->setSizeGripEnabled(true);
+    const int widths[3] = {200, 350, 200};
+    const QString texts[3] = {QStringLiteral("状态:"), QStringLiteral("扫描或输入条码后按回车即可查询"), QString()};
+    for (int i = 0; i < 3; ++i) {
+        statPanels[i] = new QLabel(texts[i], stat1);
+        statPanels[i]->setObjectName(QStringLiteral("stat1_panel%1").arg(i));
+        statPanels[i]->setFixedWidth(widths[i]);
+        statPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        stat1->addWidget(statPanels[i]);
+    }
+}
+
+void Tfrmmain::layoutParameterGroup()
+{
+    // The group widens with the window (anchored left, top and right), never narrower than
+    // its contents.
+    grp1->setGeometry(3, 8, qMax(1090, pnl1->width() - 6), 53);
+}
+
+void Tfrmmain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutParameterGroup();
+}
+
+void Tfrmmain::setStatusText(int panel, const QString &text)
+{
+    statPanels[panel]->setText(text);
+}
+
+void Tfrmmain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // The show sequence runs from the event loop, once the window is on screen, so that a
+    // failure shows its error box over the visible window.
+    QMetaObject::invokeMethod(this, &Tfrmmain::FormShow, Qt::QueuedConnection);
+}
+
+void Tfrmmain::FormShow()
+{
+    m_iniFile = std::make_unique<data::IniFile>(data::systemIniPath(), m_install.codePage);
+    const data::DbSettings settings = data::loadDbSettings(*m_iniFile, *m_cipher);
+    m_sysdb = settings.sysdb;
+    m_dbleft = settings.dbleft;
+    m_savedAccountSet = settings.selztname;
+    m_savedTemplate = settings.selReport;
+    chkPrintPreview->setChecked(settings.printPreview);
+    cbbCopys->setEditText(settings.printQuantity);
+
+    lv1->setColumnWidths(data::loadColumnWidths(*m_iniFile));
+
+    edtIP->setText(settings.serverIp);
+    edtUsername->setText(settings.userName);
+
+    m_templateStoreText = data::templateStoreConnectionText(data::programDir());
+    qry1->setConnectionText(m_templateStoreText);
+
+    edtpwd->setText(settings.password);
+
+    listReportFile();
+    btnConnectClick();
+    edtBarcode->setFocus();
+}
+
+void Tfrmmain::closeEvent(QCloseEvent *event)
+{
+    try {
+        FormClose();
+        event->accept();
+    } catch (const data::Failure &failure) {
+        // The close sequence stopped: the window stays open and a later close starts again.
+        event->ignore();
+        ui::showDefaultError(failure.message());
+    }
+}
+
+void Tfrmmain::FormClose()
+{
+    if (!m_iniFile)
+        m_iniFile = std::make_unique<data::IniFile>(data::systemIniPath(), m_install.codePage);
+
+    data::DbSettings settings;
+    settings.serverIp = edtIP->text();
+    settings.userName = edtUsername->text();
+    settings.password = edtpwd->text();
+    const int account = cbbzt->currentIndex();
+    settings.selztname = account >= 0 && cbbzt->itemText(account) == cbbzt->currentText()
+                             ? cbbzt->itemText(account)
+                             : QString();
+    settings.selReport = cbbPrintFile->currentIndex() >= 0 ? cbbPrintFile->currentText() : QString();
+    settings.printPreview = chkPrintPreview->isChecked();
+    settings.printQuantity = cbbCopys->currentText();
+    data::saveDbSettings(*m_iniFile, *m_cipher, settings);
+    data::saveColumnWidths(*m_iniFile, lv1->columnWidths());
+
+    m_iniFile.reset();
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
+}
+
+void Tfrmmain::btnCloseClick()
+{
+    close();
+}
+
+void Tfrmmain::ToolButton1Click()
+{
+    N2Click();
+}
+
+void Tfrmmain::N2Click()
+{
+    if (m_colView)
+        m_colView->exec();
+}

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "data/CredentialCipher.h"
+#include "data/Database.h"
+#include "data/GoodsQueries.h"
+#include "data/IniFile.h"
+#include "data/InstallSettings.h"
+#include "labels/LabelReport.h"
+#include "ui/GoodsListView.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QToolBar;
+class QToolButton;
+class QPushButton;
+class QStatusBar;
+
+class TfrmColView;
+
+namespace ui {
+class GoodsFiller;
+class GoodsModel;
+} // namespace ui
+
+/// The main window: the search panel, the goods list, the tool bar commands, and the show and
+/// close sequences that load and save the settings.
+/// All member functions are to be called from the UI thread only.
+class Tfrmmain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit Tfrmmain(QWidget *parent = nullptr);
+    ~Tfrmmain() override;
+
+    /// The program-wide main window reference: set by the constructor, cleared by the close
+    /// sequence.
+    static Tfrmmain *instance();
+
+    /// The column view dialog, created once by the entry after the main window.
+    void setColumnViewDialog(TfrmColView *dialog) { m_colView = dialog; }
+
+    // Handlers, named after their control and event.
+    void FormShow();
+    void FormClose();
+    void btnConnectClick();
+    void connDBDisconnect();
+    void cbbztChange();
+    void btnPrintClick();
+    void btnPrintAllClick();
+    void btnDesignClick();
+    void ToolButton1Click();
+    void N2Click();
+    void btnCloseClick();
+    void btnFindBarCodeClick();
+    void btnGoodsCodeFindClick();
+    void btnFindByNameClick();
+    void btnOrderFindClick();
+    void Button1Click();
+    void lv1ColumnClick(int column);
+    // Enter in a search box runs that box's look-up.
+    void edtBarcodeKeyPress();
+    void edtCodeKeyPress();
+    void edtnameKeyPress();
+    void edtOrderKeyPress();
+    void edtSorderKeyPress();
+
+    /// Fills the goods list from a goods query on the account connection.
+    void QueryDataList(const data::GoodsQuery &query);
+    /// Fills the template choice from the template store.
+    void listReportFile();
+
+    // Controls and objects the handlers work on (names as the window declares them).
+    QToolBar *tlb1 = nullptr;
+    QToolButton *btnConnect = nullptr;
+    QToolButton *btnPrint = nullptr;
+    QToolButton *btnPrintAll = nullptr;
+    QToolButton *btnDesign = nullptr;
+    QToolButton *ToolButton1 = nullptr;
+    QToolButton *btnClose = nullptr;
+    QFrame *pnl1 = nullptr;
+    QGroupBox *grp1 = nullptr;
+    QLabel *lbl1 = nullptr, *lbl2 = nullptr, *lbl3 = nullptr, *lbl4 = nullptr, *lbl9 = nullptr;
+    QLineEdit *edtIP = nullptr;
+    QLineEdit *edtUsername = nullptr;
+    QLineEdit *edtpwd = nullptr;
+    QComboBox *cbbzt = nullptr;
+    QComboBox *cbbPrintFile = nullptr;
+    QLabel *lbl10 = nullptr, *lbl6 = nullptr, *lbl7 = nullptr, *Label1 = nullptr, *lbl5 = nullptr;
+    QLineEdit *edtBarcode = nullptr;
+    QLineEdit *edtCode = nullptr;
+    QLineEdit *edtname = nullptr;
+    QLineEdit *edtSorder = nullptr;
+    QLineEdit *edtOrder = nullptr;
+    QPushButton *btnFindBarCode = nullptr;
+    QPushButton *btnGoodsCodeFind = nullptr;
+    QPushButton *btnFindByName = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *btnOrderFind = nullptr;
+    QCheckBox *chkPrintPreview = nullptr;
+    QLabel *lbl8 = nullptr;
+    QComboBox *cbbCopys = nullptr;
+    QLabel *lblinfo = nullptr;
+    ui::GoodsListView *lv1 = nullptr;
+    QStatusBar *stat1 = nullptr;
+    QLabel *statPanels[3] = {nullptr, nullptr, nullptr};
+    QMenu *N1 = nullptr;
+    QAction *N2 = nullptr;
+
+    data::Connection *connDB = nullptr;
+    data::Connection *connZT = nullptr;
+    std::unique_ptr<data::Query> qryDB;
+    std::unique_ptr<data::Query> qryZT;
+    std::unique_ptr<data::Query> qry1;
+    labels::TLabelReport *ReportBarCode = nullptr;
+
+    /// The connect button's tag: 0 not connected, 1 connected.
+    int connectTag() const { return m_connectTag; }
+    ui::GoodsModel *goodsModel() const;
+    const data::InstallSettings &installSettings() const { return m_install; }
+    QString templateStoreConnectionText() const { return m_templateStoreText; }
+    QString systemConnectionText() const { return m_systemConnText; }
+    QString accountConnectionText() const { return m_accountConnText; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildToolBar();
+    void buildSearchPanel();
+    void buildStatusBar();
+    void layoutParameterGroup();
+    void setStatusText(int panel, const QString &text);
+    QString accountOpenText() const;
+    QString accountFailedText() const;
+    void openAccountConnection();
+    void runLookup(data::LookupKind kind, QLineEdit *box);
+    void printRun(bool selectedOnly);
+    void ReportBarCodeInitialize();
+    void ReportBarCodeSectionFormat(labels::LabelSection *section);
+
+    data::InstallSettings m_install;
+    std::unique_ptr<data::CredentialCipher> m_cipher;
+    std::unique_ptr<data::IniFile> m_iniFile;  ///< the settings file object, show to close
+    ui::GoodsFiller *m_filler = nullptr;
+    ui::SortState m_sort;
+    TfrmColView *m_colView = nullptr;
+    int m_connectTag = 0;
+    bool m_shown = false;
+    bool m_closing = false;
+
+    // Window state.
+    QString m_sysdb;
+    QString m_dbleft;
+    QString m_savedAccountSet;
+    QString m_savedTemplate;
+    QString m_templateStoreText;
+    QString m_systemConnText;
+    QString m_accountConnText;
+};

@@ -1,0 +1,168 @@
+// The main window's connection, account-set and look-up handlers.
+#include "ui/MainWindow.h"
+
+#include "data/ConnectionText.h"
+#include "data/Failure.h"
+#include "data/Text.h"
+#include "labels/DialogSeam.h"
+#include "ui/GoodsFill.h"
+#include "ui/GoodsModel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+namespace {
+
+void infoBox(QWidget *parent, const QString &text)
+{
+    labels::dialogs().message(parent, QStringLiteral("信息"), text, labels::MessageIcon::None,
+                              labels::MessageButtons::Ok);
+}
+
+} // namespace
+
+QString Tfrmmain::accountOpenText() const
+{
+    return QStringLiteral("帐套数据：") + cbbzt->currentText() + QStringLiteral(" 已正确连接！");
+}
+
+QString Tfrmmain::accountFailedText() const
+{
+    return QStringLiteral("帐套数据：") + cbbzt->currentText() + QStringLiteral(" 未正确连接！");
+}
+
+void Tfrmmain::btnConnectClick()
+{
+    if (m_connectTag == 1) {
+        connDB->close();
+        edtIP->setEchoMode(QLineEdit::Normal);
+        edtUsername->setEchoMode(QLineEdit::Normal);
+        m_connectTag = 0;
+        btnConnect->setProperty("tag", 0);
+        btnConnect->setText(QStringLiteral("连接服务器"));
+        return;
+    }
+
+    connDB->close();
+    m_systemConnText = data::suiteConnectionText(m_install.odbcDriver, edtIP->text(), m_sysdb,
+                                                 edtUsername->text(), edtpwd->text(),
+                                                 m_install.odbcAttributes);
+    connDB->setConnectionText(m_systemConnText);
+    connDB->open();
+
+    m_connectTag = 1;
+    btnConnect->setProperty("tag", 1);
+    btnConnect->setText(QStringLiteral("断开服务器"));
+    if (!connDB->isOpen())
+        return;
+
+    edtIP->setEchoMode(QLineEdit::Password);
+    edtUsername->setEchoMode(QLineEdit::Password);
+    setStatusText(0, QStringLiteral(" 状态：已连接数据服务器"));
+
+    // The whole list is read before the box changes, so a failing read leaves its entries.
+    QStringList names;
+    qryDB->close();
+    qryDB->clearBindings();
+    qryDB->setSql(QStringLiteral("select name from accset"));
+    try {
+        qryDB->open();
+        while (!qryDB->atEnd()) {
+            names << qryDB->text(0);
+            qryDB->next();
+        }
+    } catch (...) {
+        qryDB->close();
+        throw;
+    }
+    qryDB->close();
+
+    {
+        const QSignalBlocker blocker(cbbzt);
+        const QString before = cbbzt->currentText();
+        cbbzt->clear();
+        cbbzt->addItems(names);
+        cbbzt->setCurrentIndex(-1);
+        cbbzt->setEditText(before);
+        if (!m_savedAccountSet.isEmpty()) {
+            const int found = cbbzt->findText(m_savedAccountSet, Qt::MatchFixedString);
+            if (found >= 0)
+                cbbzt->setCurrentIndex(found);
+        } else if (cbbzt->count() > 0) {
+            cbbzt->setCurrentIndex(0);
+        }
+    }
+
+    openAccountConnection();
+}
+
+void Tfrmmain::openAccountConnection()
+{
+    // An account connection still open here (picked while disconnected) is replaced by the
+    // one of the set chosen now.
+    connZT->close();
+    m_accountConnText = data::suiteConnectionText(m_install.odbcDriver, edtIP->text(),
+                                                  m_dbleft + cbbzt->currentText(),
+                                                  edtUsername->text(), edtpwd->text(),
+                                                  m_install.odbcAttributes);
+    connZT->setConnectionText(m_accountConnText);
+    connZT->open();
+    if (connZT->isOpen()) {
+        setStatusText(2, accountOpenText());
+        qryZT->setConnection(connZT);
+    } else {
+        setStatusText(2, accountFailedText());
+    }
+}
+
+void Tfrmmain::connDBDisconnect()
+{
+    connZT->close();
+    setStatusText(0, QStringLiteral(" 状态：已断开接数据库"));
+    setStatusText(2, accountFailedText());
+}
+
+void Tfrmmain::cbbztChange()
+{
+    openAccountConnection();
+}
+
+void Tfrmmain::runLookup(data::LookupKind kind, QLineEdit *box)
+{
+    if (!connZT->isOpen()) {
+        infoBox(this, QStringLiteral("没有连接到数据库！"));
+        return;
+    }
+    if (data::trimmed(box->text()).isEmpty()) {
+        infoBox(this, QStringLiteral("请输入查询内容！"));
+        if (box == edtBarcode)
+            edtBarcode->setFocus();
+        return;
+    }
+    QueryDataList(data::goodsQuery(kind, box->text()));
+}
+
+void Tfrmmain::QueryDataList(const data::GoodsQuery &query)
+{
+    m_filler->fill(*qryZT, *connZT, query, *goodsModel(), lv1, lblinfo);
+}
+
+void Tfrmmain::btnFindBarCodeClick() { runLookup(data::LookupKind::Barcode, edtBarcode); }
+void Tfrmmain::btnGoodsCodeFindClick() { runLookup(data::LookupKind::Code, edtCode); }
+void Tfrmmain::btnFindByNameClick() { runLookup(data::LookupKind::Name, edtname); }
+void Tfrmmain::btnOrderFindClick() { runLookup(data::LookupKind::PurchaseOrder, edtOrder); }
+void Tfrmmain::Button1Click() { runLookup(data::LookupKind::SalesOrder, edtSorder); }
+void Tfrmmain::edtBarcodeKeyPress() { runLookup(data::LookupKind::Barcode, edtBarcode); }
+void Tfrmmain::edtCodeKeyPress() { runLookup(data::LookupKind::Code, edtCode); }
+void Tfrmmain::edtnameKeyPress() { runLookup(data::LookupKind::Name, edtname); }
+void Tfrmmain::edtOrderKeyPress() { runLookup(data::LookupKind::PurchaseOrder, edtOrder); }
+void Tfrmmain::edtSorderKeyPress() { runLookup(data::LookupKind::SalesOrder, edtSorder); }
+
+void Tfrmmain::lv1ColumnClick(int column)
+{
+    m_sort.click(column);
+    goodsModel()->sortByColumn(m_sort.column, m_sort.descending);
+}
