@@ -25,7 +25,7 @@ QStringList supportedSymbologies();
 /// Human-readable name, e.g. "EAN-13". An unknown name comes back as given.
 QString symbologyTitle(const QString &symbology);
 
-/// "auto" picks a retail symbology when the data is a valid retail number, code128 otherwise:
+/// "auto" (and an empty name, a control's default) picks a retail symbology when the data is a valid retail number, code128 otherwise:
 /// - 13 digits: ean13. This includes a wrong check digit, so that encodeBarcode refuses a
 ///   mistyped EAN-13 instead of printing it as a Code 128 of a number that no till knows.
 /// - 12 digits: upca when the last digit is a correct UPC-A check digit, otherwise ean13 (an

@@ -12,7 +12,6 @@
 
 #include <cstring>
 #include <deque>
-#include <utility>
 
 // All painting happens on the UI thread (or the one thread of a command-line or benchmark
 // run); the caches below are therefore unguarded. Each is bounded, so memory stays flat in
@@ -65,7 +64,10 @@ struct FontKey
     int pixelSize;
     bool bold;
     bool italic;
-    bool operator==(const FontKey &) const = default;
+    bool operator==(const FontKey &o) const
+    {
+        return family == o.family && pixelSize == o.pixelSize && bold == o.bold && italic == o.italic;
+    }
 };
 
 size_t qHash(const FontKey &key, size_t seed = 0)
@@ -108,7 +110,11 @@ struct FitKey
     int width;
     int height;
     int flags;
-    bool operator==(const FitKey &) const = default;
+    bool operator==(const FitKey &o) const
+    {
+        return text == o.text && font == o.font && width == o.width && height == o.height
+               && flags == o.flags;
+    }
 };
 
 size_t qHash(const FitKey &key, size_t seed = 0)
@@ -243,20 +249,6 @@ void paintImage(QPainter &painter, const Control &control, const QRectF &rectMm)
     painter.restore();
 }
 
-/// Encoded barcodes by symbology and data: copies of one record are encoded once.
-const BarcodeSymbol &cachedSymbol(const QString &symbology, const QString &data)
-{
-    static QHash<QString, BarcodeSymbol> cache;
-    const QString key = symbology + QChar(0x1F) + data;
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return *it;
-    BarcodeSymbol symbol = encodeBarcode(symbology, data);
-    if (cache.size() >= 512)
-        cache.clear();
-    return *cache.insert(key, std::move(symbol));
-}
-
 void paintDesignPlaceholder(QPainter &painter, const QRectF &rectMm, const QString &caption)
 {
     painter.save();
@@ -283,8 +275,7 @@ void paintBarcodeControl(QPainter &painter, const Control &control, const QRectF
             paintDesignPlaceholder(painter, rectMm, control.symbology);
         return;
     }
-    const QString symbology = resolveSymbology(control.symbology, data);
-    const BarcodeSymbol &symbol = cachedSymbol(symbology, data);
+    const BarcodeSymbol symbol = encodeBarcode(control.symbology, data);
     paintBarcode(painter, symbol, rectMm.normalized(), control.showText, control.font,
                  toQColor(control.color), context.dotsPerMm);
 }

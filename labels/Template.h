@@ -61,7 +61,11 @@ struct FontSpec
     double pointSize = 9.0;  ///< typographic points, independent of the template unit
     bool bold = false;
     bool italic = false;
-    bool operator==(const FontSpec &) const = default;
+    bool operator==(const FontSpec &o) const
+    {
+        return family == o.family && pointSize == o.pointSize && bold == o.bold && italic == o.italic;
+    }
+    bool operator!=(const FontSpec &o) const { return !(*this == o); }
 };
 
 struct Control
@@ -95,7 +99,17 @@ struct Control
     QByteArray image;
     bool keepAspect = true;
 
-    bool operator==(const Control &) const = default;
+    bool operator==(const Control &o) const
+    {
+        return kind == o.kind && name == o.name && left == o.left && top == o.top
+               && width == o.width && height == o.height && visible == o.visible
+               && color == o.color && layer == o.layer && text == o.text && field == o.field
+               && font == o.font && textAlign == o.textAlign && wordWrap == o.wordWrap
+               && shrinkToFit == o.shrinkToFit && lineWidth == o.lineWidth && filled == o.filled
+               && fillColor == o.fillColor && symbology == o.symbology && showText == o.showText
+               && image == o.image && keepAspect == o.keepAspect;
+    }
+    bool operator!=(const Control &o) const { return !(*this == o); }
 };
 
 struct Paper
@@ -105,7 +119,13 @@ struct Paper
     double height = 29.7;
     bool landscape = false;
     double marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
-    bool operator==(const Paper &) const = default;
+    bool operator==(const Paper &o) const
+    {
+        return name == o.name && width == o.width && height == o.height && landscape == o.landscape
+               && marginLeft == o.marginLeft && marginTop == o.marginTop
+               && marginRight == o.marginRight && marginBottom == o.marginBottom;
+    }
+    bool operator!=(const Paper &o) const { return !(*this == o); }
 };
 
 /// The labels on the paper: a grid of columns × rows, filled across, then down, then on the
@@ -119,7 +139,13 @@ struct LabelLayout
     double gapX = 0;   ///< horizontal gap between two labels
     double gapY = 0;   ///< vertical gap between two labels
     int startPosition = 0;  ///< 0-based index of the first label used on the first page
-    bool operator==(const LabelLayout &) const = default;
+    bool operator==(const LabelLayout &o) const
+    {
+        return labelWidth == o.labelWidth && labelHeight == o.labelHeight && columns == o.columns
+               && rows == o.rows && gapX == o.gapX && gapY == o.gapY
+               && startPosition == o.startPosition;
+    }
+    bool operator!=(const LabelLayout &o) const { return !(*this == o); }
 };
 
 struct Template
@@ -133,7 +159,12 @@ struct Template
     QList<Control> controls;   ///< the controls of one label, in painting order
     QList<Control> floating;   ///< report-level controls, placed on the page
 
-    bool operator==(const Template &) const = default;
+    bool operator==(const Template &o) const
+    {
+        return unit == o.unit && paper == o.paper && layout == o.layout && fields == o.fields
+               && controls == o.controls && floating == o.floating;
+    }
+    bool operator!=(const Template &o) const { return !(*this == o); }
 };
 
 } // namespace labels

@@ -11,7 +11,7 @@ namespace ui {
 namespace {
 QString &titleStorage()
 {
-    static QString title;
+    static QString title = QStringLiteral("KalvexV7条码打印软件");
     return title;
 }
 } // namespace

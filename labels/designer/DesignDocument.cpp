@@ -30,7 +30,7 @@ void DesignDocument::edit(const QString &text, const Template &after,
         return;
     }
     m_undoStack->push(new TemplateEditCommand(this, text, m_template, m_selection, after,
-                                              validSelection(selectionAfter), mergeId, mergeKey));
+                                              validSelection(selectionAfter, after), mergeId, mergeKey));
 }
 
 void DesignDocument::edit(const QString &text, const Template &after)
@@ -40,7 +40,7 @@ void DesignDocument::edit(const QString &text, const Template &after)
 
 void DesignDocument::setSelection(const QList<int> &selection)
 {
-    const QList<int> valid = validSelection(selection);
+    const QList<int> valid = validSelection(selection, m_template);
     if (valid == m_selection)
         return;
     m_selection = valid;
@@ -50,7 +50,7 @@ void DesignDocument::setSelection(const QList<int> &selection)
 void DesignDocument::restore(const Template &tpl, const QList<int> &selection)
 {
     m_template = tpl;
-    const QList<int> valid = validSelection(selection);
+    const QList<int> valid = validSelection(selection, m_template);
     const bool selectionDiffers = valid != m_selection;
     m_selection = valid;
     Q_EMIT changed();
@@ -58,11 +58,11 @@ void DesignDocument::restore(const Template &tpl, const QList<int> &selection)
         Q_EMIT selectionChanged();
 }
 
-QList<int> DesignDocument::validSelection(const QList<int> &selection) const
+QList<int> DesignDocument::validSelection(const QList<int> &selection, const Template &tpl)
 {
     QList<int> valid;
     for (int index : selection) {
-        if (index >= 0 && index < m_template.controls.size() && !valid.contains(index))
+        if (index >= 0 && index < tpl.controls.size() && !valid.contains(index))
             valid.append(index);
     }
     return valid;

@@ -51,7 +51,7 @@ Q_SIGNALS:
     void selectionChanged();
 
 private:
-    QList<int> validSelection(const QList<int> &selection) const;
+    static QList<int> validSelection(const QList<int> &selection, const Template &tpl);
 
     Template m_template;
     QList<int> m_selection;

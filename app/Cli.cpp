@@ -1,0 +1,238 @@
+#include "app/Cli.h"
+
+#include "data/ConnectionText.h"
+#include "data/CredentialCipher.h"
+#include "data/Database.h"
+#include "data/Failure.h"
+#include "data/GoodsCsv.h"
+#include "data/GoodsQueries.h"
+#include "data/GoodsRow.h"
+#include "data/IniFile.h"
+#include "data/InstallSettings.h"
+#include "data/ProgramDir.h"
+#include "data/SettingsIo.h"
+#include "data/Text.h"
+#include "labels/LabelReport.h"
+#include "labels/PrintRun.h"
+#include "labels/TemplateStore.h"
+
+#include <QFile>
+#include <QHash>
+#include <QPrinter>
+#include <QTextStream>
+#include <cstdio>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+/// A refusal the user can mend: exit status 1.
+struct Refusal
+{
+    QString message;
+};
+
+void writeOut(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+void writeErr(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+const char usage[] =
+    "usage: barcode-labels [--encipher TEXT | --decipher HEX]\n"
+    "       barcode-labels --lookup KIND TEXT\n"
+    "       barcode-labels --print KIND TEXT [--template NAME] [--copies N] (--pdf FILE | --printer NAME)\n"
+    "KIND is one of barcode, code, name, purchase, sales.\n";
+
+data::LookupKind lookupKind(const QString &kind)
+{
+    static const QHash<QString, data::LookupKind> kinds = {
+        {QStringLiteral("barcode"), data::LookupKind::Barcode},
+        {QStringLiteral("code"), data::LookupKind::Code},
+        {QStringLiteral("name"), data::LookupKind::Name},
+        {QStringLiteral("purchase"), data::LookupKind::PurchaseOrder},
+        {QStringLiteral("sales"), data::LookupKind::SalesOrder},
+    };
+    const auto it = kinds.find(kind);
+    if (it == kinds.end())
+        throw Refusal{QStringLiteral("Unknown look-up kind \"%1\": use barcode, code, name, purchase or sales.").arg(kind)};
+    return *it;
+}
+
+/// Connects as the main window's start-up does and runs one look-up; returns the rows as
+/// the list would show them.
+std::vector<data::GoodsRow> lookUp(const data::InstallSettings &install, const data::DbSettings &s,
+                                   data::LookupKind kind, const QString &text)
+{
+    data::Connection system;
+    system.setConnectionText(data::suiteConnectionText(install.odbcDriver, s.serverIp, s.sysdb,
+                                                       s.userName, s.password, install.odbcAttributes));
+    system.open();
+    QStringList names;
+    {
+        data::Query query(&system);
+        query.setSql(QStringLiteral("select name from accset"));
+        query.open();
+        for (; !query.atEnd(); query.next())
+            names << query.text(0);
+    }
+    // The saved set by a letter-case-ignoring exact match, or the first set when none is saved;
+    // a saved name that is not listed leaves the prefix alone, as at the first start-up.
+    QString accountSet;
+    if (!s.selztname.isEmpty()) {
+        for (const QString &name : names)
+            if (name.compare(s.selztname, Qt::CaseInsensitive) == 0) {
+                accountSet = name;
+                break;
+            }
+    } else if (!names.isEmpty()) {
+        accountSet = names.first();
+    }
+
+    data::Connection account;
+    account.setConnectionText(data::suiteConnectionText(install.odbcDriver, s.serverIp,
+                                                        s.dbleft + accountSet, s.userName,
+                                                        s.password, install.odbcAttributes));
+    account.open();
+    if (!account.isOpen())
+        throw Refusal{QStringLiteral("没有连接到数据库！")};
+    if (data::trimmed(text).isEmpty())
+        throw Refusal{QStringLiteral("请输入查询内容！")};
+
+    const data::GoodsQuery goods = data::goodsQuery(kind, text);
+    data::Query query(&account);
+    query.setSql(goods.sql);
+    for (const QString &value : goods.binds)
+        query.addBindValue(value);
+    query.open();
+    std::vector<data::GoodsRow> rows;
+    const data::GoodsRowReader reader(query);
+    for (; !query.atEnd(); query.next())
+        rows.push_back(reader.read());
+    return rows;
+}
+
+QString optionValue(const QStringList &args, const QString &name, bool *present = nullptr)
+{
+    const int at = args.indexOf(name);
+    if (present)
+        *present = at >= 0;
+    if (at < 0)
+        return QString();
+    if (at + 1 >= args.size())
+        throw Refusal{QStringLiteral("%1 needs a value.").arg(name)};
+    return args.at(at + 1);
+}
+
+int run(const QStringList &args)
+{
+    const data::InstallSettings install = data::InstallSettings::load(data::programDir());
+    const data::CredentialCipher cipher(install.credentialKey, install.codePage);
+    const QString mode = args.value(1);
+
+    if (mode == QLatin1String("--encipher") || mode == QLatin1String("--decipher")) {
+        if (args.size() != 3)
+            throw Refusal{QString::fromLatin1(usage)};
+        writeOut((mode == QLatin1String("--encipher") ? cipher.encipher(args.at(2))
+                                                      : cipher.decipher(args.at(2)))
+                 + u'\n');
+        return 0;
+    }
+
+    if (mode != QLatin1String("--lookup") && mode != QLatin1String("--print"))
+        throw Refusal{QString::fromLatin1(usage)};
+    if (args.size() < 4)
+        throw Refusal{QString::fromLatin1(usage)};
+    const data::LookupKind kind = lookupKind(args.at(2));
+    const QString text = args.at(3);
+
+    const data::IniFile ini(data::systemIniPath(), install.codePage);
+    const data::DbSettings settings = data::loadDbSettings(ini, cipher);
+
+    if (mode == QLatin1String("--lookup")) {
+        const std::vector<data::GoodsRow> rows = lookUp(install, settings, kind, text);
+        QString out = data::goodsCsvHeader();
+        for (const data::GoodsRow &row : rows)
+            out += data::goodsCsvLine(row);
+        writeOut(out);
+        return 0;
+    }
+
+    bool hasTemplate = false, hasCopies = false, hasPdf = false, hasPrinter = false;
+    const QString templateName = optionValue(args, QStringLiteral("--template"), &hasTemplate);
+    const QString copies = optionValue(args, QStringLiteral("--copies"), &hasCopies);
+    const QString pdf = optionValue(args, QStringLiteral("--pdf"), &hasPdf);
+    const QString printerName = optionValue(args, QStringLiteral("--printer"), &hasPrinter);
+    if (hasPdf == hasPrinter)
+        throw Refusal{QStringLiteral("Give exactly one of --pdf FILE and --printer NAME.")};
+
+    const std::vector<data::GoodsRow> rows = lookUp(install, settings, kind, text);
+    labels::TLabelReport report;
+    QObject::connect(&report, &labels::TLabelReport::OnInitialize, &report,
+                     [&report, &cipher] { labels::addInfoBox(report, cipher); });
+    QObject::connect(&report, &labels::TLabelReport::OnSectionFormat, &report,
+                     [&report](labels::LabelSection *) { labels::hideInfoBoxWhenPrinting(report); });
+
+    labels::PrintRequest request;
+    request.rowCount = int(rows.size());
+    request.cell = [&rows](int row, int column) { return rows[size_t(row)][size_t(column)]; };
+    for (int i = 0; i < request.rowCount; ++i)
+        request.rowIndexes.append(i);
+    request.templateName = hasTemplate ? templateName : settings.selReport;
+    request.copiesText = hasCopies ? copies : settings.printQuantity;
+    QPrinter printer(QPrinter::HighResolution);
+    if (hasPdf) {
+        request.output = [&pdf](labels::TLabelReport &r) { r.exportPdf(pdf); };
+    } else {
+        printer.setPrinterName(printerName);
+        if (!printer.isValid())
+            throw data::Failure(QStringLiteral("Printer \"%1\" is not available.").arg(printerName));
+        request.output = [&printer](labels::TLabelReport &r) { r.printTo(&printer); };
+    }
+    const labels::PrintOutcome outcome = labels::runPrint(
+        report, labels::TemplateStore(data::templateStoreConnectionText(data::programDir())), request);
+    switch (outcome) {
+    case labels::PrintOutcome::NoRows:
+    case labels::PrintOutcome::NoTemplate:
+        throw Refusal{labels::printRefusalText(outcome)};
+    case labels::PrintOutcome::Done:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool isCommandLine(const QStringList &arguments)
+{
+    static const QStringList modes = {QStringLiteral("--encipher"), QStringLiteral("--decipher"),
+                                      QStringLiteral("--lookup"), QStringLiteral("--print"),
+                                      QStringLiteral("--help")};
+    return arguments.size() > 1 && modes.contains(arguments.at(1));
+}
+
+int runCommandLine(const QStringList &arguments)
+{
+    try {
+        if (arguments.value(1) == QLatin1String("--help")) {
+            writeOut(QString::fromLatin1(usage));
+            return 0;
+        }
+        return run(arguments);
+    } catch (const Refusal &refusal) {
+        writeErr(refusal.message);
+        return 1;
+    } catch (const data::Failure &failure) {
+        writeErr(failure.message());
+        return 2;
+    }
+}
+
+} // namespace app

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+namespace app {
+
+/// True when the arguments ask for a command-line mode rather than the window.
+bool isCommandLine(const QStringList &arguments);
+
+/// Runs the command-line mode and returns the process exit status: 0 success, 1 a refusal
+/// (nothing to do, bad arguments), 2 a failure (cipher, database, printer, file).
+/// Messages go to standard error, results to standard output.
+int runCommandLine(const QStringList &arguments);
+
+} // namespace app

@@ -1,0 +1,406 @@
+#include "data/Database.h"
+
+#include "data/DatabaseBackend.h"
+#include "data/Failure.h"
+
+#include <algorithm>
+
+namespace data {
+
+Connection::Backend::~Backend() = default;
+
+void Connection::Backend::attach(Query::Cursor *cursor)
+{
+    m_cursors.push_back(cursor);
+}
+
+void Connection::Backend::detach(Query::Cursor *cursor)
+{
+    m_cursors.erase(std::remove(m_cursors.begin(), m_cursors.end(), cursor), m_cursors.end());
+}
+
+void Connection::Backend::releaseCursors()
+{
+    // release() detaches, which shrinks the list.
+    while (!m_cursors.empty())
+        m_cursors.back()->release();
+}
+
+Query::Cursor::Cursor(Connection::Backend *backend) : m_backend(backend)
+{
+    m_backend->attach(this);
+}
+
+Query::Cursor::~Cursor()
+{
+    if (m_backend)
+        m_backend->detach(this);
+}
+
+void Query::Cursor::leaveBackend()
+{
+    if (m_backend)
+        m_backend->detach(this);
+    m_backend = nullptr;
+    atEnd = true;
+}
+
+bool isJetText(const QString &text)
+{
+    return text.trimmed().startsWith(QLatin1String("Provider=Microsoft.Jet.OLEDB.4.0"), Qt::CaseInsensitive);
+}
+
+namespace {
+
+// The values of the Pwd/Password attributes of an ODBC connection text, each as written and
+// as the driver reads it ({...} with "}}" for "}").
+QStringList passwordForms(const QString &text)
+{
+    QStringList forms;
+    int i = 0;
+    const int n = text.size();
+    while (i < n) {
+        const int eq = text.indexOf(QLatin1Char('='), i);
+        if (eq < 0)
+            break;
+        const QString key = text.mid(i, eq - i).trimmed();
+        int j = eq + 1;
+        QString raw;
+        QString value;
+        if (j < n && text.at(j) == QLatin1Char('{')) {
+            int k = j + 1;
+            while (k < n) {
+                if (text.at(k) == QLatin1Char('}')) {
+                    if (k + 1 < n && text.at(k + 1) == QLatin1Char('}')) {
+                        value += QLatin1Char('}');
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                value += text.at(k);
+                ++k;
+            }
+            raw = text.mid(j, std::min(k + 1, n) - j);
+            j = k + 1;
+            const int semi = text.indexOf(QLatin1Char(';'), j);
+            i = semi < 0 ? n : semi + 1;
+        } else {
+            const int semi = text.indexOf(QLatin1Char(';'), j);
+            const int end = semi < 0 ? n : semi;
+            raw = text.mid(j, end - j);
+            value = raw;
+            i = end + 1;
+        }
+        if (key.compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0
+            || key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0) {
+            for (const QString &form : {raw, value, value.trimmed()}) {
+                if (!form.isEmpty() && !forms.contains(form))
+                    forms << form;
+            }
+        }
+    }
+    // Longest first, so that a braced form is masked whole before its inner value.
+    std::sort(forms.begin(), forms.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return forms;
+}
+
+} // namespace
+
+QString withoutPassword(QString message, const QString &connectionText)
+{
+    for (const QString &form : passwordForms(connectionText))
+        message.replace(form, QStringLiteral("***"));
+    return message;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Connection::Connection(QObject *parent) : QObject(parent) {}
+
+// Closes without emitting disconnected(): the receivers may already be half destroyed when
+// the owner tears its children down.
+Connection::~Connection() = default;
+
+void Connection::setConnectionText(const QString &text)
+{
+    m_text = text;
+}
+
+QString Connection::connectionText() const
+{
+    return m_text;
+}
+
+void Connection::setLoginTimeout(int seconds)
+{
+    m_loginTimeout = seconds;
+}
+
+int Connection::loginTimeout() const
+{
+    return m_loginTimeout;
+}
+
+void Connection::open()
+{
+    // Opening an open connection reconnects with the current text.
+    close();
+    if (isJetText(m_text))
+        m_backend = openStoreFile(m_text);
+    else
+        m_backend = openOdbc(m_text, m_loginTimeout);
+}
+
+void Connection::close()
+{
+    if (!m_backend)
+        return;
+    m_backend.reset();
+    Q_EMIT disconnected();
+}
+
+bool Connection::isOpen() const
+{
+    return m_backend != nullptr;
+}
+
+Connection::Backend *Connection::backend() const
+{
+    return m_backend.get();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Query::Query() = default;
+
+Query::Query(Connection *connection) : m_connection(connection) {}
+
+Query::~Query()
+{
+    m_cursor.reset();
+    m_own.reset();
+}
+
+void Query::setConnection(Connection *connection)
+{
+    m_connection = connection;
+    m_ownText.clear();
+}
+
+void Query::setConnectionText(const QString &text)
+{
+    m_connection = nullptr;
+    m_ownText = text;
+}
+
+void Query::setSql(const QString &sql)
+{
+    m_sql = sql;
+}
+
+QString Query::sql() const
+{
+    return m_sql;
+}
+
+void Query::clearBindings()
+{
+    m_binds.clear();
+}
+
+void Query::addBindValue(const QString &value)
+{
+    m_binds << value;
+}
+
+void Query::ensureConnection()
+{
+    if (m_connection) {
+        if (!m_connection->isOpen())
+            throw Failure(QStringLiteral("The query cannot run: its connection is closed."));
+        return;
+    }
+    if (m_ownText.isEmpty())
+        throw Failure(QStringLiteral("The query cannot run: it has no connection."));
+    if (m_own && m_own->isOpen() && m_own->connectionText() != m_ownText)
+        m_own->close();
+    if (!m_own)
+        m_own = std::make_unique<Connection>();
+    if (!m_own->isOpen()) {
+        m_own->setConnectionText(m_ownText);
+        m_own->open();
+    }
+}
+
+void Query::open()
+{
+    m_cursor.reset();
+    ensureConnection();
+    Connection *connection = m_connection ? m_connection : m_own.get();
+    try {
+        std::unique_ptr<Cursor> cursor = connection->backend()->run(m_sql, m_binds);
+        cursor->empty = !cursor->fetch();
+        m_cursor = std::move(cursor);
+    } catch (...) {
+        if (m_own)
+            m_own->close();
+        throw;
+    }
+}
+
+bool Query::isOpen() const
+{
+    return m_cursor && m_cursor->attached();
+}
+
+void Query::close()
+{
+    m_cursor.reset();
+    if (m_own)
+        m_own->close();
+}
+
+void Query::next()
+{
+    if (!isOpen())
+        throw Failure(QStringLiteral("The query is not open."));
+    if (!m_cursor->atEnd)
+        m_cursor->fetch();
+}
+
+bool Query::atEnd() const
+{
+    return !m_cursor || m_cursor->atEnd;
+}
+
+bool Query::isEmpty() const
+{
+    return !m_cursor || m_cursor->empty;
+}
+
+qint64 Query::rowsFetched() const
+{
+    return m_cursor ? m_cursor->rows : 0;
+}
+
+int Query::columnCount() const
+{
+    return m_cursor ? int(m_cursor->names.size()) : 0;
+}
+
+QString Query::columnName(int column) const
+{
+    if (!m_cursor || column < 0 || column >= m_cursor->names.size())
+        throw Failure(QStringLiteral("The query has no column %1.").arg(column));
+    return m_cursor->names.at(column);
+}
+
+int Query::column(const QString &name) const
+{
+    if (m_cursor) {
+        for (int i = 0; i < m_cursor->names.size(); ++i) {
+            if (m_cursor->names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+    }
+    throw Failure(QStringLiteral("The query has no column named \"%1\".").arg(name));
+}
+
+namespace {
+
+void requireRow(const Query::Cursor *cursor, int column)
+{
+    if (!cursor || cursor->atEnd)
+        throw Failure(QStringLiteral("The query has no current row."));
+    if (column < 0 || column >= cursor->values.size())
+        throw Failure(QStringLiteral("The query has no column %1.").arg(column));
+}
+
+} // namespace
+
+bool Query::isNull(int column) const
+{
+    requireRow(m_cursor.get(), column);
+    return m_cursor->nulls[column] != 0;
+}
+
+QString Query::text(int column) const
+{
+    requireRow(m_cursor.get(), column);
+    return m_cursor->values.at(column);
+}
+
+double Query::number(int column) const
+{
+    requireRow(m_cursor.get(), column);
+    if (m_cursor->nulls[column])
+        return 0.0;
+    const QString &value = m_cursor->values.at(column);
+    if (value.trimmed().isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double result = value.toDouble(&ok);
+    if (!ok)
+        throw Failure(QStringLiteral("The value \"%1\" of column \"%2\" is not a number.")
+                          .arg(value, m_cursor->names.at(column)));
+    return result;
+}
+
+qint64 Query::execute()
+{
+    m_cursor.reset();
+    ensureConnection();
+    Connection *connection = m_connection ? m_connection : m_own.get();
+    return connection->backend()->execute(m_sql, m_binds);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void inTransaction(Connection &connection, const std::function<void()> &work)
+{
+    Connection::Backend *backend = connection.backend();
+    if (!backend)
+        throw Failure(QStringLiteral("The transaction cannot start: the connection is closed."));
+    if (backend->transactionDepth > 0) {
+        // Nested: the outermost call decides.
+        ++backend->transactionDepth;
+        try {
+            work();
+        } catch (...) {
+            --backend->transactionDepth;
+            throw;
+        }
+        --backend->transactionDepth;
+        return;
+    }
+    backend->begin();
+    backend->transactionDepth = 1;
+    try {
+        work();
+    } catch (...) {
+        // The work may have closed the connection.
+        if (Connection::Backend *current = connection.backend(); current == backend) {
+            backend->transactionDepth = 0;
+            try {
+                backend->rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    if (connection.backend() != backend)
+        throw Failure(QStringLiteral("The transaction was lost: the connection closed during it."));
+    backend->transactionDepth = 0;
+    try {
+        backend->commit();
+    } catch (...) {
+        try {
+            backend->rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+} // namespace data

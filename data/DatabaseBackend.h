@@ -1,0 +1,86 @@
+#pragma once
+
+// The engine side of data::Connection and data::Query. Only the data layer includes this.
+
+#include "data/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+#include <vector>
+
+namespace data {
+
+/// One open database session. It owns the cursors' engine handles: when it goes away it
+/// releases every cursor still attached (the cursor then reads as closed), so a Query that
+/// outlives its connection's session never touches a freed handle.
+class Connection::Backend
+{
+public:
+    virtual ~Backend();
+
+    /// Runs @p sql with @p binds as text parameters; the cursor's first row is not yet fetched.
+    virtual std::unique_ptr<Query::Cursor> run(const QString &sql, const QStringList &binds) = 0;
+    /// Runs a statement without result rows; returns the rows affected.
+    virtual qint64 execute(const QString &sql, const QStringList &binds) = 0;
+
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+
+    void attach(Query::Cursor *cursor);
+    void detach(Query::Cursor *cursor);
+
+    /// Nesting depth of inTransaction on this session.
+    int transactionDepth = 0;
+
+protected:
+    /// Releases every attached cursor; backends call it before freeing their session handle.
+    void releaseCursors();
+
+private:
+    std::vector<Query::Cursor *> m_cursors;
+};
+
+/// A forward-only result. fetch() reads every column of the next row once, into m_values and
+/// m_nulls, which the accessors then only look at.
+class Query::Cursor
+{
+public:
+    virtual ~Cursor();
+
+    /// Moves to the next row; false past the last one.
+    virtual bool fetch() = 0;
+    /// Frees the engine handle; afterwards the cursor is at its end and not attached.
+    virtual void release() = 0;
+
+    bool attached() const { return m_backend != nullptr; }
+
+    QStringList names;
+    QVector<QString> values;
+    std::vector<char> nulls;
+    qint64 rows = 0;
+    bool atEnd = false;
+    bool empty = false;
+
+protected:
+    explicit Cursor(Connection::Backend *backend);
+    /// Detaches from the session; called by release().
+    void leaveBackend();
+
+private:
+    Connection::Backend *m_backend;
+};
+
+/// The backend for ODBC connection texts.
+std::unique_ptr<Connection::Backend> openOdbc(const QString &text, int loginTimeout);
+/// The backend for the template store's Jet connection texts (an SQLite file).
+std::unique_ptr<Connection::Backend> openStoreFile(const QString &text);
+/// True when @p text names the Jet provider.
+bool isJetText(const QString &text);
+
+/// @p message with every occurrence of the password of @p connectionText replaced by "***".
+QString withoutPassword(QString message, const QString &connectionText);
+
+} // namespace data

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "data/CodePage.h"
+
+#include <QString>
+
+namespace data {
+
+/// A settings file in INI form: "[section]" lines open sections, "key=value" lines hold
+/// values; section and key names match without regard to letter case; the value is the text
+/// after the first "=", without leading and trailing blanks. Lines before the first section,
+/// lines starting with ";" and lines without "=" hold no value. Where a section or a key is
+/// repeated, the first one counts. The file's text is in the object's code page.
+///
+/// The object keeps no copy of the file: every read and every write goes to the file, so two
+/// objects on the same file never disagree. A missing or unreadable file reads as empty.
+/// All member functions are to be called from the UI thread only.
+class IniFile
+{
+public:
+    /// Throws Failure when the code page is unknown.
+    explicit IniFile(QString path, QString codePage = QStringLiteral("GBK"));
+
+    QString path() const { return m_path; }
+
+    /// The default when the file, the section or the key is missing; empty text for a key
+    /// whose value is empty.
+    QString readText(const QString &section, const QString &key, const QString &def) const;
+    /// The default also when the value is not a decimal integer (an optional sign and digits).
+    int readInteger(const QString &section, const QString &key, int def) const;
+    /// The value read as an integer: any number other than 0 is true. The default when the
+    /// value is missing or not an integer.
+    bool readBool(const QString &section, const QString &key, bool def) const;
+
+    /// Creates the file, the section and the key as needed; an existing key's value is
+    /// replaced where it stands and all other lines keep their bytes. Line breaks in the value
+    /// are written as blanks, so a value can never add lines of its own.
+    /// Throws Failure("Unable to write to <full path>") when the file system refuses the
+    /// write; the file then keeps its earlier content.
+    void writeText(const QString &section, const QString &key, const QString &value);
+    /// Writes decimal digits, with a leading "-" for negative values.
+    void writeInteger(const QString &section, const QString &key, int value);
+    /// Writes "1" for true and "0" for false.
+    void writeBool(const QString &section, const QString &key, bool value);
+
+private:
+    QString m_path;
+    CodePage m_codePage;
+};
+
+} // namespace data

@@ -1,0 +1,369 @@
+#include "data/OdbcSupport.h"
+
+#include "data/DatabaseBackend.h"
+#include "data/Failure.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <vector>
+
+namespace data {
+
+namespace odbc {
+
+QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, const QString &fallback)
+{
+    QStringList messages;
+    std::vector<SQLWCHAR> text(1024);
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        SQLRETURN rc = SQLGetDiagRecW(handleType, handle, record, state, &native, text.data(),
+                                      SQLSMALLINT(text.size()), &length);
+        if (rc == SQL_SUCCESS_WITH_INFO && length >= SQLSMALLINT(text.size())) {
+            text.resize(size_t(length) + 1);
+            rc = SQLGetDiagRecW(handleType, handle, record, state, &native, text.data(),
+                                SQLSMALLINT(text.size()), &length);
+        }
+        if (!succeeded(rc))
+            break;
+        QString message = QString::fromUtf16(reinterpret_cast<const char16_t *>(text.data()),
+                                             std::min<qsizetype>(length, qsizetype(text.size()) - 1));
+        while (message.endsWith(QLatin1Char('\n')) || message.endsWith(QLatin1Char('\r')))
+            message.chop(1);
+        if (!message.isEmpty())
+            messages << message;
+    }
+    return messages.isEmpty() ? fallback : messages.join(QLatin1Char('\n'));
+}
+
+void fail(SQLSMALLINT handleType, SQLHANDLE handle, const QString &connectionText, const QString &fallback)
+{
+    throw Failure(withoutPassword(diagnostics(handleType, handle, fallback), connectionText));
+}
+
+} // namespace odbc
+
+namespace {
+
+using namespace odbc;
+
+class OdbcBackend;
+
+/// Binds every value as a text parameter; the values stay alive as long as the binding.
+class Parameters
+{
+public:
+    Parameters(const QStringList &values) : m_values(values), m_lengths(size_t(values.size())) {}
+
+    void bind(SQLHSTMT statement, const QString &connectionText)
+    {
+        for (int i = 0; i < m_values.size(); ++i) {
+            const QString &value = m_values.at(i);
+            const SQLULEN length = SQLULEN(value.size());
+            m_lengths[size_t(i)] = SQLLEN(length * sizeof(SQLWCHAR));
+            // Long texts as the long type: SQL Server refuses plain nvarchar beyond 4000.
+            const SQLSMALLINT sqlType = length > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+            const SQLRETURN rc = SQLBindParameter(statement, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR,
+                                                  sqlType, std::max<SQLULEN>(length, 1), 0, wide(value),
+                                                  SQLLEN((length + 1) * sizeof(SQLWCHAR)), &m_lengths[size_t(i)]);
+            if (!succeeded(rc))
+                fail(SQL_HANDLE_STMT, statement, connectionText, QStringLiteral("A query value could not be bound."));
+        }
+    }
+
+private:
+    QStringList m_values;
+    std::vector<SQLLEN> m_lengths;
+};
+
+class Statement
+{
+public:
+    Statement(SQLHDBC connection, const QString &connectionText) : m_text(connectionText)
+    {
+        if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, connection, &m_handle))) {
+            m_handle = SQL_NULL_HSTMT;
+            fail(SQL_HANDLE_DBC, connection, connectionText, QStringLiteral("No statement could be allocated."));
+        }
+    }
+    ~Statement() { free(); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    void free()
+    {
+        if (m_handle != SQL_NULL_HSTMT) {
+            SQLFreeHandle(SQL_HANDLE_STMT, m_handle);
+            m_handle = SQL_NULL_HSTMT;
+        }
+    }
+
+    /// Prepares and runs; returns false when the statement affected no rows (SQL_NO_DATA).
+    bool run(const QString &sql, Parameters &parameters)
+    {
+        if (!succeeded(SQLPrepareW(m_handle, wide(sql), SQL_NTS)))
+            raise(QStringLiteral("The query could not be prepared."));
+        parameters.bind(m_handle, m_text);
+        const SQLRETURN rc = SQLExecute(m_handle);
+        if (rc == SQL_NO_DATA)
+            return false;
+        if (!succeeded(rc))
+            raise(QStringLiteral("The query failed."));
+        return true;
+    }
+
+    [[noreturn]] void raise(const QString &fallback) const { fail(SQL_HANDLE_STMT, m_handle, m_text, fallback); }
+
+    SQLHSTMT handle() const { return m_handle; }
+
+private:
+    SQLHSTMT m_handle = SQL_NULL_HSTMT;
+    QString m_text;
+};
+
+class OdbcCursor : public Query::Cursor
+{
+public:
+    OdbcCursor(Connection::Backend *backend, SQLHDBC connection, const QString &connectionText,
+               const QStringList &binds)
+        : Cursor(backend), m_statement(connection, connectionText), m_parameters(binds)
+    {
+    }
+
+    ~OdbcCursor() override { m_statement.free(); }
+
+    void start(const QString &sql)
+    {
+        m_hasResult = m_statement.run(sql, m_parameters);
+        SQLSMALLINT count = 0;
+        if (m_hasResult && !succeeded(SQLNumResultCols(m_statement.handle(), &count)))
+            m_statement.raise(QStringLiteral("The query's columns could not be read."));
+        m_hasResult = count > 0;
+        SQLWCHAR name[512];
+        for (SQLSMALLINT c = 1; c <= count; ++c) {
+            SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+            SQLULEN size = 0;
+            if (!succeeded(SQLDescribeColW(m_statement.handle(), c, name, SQLSMALLINT(std::size(name)), &nameLength,
+                                           &type, &size, &digits, &nullable)))
+                m_statement.raise(QStringLiteral("The query's columns could not be read."));
+            names << QString::fromUtf16(reinterpret_cast<const char16_t *>(name),
+                                        std::min<qsizetype>(nameLength, qsizetype(std::size(name)) - 1));
+        }
+        values.resize(count);
+        nulls.assign(size_t(count), 0);
+    }
+
+    bool fetch() override
+    {
+        if (atEnd || !m_hasResult) {
+            atEnd = true;
+            return false;
+        }
+        const SQLHSTMT statement = m_statement.handle();
+        const SQLRETURN rc = SQLFetch(statement);
+        if (rc == SQL_NO_DATA) {
+            atEnd = true;
+            return false;
+        }
+        if (!succeeded(rc))
+            m_statement.raise(QStringLiteral("The next row could not be read."));
+        for (int c = 0; c < values.size(); ++c)
+            readColumn(statement, c);
+        ++rows;
+        return true;
+    }
+
+    void release() override
+    {
+        m_statement.free();
+        leaveBackend();
+    }
+
+private:
+    // Reads column @p c of the current row into values[c], reusing its storage; a long value
+    // comes in pieces of the buffer's size.
+    void readColumn(SQLHSTMT statement, int c)
+    {
+        QString &value = values[c];
+        const SQLLEN bufferBytes = SQLLEN(m_buffer.size() * sizeof(SQLWCHAR));
+        SQLLEN indicator = 0;
+        SQLRETURN rc = SQLGetData(statement, SQLUSMALLINT(c + 1), SQL_C_WCHAR, m_buffer.data(), bufferBytes, &indicator);
+        if (!succeeded(rc)) {
+            if (rc == SQL_NO_DATA) {
+                value.resize(0);
+                nulls[size_t(c)] = 0;
+                return;
+            }
+            m_statement.raise(QStringLiteral("A value could not be read."));
+        }
+        if (indicator == SQL_NULL_DATA) {
+            value.resize(0);
+            nulls[size_t(c)] = 1;
+            return;
+        }
+        nulls[size_t(c)] = 0;
+        const auto *chars = reinterpret_cast<const QChar *>(m_buffer.data());
+        const qsizetype pieceChars = qsizetype(m_buffer.size()) - 1;
+        if (indicator != SQL_NO_TOTAL && indicator < bufferBytes) {
+            value.setUnicode(chars, qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR))));
+            return;
+        }
+        // Truncated: keep the piece and read on until the driver has no more.
+        value.setUnicode(chars, pieceChars);
+        qsizetype piece = pieceChars;
+        for (;;) {
+            if (indicator != SQL_NO_TOTAL) {
+                const size_t remaining = size_t(indicator / SQLLEN(sizeof(SQLWCHAR))) - size_t(piece) + 1;
+                if (remaining > m_buffer.size())
+                    m_buffer.resize(remaining);
+            }
+            const SQLLEN bytes = SQLLEN(m_buffer.size() * sizeof(SQLWCHAR));
+            rc = SQLGetData(statement, SQLUSMALLINT(c + 1), SQL_C_WCHAR, m_buffer.data(), bytes, &indicator);
+            if (rc == SQL_NO_DATA)
+                return;
+            if (!succeeded(rc))
+                m_statement.raise(QStringLiteral("A value could not be read."));
+            const auto *more = reinterpret_cast<const QChar *>(m_buffer.data());
+            if (indicator != SQL_NO_TOTAL && indicator < bytes) {
+                value.append(more, qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR))));
+                return;
+            }
+            piece = qsizetype(m_buffer.size()) - 1;
+            value.append(more, piece);
+        }
+    }
+
+    Statement m_statement;
+    Parameters m_parameters;
+    bool m_hasResult = false;
+    std::vector<SQLWCHAR> m_buffer = std::vector<SQLWCHAR>(1024);
+};
+
+class OdbcBackend : public Connection::Backend
+{
+public:
+    OdbcBackend(const QString &text, int loginTimeout) : m_text(text)
+    {
+        try {
+            connect(loginTimeout);
+        } catch (...) {
+            freeHandles();
+            throw;
+        }
+    }
+
+    ~OdbcBackend() override
+    {
+        releaseCursors();
+        if (m_connected) {
+            if (m_manualCommit)
+                SQLEndTran(SQL_HANDLE_DBC, m_connection, SQL_ROLLBACK);
+            SQLDisconnect(m_connection);
+        }
+        freeHandles();
+    }
+private:
+    void connect(int loginTimeout)
+    {
+        if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment))) {
+            m_environment = SQL_NULL_HENV;
+            throw Failure(QStringLiteral("The ODBC driver manager could not be started."));
+        }
+        SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &m_connection))) {
+            m_connection = SQL_NULL_HDBC;
+            fail(SQL_HANDLE_ENV, m_environment, m_text, QStringLiteral("No ODBC connection could be allocated."));
+        }
+        if (loginTimeout >= 0)
+            SQLSetConnectAttr(m_connection, SQL_ATTR_LOGIN_TIMEOUT,
+                              reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginTimeout)), 0);
+        SQLSMALLINT outLength = 0;
+        const SQLRETURN rc = SQLDriverConnectW(m_connection, nullptr, wide(m_text), SQL_NTS, nullptr, 0, &outLength,
+                                               SQL_DRIVER_NOPROMPT);
+        if (!succeeded(rc))
+            fail(SQL_HANDLE_DBC, m_connection, m_text, QStringLiteral("The connection failed."));
+        m_connected = true;
+    }
+
+    void freeHandles()
+    {
+        if (m_connection != SQL_NULL_HDBC)
+            SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
+        if (m_environment != SQL_NULL_HENV)
+            SQLFreeHandle(SQL_HANDLE_ENV, m_environment);
+        m_connection = SQL_NULL_HDBC;
+        m_environment = SQL_NULL_HENV;
+    }
+
+public:
+    std::unique_ptr<Query::Cursor> run(const QString &sql, const QStringList &binds) override
+    {
+        auto cursor = std::make_unique<OdbcCursor>(this, m_connection, m_text, binds);
+        cursor->start(sql);
+        return cursor;
+    }
+
+    qint64 execute(const QString &sql, const QStringList &binds) override
+    {
+        Statement statement(m_connection, m_text);
+        Parameters parameters(binds);
+        if (!statement.run(sql, parameters))
+            return 0;
+        SQLLEN count = 0;
+        if (!succeeded(SQLRowCount(statement.handle(), &count)))
+            statement.raise(QStringLiteral("The number of rows affected could not be read."));
+        return std::max<qint64>(count, 0);
+    }
+
+    void begin() override
+    {
+        setAutocommit(false);
+    }
+
+    void commit() override { endTransaction(SQL_COMMIT); }
+    void rollback() override { endTransaction(SQL_ROLLBACK); }
+
+private:
+    void setAutocommit(bool on)
+    {
+        const SQLRETURN rc =
+            SQLSetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT,
+                              reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
+                              SQL_IS_UINTEGER);
+        if (!succeeded(rc))
+            fail(SQL_HANDLE_DBC, m_connection, m_text, QStringLiteral("The transaction mode could not be changed."));
+        m_manualCommit = !on;
+    }
+
+    void endTransaction(SQLSMALLINT completion)
+    {
+        const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_connection, completion);
+        if (!succeeded(rc)) {
+            const QString message = withoutPassword(
+                diagnostics(SQL_HANDLE_DBC, m_connection, QStringLiteral("The transaction could not be ended.")), m_text);
+            // Whatever happened, later statements run in autocommit mode again.
+            SQLEndTran(SQL_HANDLE_DBC, m_connection, SQL_ROLLBACK);
+            setAutocommit(true);
+            throw Failure(message);
+        }
+        setAutocommit(true);
+    }
+
+    QString m_text;
+    SQLHENV m_environment = SQL_NULL_HENV;
+    SQLHDBC m_connection = SQL_NULL_HDBC;
+    bool m_connected = false;
+    bool m_manualCommit = false;
+};
+
+} // namespace
+
+std::unique_ptr<Connection::Backend> openOdbc(const QString &text, int loginTimeout)
+{
+    return std::make_unique<OdbcBackend>(text, loginTimeout);
+}
+
+} // namespace data

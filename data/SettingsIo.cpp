@@ -1,0 +1,72 @@
+#include "data/SettingsIo.h"
+
+#include "data/CredentialCipher.h"
+#include "data/IniFile.h"
+#include "data/Text.h"
+
+namespace data {
+
+namespace {
+
+const QString &db()
+{
+    static const QString section = QStringLiteral("db");
+    return section;
+}
+
+QString readCredential(const IniFile &ini, const CredentialCipher &cipher, const QString &key,
+                       const QString &fallback)
+{
+    const QString stored = ini.readText(db(), key, QString());
+    return stored.isEmpty() ? fallback : cipher.decipher(stored);
+}
+
+} // namespace
+
+DbSettings loadDbSettings(const IniFile &ini, const CredentialCipher &cipher)
+{
+    DbSettings s;
+    s.serverIp = readCredential(ini, cipher, QStringLiteral("serverip"), QStringLiteral("127.0.0.1"));
+    s.userName = readCredential(ini, cipher, QStringLiteral("name"), QStringLiteral("sa"));
+    s.password = readCredential(ini, cipher, QStringLiteral("pwd"), QString());
+    s.sysdb = ini.readText(db(), QStringLiteral("sysdb"), QString());
+    s.dbleft = ini.readText(db(), QStringLiteral("dbleft"), QString());
+    s.selztname = ini.readText(db(), QStringLiteral("selztname"), QString());
+    s.selReport = ini.readText(db(), QStringLiteral("selReport"), QString());
+    s.printPreview = ini.readBool(db(), QStringLiteral("IsPrintPreview"), false);
+    s.printQuantity = ini.readText(db(), QStringLiteral("PrintQuantity"), QStringLiteral("1"));
+    return s;
+}
+
+void saveDbSettings(IniFile &ini, const CredentialCipher &cipher, const DbSettings &s)
+{
+    ini.writeText(db(), QStringLiteral("serverip"), cipher.encipher(trimmed(s.serverIp)));
+    ini.writeText(db(), QStringLiteral("name"), cipher.encipher(trimmed(s.userName)));
+    ini.writeText(db(), QStringLiteral("pwd"), cipher.encipher(trimmed(s.password)));
+    ini.writeText(db(), QStringLiteral("selztname"), s.selztname);
+    ini.writeText(db(), QStringLiteral("selReport"), s.selReport);
+    ini.writeBool(db(), QStringLiteral("IsPrintPreview"), s.printPreview);
+    ini.writeText(db(), QStringLiteral("PrintQuantity"), s.printQuantity);
+}
+
+QVector<int> loadColumnWidths(const IniFile &ini, int count, int fallback)
+{
+    const QString section = QStringLiteral("colview");
+    QVector<int> widths;
+    widths.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const int width = ini.readInteger(section, QString::number(i), fallback);
+        // A negative width is no width a column can have.
+        widths.append(width < 0 ? fallback : width);
+    }
+    return widths;
+}
+
+void saveColumnWidths(IniFile &ini, const QVector<int> &widths)
+{
+    const QString section = QStringLiteral("colview");
+    for (int i = 0; i < widths.size(); ++i)
+        ini.writeInteger(section, QString::number(i), widths.at(i));
+}
+
+} // namespace data

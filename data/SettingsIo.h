@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+namespace data {
+
+class CredentialCipher;
+class IniFile;
+
+/// The [db] section of system.ini as the main window and the command line use it.
+/// serverIp, userName and password are the deciphered credentials.
+struct DbSettings
+{
+    QString serverIp;
+    QString userName;
+    QString password;
+    QString sysdb;      ///< system database name; comes with the installation, never written
+    QString dbleft;     ///< account database prefix; comes with the installation, never written
+    QString selztname;  ///< saved account-set name
+    QString selReport;  ///< saved template name
+    bool printPreview = false;
+    QString printQuantity;
+};
+
+/// Reads [db] in the order serverip, name, pwd, sysdb, dbleft, selztname, selReport,
+/// IsPrintPreview, PrintQuantity. A missing or empty credential gives "127.0.0.1", "sa" or
+/// empty text; a missing PrintQuantity gives "1", an empty one empty text.
+/// Throws the cipher's Failure at a credential that is not hexadecimal text; the caller then
+/// has nothing to apply.
+DbSettings loadDbSettings(const IniFile &ini, const CredentialCipher &cipher);
+
+/// Writes [db] in the order serverip, name, pwd (each trimmed, then enciphered), selztname,
+/// selReport, IsPrintPreview, PrintQuantity (as it stands). sysdb and dbleft are not written.
+/// Throws the store's Failure at the first key that cannot be written; the keys before it stay
+/// written.
+void saveDbSettings(IniFile &ini, const CredentialCipher &cipher, const DbSettings &s);
+
+/// The goods-list column widths from [colview], keys "0" to count-1; fallback where a key is
+/// missing, not an integer or negative. 0 means hidden.
+QVector<int> loadColumnWidths(const IniFile &ini, int count = 13, int fallback = 130);
+
+/// Writes widths[i] under [colview] key i, in order of i; throws like saveDbSettings.
+void saveColumnWidths(IniFile &ini, const QVector<int> &widths);
+
+} // namespace data

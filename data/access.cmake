@@ -1,0 +1,5 @@
+target_sources(data PRIVATE
+  Database.h Database.cpp DatabaseBackend.h
+  OdbcSupport.h OdbcBackend.cpp StoreFileBackend.cpp
+  ConnectionText.h ConnectionText.cpp
+  OdbcBaseline.h OdbcBaseline.cpp)

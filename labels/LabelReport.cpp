@@ -1,0 +1,374 @@
+#include "labels/LabelReport.h"
+
+#include "data/Failure.h"
+#include "labels/Barcode.h"
+#include "labels/DialogSeam.h"
+#include "labels/Renderer.h"
+#include "labels/TemplateText.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+namespace labels {
+
+namespace {
+
+const QString &goodsCodeField()
+{
+    static const QString name = QStringLiteral("编码");
+    return name;
+}
+
+const QString &goodsNameField()
+{
+    static const QString name = QStringLiteral("名称");
+    return name;
+}
+
+/// The page of the template as the device's page layout: the paper as oriented, no margins,
+/// so that the painter's origin is the paper's top-left corner.
+void applyPageLayout(QPagedPaintDevice *device, const Template &tpl)
+{
+    const QSizeF oriented = pageSizeMm(tpl);
+    const QSizeF portrait(qMin(oriented.width(), oriented.height()),
+                          qMax(oriented.width(), oriented.height()));
+    QPageLayout layout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                       oriented.width() > oriented.height() ? QPageLayout::Landscape
+                                                            : QPageLayout::Portrait,
+                       QMarginsF(), QPageLayout::Millimeter);
+    layout.setMode(QPageLayout::FullPageMode);
+    if (auto *printer = dynamic_cast<QPrinter *>(device))
+        printer->setFullPage(true);
+    device->setPageLayout(layout);
+}
+
+/// True when @p printer is the preview's own printer that records pages for display, rather
+/// than a printer (or file) that the user chose to print on from the preview.
+bool isPreviewPrinter(QPrinter *printer)
+{
+    QPaintEngine *engine = printer->paintEngine();
+    return engine && engine->type() == QPaintEngine::Picture;
+}
+
+} // namespace
+
+void LabelField::setText(const QString &text)
+{
+    LabelRecordset &set = m_report->m_recordset;
+    if (!set.m_hasPending)
+        throw data::Failure(
+            QStringLiteral("No label record is being appended: field \"%1\" cannot be set.").arg(m_name));
+    set.m_pending.insert(m_name, text);
+}
+
+void LabelRecordset::Append()
+{
+    Post();
+    if (m_records.size() >= size_t(TLabelReport::maxRecords))
+        throw data::Failure(QStringLiteral("Too many labels: one print run takes at most %1 labels.")
+                                .arg(TLabelReport::maxRecords));
+    m_pending = Record();
+    m_hasPending = true;
+}
+
+void LabelRecordset::Post()
+{
+    if (!m_hasPending)
+        return;
+    m_records.push_back(std::move(m_pending));
+    m_pending = Record();
+    m_hasPending = false;
+}
+
+Control *LabelControls::Add(ControlKind kind)
+{
+    if (int(kind) < int(ControlKind::Line) || int(kind) > int(ControlKind::TextBox))
+        throw data::Failure(QStringLiteral("Unknown control kind %1.").arg(int(kind)));
+    Control control;
+    control.kind = kind;
+    QList<Control> &floating = m_report->m_template.floating;
+    floating.append(control);
+    return &floating.last();
+}
+
+int LabelControls::count() const
+{
+    return int(m_report->m_template.floating.size());
+}
+
+Control *LabelControls::at(int i)
+{
+    QList<Control> &floating = m_report->m_template.floating;
+    if (i < 0 || i >= floating.size())
+        return nullptr;
+    return &floating[i];
+}
+
+TLabelReport::TLabelReport(QObject *parent) : QObject(parent) {}
+
+TLabelReport::~TLabelReport() = default;
+
+void TLabelReport::Clear()
+{
+    m_template = Template();
+    m_lastError.clear();
+    m_fields.clear();
+    PrepareRecordset();
+}
+
+bool TLabelReport::LoadFromStr(const QString &data)
+{
+    Clear();
+    Template loaded;
+    QString error;
+    if (!templateFromText(data, &loaded, &error)) {
+        m_lastError = error;
+        return false;
+    }
+    m_template = std::move(loaded);
+    return true;
+}
+
+QString TLabelReport::SaveToStr() const
+{
+    return templateToText(m_template);
+}
+
+void TLabelReport::PrepareRecordset()
+{
+    m_recordset.m_records.clear();
+    m_recordset.m_records.shrink_to_fit();
+    m_recordset.m_pending = Record();
+    m_recordset.m_hasPending = false;
+}
+
+LabelField *TLabelReport::FieldByName(const QString &name)
+{
+    if (!m_template.fields.contains(name))
+        return nullptr;
+    for (const auto &field : m_fields)
+        if (field->name() == name)
+            return field.get();
+    m_fields.push_back(std::make_unique<LabelField>(this, name));
+    return m_fields.back().get();
+}
+
+double TLabelReport::DesignPaperWidth() const
+{
+    return pageSizeMm(m_template).width() / mmPerUnit(m_template.unit);
+}
+
+double TLabelReport::DesignPaperLength() const
+{
+    return pageSizeMm(m_template).height() / mmPerUnit(m_template.unit);
+}
+
+Control *TLabelReport::ControlByName(const QString &name)
+{
+    // The newest floating control first: a control added for this generation (the print run's
+    // information box) is found even when the template has one of the same name.
+    for (qsizetype i = m_template.floating.size() - 1; i >= 0; --i)
+        if (m_template.floating[i].name == name)
+            return &m_template.floating[i];
+    for (Control &control : m_template.controls)
+        if (control.name == name)
+            return &control;
+    return nullptr;
+}
+
+int TLabelReport::pageCount() const
+{
+    const qsizetype records = qsizetype(m_recordset.m_records.size());
+    if (records == 0)
+        return 1;
+    const int perPage = labelsPerPage(m_template);
+    const int start = qBound(0, m_template.layout.startPosition, perPage - 1);
+    return int((start + records + perPage - 1) / perPage);
+}
+
+namespace {
+
+void validateControlBarcodes(const QList<Control> &controls, const std::vector<Record> &records,
+                             bool useRecords)
+{
+    static const Record noValues;
+    for (const Control &control : controls) {
+        if (control.kind != ControlKind::Barcode || !control.visible)
+            continue;
+        const size_t count = useRecords ? records.size() : 1;
+        QString previous;
+        for (size_t i = 0; i < count; ++i) {
+            const Record &values = useRecords ? records[i] : noValues;
+            const QString data = resolvedText(control, values);
+            // Copies of one goods item follow each other: check each run of equal data once.
+            if (data.isEmpty() || (i > 0 && data == previous))
+                continue;
+            previous = data;
+            try {
+                encodeBarcode(control.symbology, data);
+            } catch (const data::Failure &failure) {
+                QStringList goods;
+                for (const QString &field : {goodsCodeField(), goodsNameField()}) {
+                    const QString value = values.value(field);
+                    if (!value.isEmpty())
+                        goods << value;
+                }
+                if (goods.isEmpty())
+                    throw data::Failure(QStringLiteral("Label %1: the barcode \"%2\" cannot be printed: %3")
+                                            .arg(i + 1)
+                                            .arg(data, failure.message()));
+                throw data::Failure(QStringLiteral("The barcode \"%1\" of the goods %2 cannot be printed: %3")
+                                        .arg(data, goods.join(QLatin1Char(' ')), failure.message()));
+            }
+        }
+    }
+}
+
+/// Encodes every barcode of every record, so that a failure stops the run before anything
+/// is printed. Throws data::Failure naming the goods.
+void validateRecords(const Template &tpl, const std::vector<Record> &records)
+{
+    validateControlBarcodes(tpl.controls, records, true);
+    validateControlBarcodes(tpl.floating, records, false);
+}
+
+} // namespace
+
+int TLabelReport::render(QPagedPaintDevice *device, labels::DisplayMode mode)
+{
+    if (!device)
+        throw data::Failure(QStringLiteral("There is no device to print the labels on."));
+
+    // What the event handlers change (the information box added at initialisation, controls
+    // hidden while a section is formatted) belongs to this one generation only.
+    const Template saved = m_template;
+    const labels::DisplayMode savedMode = m_displayMode;
+    auto restore = qScopeGuard([this, &saved, savedMode] {
+        m_template = saved;
+        m_displayMode = savedMode;
+    });
+
+    m_displayMode = mode;
+    Q_EMIT OnInitialize();
+    validateRecords(m_template, m_recordset.records());
+
+    const std::vector<Record> &records = m_recordset.m_records;
+    // Printing an empty record set would only waste a sheet; preview and export show the page.
+    if (records.empty() && mode == labels::DisplayMode::Print)
+        return 0;
+    const int pages = pageCount();
+
+    applyPageLayout(device, m_template);
+    QPainter painter;
+    if (!painter.begin(device)) {
+        if (auto *printer = dynamic_cast<QPrinter *>(device))
+            throw data::Failure(QStringLiteral("The printer \"%1\" cannot print.")
+                                    .arg(printer->printerName().isEmpty() ? printer->outputFileName()
+                                                                          : printer->printerName()));
+        throw data::Failure(QStringLiteral("The labels cannot be painted on this device."));
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const double dotsPerMmX = device->logicalDpiX() / 25.4;
+    const double dotsPerMmY = device->logicalDpiY() / 25.4;
+    const QTransform base = QTransform::fromScale(dotsPerMmX, dotsPerMmY);
+    const RenderContext context{dotsPerMmX, mode};
+    const int perPage = labelsPerPage(m_template);
+    const int start = qBound(0, m_template.layout.startPosition, perPage - 1);
+    const Record noValues;
+
+    auto paintFloating = [&](int layer) {
+        painter.setTransform(base);
+        for (const Control &control : m_template.floating)
+            if (control.layer == layer)
+                paintControl(painter, m_template, control, noValues, context);
+    };
+
+    size_t next = 0;
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && !device->newPage())
+            throw data::Failure(QStringLiteral("A new page could not be started on the device."));
+        LabelSection section;
+        section.pageIndex = page;
+        Q_EMIT OnSectionFormat(&section);
+
+        paintFloating(LayerBelow);
+        for (int slot = page == 0 ? start : 0; slot < perPage && next < records.size(); ++slot, ++next) {
+            const QPointF origin = labelOriginMm(m_template, slot);
+            painter.setTransform(QTransform::fromTranslate(origin.x(), origin.y()) * base);
+            paintLabel(painter, m_template, records[next], context);
+        }
+        paintFloating(LayerAbove);
+    }
+    painter.end();
+    return pages;
+}
+
+void TLabelReport::printTo(QPrinter *printer)
+{
+    if (!printer)
+        throw data::Failure(QStringLiteral("There is no printer to print the labels on."));
+    render(printer, labels::DisplayMode::Print);
+    if (printer->printerState() == QPrinter::Error || printer->printerState() == QPrinter::Aborted)
+        throw data::Failure(QStringLiteral("Printing on \"%1\" failed.")
+                                .arg(printer->printerName().isEmpty() ? printer->outputFileName()
+                                                                      : printer->printerName()));
+}
+
+void TLabelReport::Print(bool showPrintDialog)
+{
+    // A barcode that cannot be encoded stops the run before the user is asked anything.
+    validateRecords(m_template, m_recordset.records());
+    QPrinter printer(QPrinter::HighResolution);
+    applyPageLayout(&printer, m_template);
+    if (showPrintDialog && !dialogs().printDialog(nullptr, &printer))
+        return;
+    printTo(&printer);
+}
+
+void TLabelReport::PrintPreview(bool showModal)
+{
+    // The preview is always modal: the caller relies on the call returning when it closes.
+    Q_UNUSED(showModal)
+    validateRecords(m_template, m_recordset.records());
+    const auto render = [this](QPrinter *printer) {
+        this->render(printer, isPreviewPrinter(printer) ? labels::DisplayMode::Preview
+                                                        : labels::DisplayMode::Print);
+    };
+    const auto exportPdf = [this](const QString &path) -> QString {
+        try {
+            this->exportPdf(path);
+        } catch (const data::Failure &failure) {
+            return failure.message();
+        }
+        return QString();
+    };
+    dialogs().preview(nullptr, QStringLiteral("打印预览"), render, exportPdf);
+}
+
+void TLabelReport::exportPdf(const QString &path)
+{
+    // Written through a temporary file: a failed export leaves an existing file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw data::Failure(QStringLiteral("The PDF file \"%1\" cannot be written: %2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(300);
+        writer.setCreator(QStringLiteral("Barcode labels"));
+        render(&writer, labels::DisplayMode::Export);
+    }
+    if (!file.commit())
+        throw data::Failure(QStringLiteral("The PDF file \"%1\" cannot be written: %2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+} // namespace labels

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <functional>
+
+namespace data {
+class CredentialCipher;
+}
+
+namespace labels {
+
+class TemplateStore;
+class TLabelReport;
+
+/// What a print run is asked to do. The goods list is read through @c cell, so the run works
+/// on the list as it stands (sorted, captions edited in place) without copying it.
+struct PrintRequest
+{
+    /// The rows in the goods list; 0 refuses the run with PrintOutcome::NoRows.
+    int rowCount = 0;
+    /// The text of @p column (0 = goods code, i = sub-item i − 1) of list row @p row.
+    std::function<QString(int row, int column)> cell;
+    /// The list rows to print, in list order (all rows, or the selected ones).
+    QVector<int> rowIndexes;
+    /// The template to print with; empty when none is chosen.
+    QString templateName;
+    /// The number of copies per row, as typed.
+    QString copiesText;
+    /// With the default output: the modal preview when true, else the print dialog.
+    bool preview = true;
+    /// Where the labels go once the records are appended. Empty: PrintPreview(true) or
+    /// Print(true) as @c preview says. The command line sets exportPdf(path) or
+    /// printTo(printer) here.
+    std::function<void(TLabelReport &)> output;
+};
+
+enum class PrintOutcome {
+    NoRows,      ///< the goods list is empty: nothing was read, loaded or printed
+    NoTemplate,  ///< no template has the name: the report keeps what it held
+    Done,        ///< the records were handed to the output
+};
+
+/// The text the caller shows for a refusal (caption "信息", OK, information icon); empty for
+/// PrintOutcome::Done.
+QString printRefusalText(PrintOutcome outcome);
+
+/// The number of copies in @p text: a decimal integer (optional sign) making up the whole text
+/// and fitting an int. Throws data::Failure("'<text>' is not a valid integer value") otherwise.
+int copiesFromText(const QString &text);
+
+/// The print run: reads the template by name from @p store, loads it into @p report
+/// (Clear, LoadFromStr, PrepareRecordset), converts the copies, appends one record per copy
+/// of each requested row (grouped by row) with the label fields, then hands the report to the
+/// output, even when no record was appended.
+/// Throws data::Failure: the store's error; a template text the engine cannot load (naming the
+/// template and giving the engine's error); copies that are not an integer (after the load);
+/// more labels than one run takes (before any record is appended); the engine's error while
+/// laying out or printing. After a failure nothing has been printed.
+PrintOutcome runPrint(TLabelReport &report, const TemplateStore &store, const PrintRequest &request);
+
+/// The handler of the report's OnInitialize: adds the floating text box "InfoBox" along the
+/// bottom edge of the paper, with the built-in notice deciphered under @p cipher. Adds a new
+/// box at every call; it never becomes part of a stored template.
+void addInfoBox(TLabelReport &report, const data::CredentialCipher &cipher);
+
+/// The handler of the report's OnSectionFormat: hides "InfoBox" when the report is laid out
+/// for printing on paper (display mode 3); does nothing in every other mode.
+void hideInfoBoxWhenPrinting(TLabelReport &report);
+
+/// The built-in notice, enciphered under the default credential key and code page.
+QString infoBoxCipherText();
+
+} // namespace labels

@@ -1,0 +1,217 @@
+#include "labels/StandardTemplates.h"
+
+namespace labels {
+
+namespace {
+
+constexpr quint32 black = 0x000000;
+constexpr quint32 red = 0x0000FF;  // 0x00BBGGRR
+
+Control text(ControlKind kind, double left, double top, double width, double height,
+             const QString &content, double pointSize, int align = AlignLeft | AlignVCenter,
+             bool bold = false)
+{
+    Control c;
+    c.kind = kind;
+    c.left = left;
+    c.top = top;
+    c.width = width;
+    c.height = height;
+    if (kind == ControlKind::FieldText)
+        c.field = content;
+    else
+        c.text = content;
+    c.font.pointSize = pointSize;
+    c.font.bold = bold;
+    c.textAlign = align;
+    c.color = black;
+    return c;
+}
+
+Control field(double left, double top, double width, double height, const QString &name,
+              double pointSize, int align, bool bold)
+{
+    Control c = text(ControlKind::FieldText, left, top, width, height, name, pointSize, align, bold);
+    c.name = name;
+    c.shrinkToFit = true;
+    return c;
+}
+
+Control merge(double left, double top, double width, double height, const QString &content,
+              double pointSize, int align = AlignLeft | AlignVCenter, bool bold = false)
+{
+    Control c = text(ControlKind::MergeText, left, top, width, height, content, pointSize, align, bold);
+    c.shrinkToFit = true;
+    return c;
+}
+
+Control barcode(double left, double top, double width, double height)
+{
+    Control c;
+    c.kind = ControlKind::Barcode;
+    c.name = QStringLiteral("条码");
+    c.left = left;
+    c.top = top;
+    c.width = width;
+    c.height = height;
+    c.field = QStringLiteral("条码");
+    c.symbology = QStringLiteral("auto");
+    c.showText = true;
+    c.font.pointSize = 7;
+    return c;
+}
+
+Control shape(ControlKind kind, double left, double top, double width, double height,
+              double lineWidthMm)
+{
+    Control c;
+    c.kind = kind;
+    c.left = left;
+    c.top = top;
+    c.width = width;
+    c.height = height;
+    c.lineWidth = lineWidthMm;
+    return c;
+}
+
+QStringList retailFields()
+{
+    return {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("规格"),
+            QStringLiteral("单位"), QStringLiteral("销售价"), QStringLiteral("条码"),
+            QStringLiteral("厂家")};
+}
+
+Template sheet(double labelWidth, double labelHeight, int columns, int rows, double marginLeft,
+               double marginTop, double gapX, double gapY)
+{
+    Template t;
+    t.unit = Unit::Centimetre;
+    t.paper.name = QStringLiteral("A4");
+    t.paper.width = 21.0;
+    t.paper.height = 29.7;
+    t.paper.marginLeft = marginLeft;
+    t.paper.marginTop = marginTop;
+    t.layout.labelWidth = labelWidth;
+    t.layout.labelHeight = labelHeight;
+    t.layout.columns = columns;
+    t.layout.rows = rows;
+    t.layout.gapX = gapX;
+    t.layout.gapY = gapY;
+    return t;
+}
+
+/// 24 labels of 7 × 3.7 cm on A4, edge to edge: the common pre-cut sheet.
+Template standardTemplate()
+{
+    Template t = sheet(7.0, 3.7, 3, 8, 0, 0.05, 0, 0);
+    t.fields = standardLabelFields();
+    t.controls = {
+        field(0.2, 0.1, 6.6, 0.55, QStringLiteral("名称"), 10, AlignLeft | AlignVCenter, true),
+        merge(0.2, 0.65, 3.3, 0.4, QStringLiteral("编码：[#编码#]"), 7),
+        merge(3.5, 0.65, 3.3, 0.4, QStringLiteral("规格：[#规格#]"), 7),
+        merge(0.2, 1.05, 3.3, 0.4, QStringLiteral("单位：[#单位#]"), 7),
+        merge(3.5, 1.05, 3.3, 0.4, QStringLiteral("厂家：[#厂家#]"), 7),
+        barcode(0.2, 1.5, 3.9, 2.05),
+        merge(4.2, 1.6, 2.6, 1.0, QStringLiteral("￥[#销售价#]"), 14, AlignRight | AlignVCenter, true),
+    };
+    return t;
+}
+
+/// One 40 × 30 mm label per "page" of a thermal roll.
+Template thermalTemplate()
+{
+    Template t;
+    t.unit = Unit::Centimetre;
+    t.paper.name = QStringLiteral("Custom");
+    t.paper.width = 4.0;
+    t.paper.height = 3.0;
+    t.layout.labelWidth = 4.0;
+    t.layout.labelHeight = 3.0;
+    t.layout.columns = 1;
+    t.layout.rows = 1;
+    t.fields = retailFields();
+    Control price = merge(0.15, 0.95, 3.7, 0.5, QStringLiteral("￥[#销售价#]"), 10,
+                          AlignHCenter | AlignVCenter, true);
+    Control code = barcode(0.15, 1.45, 3.7, 1.45);
+    code.font.pointSize = 6;
+    t.controls = {
+        field(0.15, 0.1, 3.7, 0.5, QStringLiteral("名称"), 8, AlignHCenter | AlignVCenter, true),
+        merge(0.15, 0.6, 3.7, 0.35, QStringLiteral("[#规格#] [#单位#]"), 6, AlignHCenter | AlignVCenter),
+        price,
+        code,
+    };
+    return t;
+}
+
+/// 24 small self-adhesive labels of 64 × 33.9 mm on A4.
+Template a4StickerTemplate()
+{
+    Template t = sheet(6.4, 3.39, 3, 8, 0.72, 1.29, 0.25, 0);
+    t.fields = retailFields();
+    Control code = barcode(0.15, 0.95, 3.7, 2.3);
+    code.font.pointSize = 6;
+    t.controls = {
+        field(0.2, 0.1, 6.0, 0.5, QStringLiteral("名称"), 9, AlignLeft | AlignVCenter, true),
+        merge(0.2, 0.6, 6.0, 0.35, QStringLiteral("编码：[#编码#]"), 6),
+        code,
+        merge(3.95, 1.0, 2.3, 0.35, QStringLiteral("规格：[#规格#]"), 6),
+        merge(3.95, 1.35, 2.3, 0.35, QStringLiteral("单位：[#单位#]"), 6),
+        merge(3.95, 1.8, 2.3, 0.8, QStringLiteral("￥[#销售价#]"), 12, AlignHCenter | AlignVCenter, true),
+    };
+    return t;
+}
+
+/// Ten 10 × 5.5 cm shelf tags on A4, with the retail price and the five wholesale prices.
+Template shelfTagTemplate()
+{
+    Template t = sheet(10.0, 5.5, 2, 5, 0.5, 1.1, 0, 0);
+    t.fields = standardLabelFields();
+    Control price = merge(1.9, 2.1, 3.6, 0.9, QStringLiteral("￥[#销售价#]"), 20,
+                          AlignLeft | AlignVCenter, true);
+    price.color = red;
+    Control priceCaption = text(ControlKind::TextBox, 0.3, 2.1, 1.6, 0.9, QStringLiteral("零售价"),
+                                10, AlignLeft | AlignVCenter, true);
+    Control code = barcode(5.6, 2.1, 4.1, 1.6);
+    code.font.pointSize = 6;
+    t.controls = {
+        shape(ControlKind::Box, 0.1, 0.1, 9.8, 5.3, 0.4),
+        field(0.3, 0.2, 9.4, 0.8, QStringLiteral("名称"), 14, AlignHCenter | AlignVCenter, true),
+        shape(ControlKind::Line, 0.3, 1.05, 9.4, 0, 0.3),
+        merge(0.3, 1.15, 4.6, 0.45, QStringLiteral("规格：[#规格#]"), 8),
+        merge(5.0, 1.15, 4.7, 0.45, QStringLiteral("单位：[#单位#]"), 8),
+        merge(0.3, 1.6, 9.4, 0.45, QStringLiteral("厂家：[#厂家#]"), 8),
+        priceCaption,
+        price,
+        code,
+        shape(ControlKind::Line, 0.3, 3.8, 9.4, 0, 0.3),
+        merge(0.3, 3.9, 3.1, 0.45, QStringLiteral("一级批发价：[#一级批发价#]"), 7),
+        merge(3.4, 3.9, 3.1, 0.45, QStringLiteral("二级批发价：[#二级批发价#]"), 7),
+        merge(6.5, 3.9, 3.2, 0.45, QStringLiteral("三级批发价：[#三级批发价#]"), 7),
+        merge(0.3, 4.4, 3.1, 0.45, QStringLiteral("四级批发价：[#四级批发价#]"), 7),
+        merge(3.4, 4.4, 3.1, 0.45, QStringLiteral("五级批发价：[#五级批发价#]"), 7),
+        merge(6.5, 4.4, 3.2, 0.45, QStringLiteral("编码：[#编码#]"), 7),
+    };
+    return t;
+}
+
+} // namespace
+
+QStringList standardLabelFields()
+{
+    return {QStringLiteral("编码"),       QStringLiteral("名称"),       QStringLiteral("规格"),
+            QStringLiteral("单位"),       QStringLiteral("销售价"),     QStringLiteral("条码"),
+            QStringLiteral("厂家"),       QStringLiteral("一级批发价"), QStringLiteral("二级批发价"),
+            QStringLiteral("三级批发价"), QStringLiteral("四级批发价"), QStringLiteral("五级批发价")};
+}
+
+QList<QPair<QString, Template>> standardTemplates()
+{
+    return {
+        {QStringLiteral("标准模板"), standardTemplate()},
+        {QStringLiteral("热敏标签40x30"), thermalTemplate()},
+        {QStringLiteral("A4不干胶3x8"), a4StickerTemplate()},
+        {QStringLiteral("货架价签"), shelfTagTemplate()},
+    };
+}
+
+} // namespace labels

@@ -1,0 +1,1 @@
+target_sources(labels PRIVATE Barcode.h Barcode.cpp)

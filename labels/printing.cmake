@@ -1,0 +1,4 @@
+target_sources(labels PRIVATE
+  TemplateStore.h TemplateStore.cpp
+  PrintRun.h PrintRun.cpp
+)

@@ -1,0 +1,3 @@
+barcode_test(tst_database)
+barcode_test(tst_freetds)
+barcode_test(tst_connectiontext)

@@ -1,0 +1,1 @@
+barcode_test(tst_barcode)

@@ -1,0 +1,349 @@
+#include "labels/LabelReport.h"
+#include "labels/TemplateText.h"
+#include "labels/designer/DesignCanvas.h"
+#include "labels/designer/DesignDocument.h"
+#include "labels/designer/DesignSupport.h"
+#include "labels/designer/LabelDesigner.h"
+#include "labels/designer/PropertyPanel.h"
+#include "testsupport/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+#include <memory>
+
+using labels::Control;
+using labels::ControlKind;
+using labels::TLabelDesigner;
+
+Q_DECLARE_METATYPE(labels::ControlKind)
+
+class TestDesigner : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void placeEachKindByClick_data();
+    void placeEachKindByClick();
+    void placeByDragTakesDrawnSize();
+    void mouseDragMovesBySnappedDistanceAsOneStep();
+    void arrowKeyRunIsOneStep_data();
+    void arrowKeyRunIsOneStep();
+    void typedGeometry_data();
+    void typedGeometry();
+    void checkBoxEditsProperty();
+    void saveShortcut_data();
+    void saveShortcut();
+    void openCommandChangesNothing();
+    void postedTemplateSurvivesTemplateText();
+
+private:
+    /// Adds a text box at (x, y) mm through the canvas and returns its index.
+    int placeTextBox(double x, double y);
+    QPoint pixelAt(const QPointF &mm) const;
+    const Control &control(int index) const { return m_designer->definition().controls.at(index); }
+
+    testsupport::ScriptedDialogs m_dialogs;
+    QTemporaryDir m_dir;
+    std::unique_ptr<labels::TLabelReport> m_report;
+    std::unique_ptr<TLabelDesigner> m_designer;
+    labels::Template m_original;
+};
+
+void TestDesigner::init()
+{
+    labels::Template tpl;
+    tpl.unit = labels::Unit::Millimetre;
+    tpl.paper.name = QStringLiteral("60×40");
+    tpl.paper.width = 60;
+    tpl.paper.height = 40;
+    tpl.layout.labelWidth = 60;
+    tpl.layout.labelHeight = 40;
+    tpl.fields = labels::design::standardFields();
+    m_original = tpl;
+    m_report = std::make_unique<labels::TLabelReport>();
+    m_report->setDefinition(tpl);
+    m_designer = std::make_unique<TLabelDesigner>();
+    m_designer->resize(1000, 700);
+    m_designer->setReport(m_report.get());
+    m_designer->show();
+    QApplication::setActiveWindow(m_designer.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_designer.get()));
+    m_designer->canvas()->setZoom(2.0);
+    m_designer->canvas()->setFocus();
+}
+
+void TestDesigner::cleanup()
+{
+    m_designer.reset();
+    m_report.reset();
+}
+
+QPoint TestDesigner::pixelAt(const QPointF &mm) const
+{
+    return m_designer->canvas()->mmToPixel(mm).toPoint();
+}
+
+int TestDesigner::placeTextBox(double x, double y)
+{
+    m_designer->setTool(ControlKind::TextBox);
+    QTest::mouseClick(m_designer->canvas(), Qt::LeftButton, {}, pixelAt(QPointF(x, y)));
+    return int(m_designer->definition().controls.size()) - 1;
+}
+
+void TestDesigner::placeEachKindByClick_data()
+{
+    QTest::addColumn<ControlKind>("kind");
+    QTest::newRow("text box") << ControlKind::TextBox;
+    QTest::newRow("field text") << ControlKind::FieldText;
+    QTest::newRow("merge text") << ControlKind::MergeText;
+    QTest::newRow("barcode") << ControlKind::Barcode;
+    QTest::newRow("line") << ControlKind::Line;
+    QTest::newRow("box") << ControlKind::Box;
+    QTest::newRow("ellipse") << ControlKind::Ellipse;
+    QTest::newRow("image") << ControlKind::Image;
+}
+
+void TestDesigner::placeEachKindByClick()
+{
+    QFETCH(ControlKind, kind);
+    const QString imagePath = m_dir.filePath(QStringLiteral("logo.png"));
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QVERIFY(logo.save(imagePath));
+    m_designer->setImageFileChooser([&](QWidget *) { return imagePath; });
+
+    m_designer->setTool(kind);
+    // Off the grid on purpose: the click snaps to the 1 mm grid.
+    QTest::mouseClick(m_designer->canvas(), Qt::LeftButton, {}, pixelAt(QPointF(5.3, 3.8)));
+
+    QCOMPARE(m_designer->definition().controls.size(), 1);
+    const Control &placed = control(0);
+    QCOMPARE(placed.kind, kind);
+    QCOMPARE(placed.left, 5.0);
+    QCOMPARE(placed.top, 4.0);
+    QVERIFY(placed.width > 0);
+    QVERIFY(!placed.name.isEmpty());
+    if (kind == ControlKind::Image) {
+        QFile file(imagePath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(placed.image, file.readAll());
+        QCOMPARE(placed.height, placed.width / 2);
+    }
+    QCOMPARE(m_designer->document()->selection(), QList<int>{0});
+    QVERIFY(m_designer->isModified());
+    QVERIFY(!m_designer->canvas()->tool().has_value());
+
+    m_designer->undoStack()->undo();
+    QVERIFY(m_designer->definition().controls.isEmpty());
+    QVERIFY(!m_designer->isModified());
+}
+
+void TestDesigner::placeByDragTakesDrawnSize()
+{
+    m_designer->setTool(ControlKind::Box);
+    auto *canvas = m_designer->canvas();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, pixelAt(QPointF(2, 3)));
+    QTest::mouseMove(canvas, pixelAt(QPointF(12, 8)));
+    QTest::mouseMove(canvas, pixelAt(QPointF(22.2, 13.1)));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, pixelAt(QPointF(22.2, 13.1)));
+    QCOMPARE(m_designer->definition().controls.size(), 1);
+    const Control &box = control(0);
+    QCOMPARE(QRectF(box.left, box.top, box.width, box.height), QRectF(2, 3, 20, 10));
+}
+
+void TestDesigner::mouseDragMovesBySnappedDistanceAsOneStep()
+{
+    const int index = placeTextBox(5, 5);
+    const Control before = control(index);
+    const int steps = m_designer->undoStack()->count();
+    const QPointF grab(before.left + 2, before.top + 2);
+    auto *canvas = m_designer->canvas();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, pixelAt(grab));
+    for (int i = 1; i <= 5; ++i)
+        QTest::mouseMove(canvas, pixelAt(grab + QPointF(10.3, 5.2) * i / 5));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, pixelAt(grab + QPointF(10.3, 5.2)));
+
+    QCOMPARE(control(index).left, before.left + 10);
+    QCOMPARE(control(index).top, before.top + 5);
+    QCOMPARE(m_designer->undoStack()->count(), steps + 1);
+    m_designer->undoStack()->undo();
+    QCOMPARE(control(index), before);
+    m_designer->undoStack()->redo();
+    QCOMPARE(control(index).left, before.left + 10);
+    QCOMPARE(control(index).top, before.top + 5);
+}
+
+void TestDesigner::arrowKeyRunIsOneStep_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QPointF>("deltaMm");
+    QTest::newRow("right by grid") << int(Qt::Key_Right) << Qt::KeyboardModifiers() << QPointF(3, 0);
+    QTest::newRow("up by grid") << int(Qt::Key_Up) << Qt::KeyboardModifiers() << QPointF(0, -3);
+    QTest::newRow("left fine with ctrl") << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ControlModifier) << QPointF(-0.3, 0);
+    QTest::newRow("down fine with alt") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::AltModifier) << QPointF(0, 0.3);
+}
+
+void TestDesigner::arrowKeyRunIsOneStep()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QPointF, deltaMm);
+    const int index = placeTextBox(10, 10);
+    const Control before = control(index);
+    const int steps = m_designer->undoStack()->count();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(m_designer->canvas(), Qt::Key(key), modifiers);
+
+    const Control after = control(index);
+    QCOMPARE(after.left, labels::design::roundLength(before.left + deltaMm.x()));
+    QCOMPARE(after.top, labels::design::roundLength(before.top + deltaMm.y()));
+    QCOMPARE(m_designer->undoStack()->count(), steps + 1);
+    m_designer->undoStack()->undo();
+    QCOMPARE(control(index), before);
+    m_designer->undoStack()->redo();
+    QCOMPARE(control(index), after);
+}
+
+void TestDesigner::typedGeometry_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("width") << QStringLiteral("edtWidth") << QStringLiteral("12.5") << true;
+    QTest::newRow("top with comma") << QStringLiteral("edtTop") << QStringLiteral("7,25") << true;
+    QTest::newRow("zero width") << QStringLiteral("edtWidth") << QStringLiteral("0") << false;
+    QTest::newRow("negative height") << QStringLiteral("edtHeight") << QStringLiteral("-3") << false;
+    QTest::newRow("far outside the paper") << QStringLiteral("edtLeft") << QStringLiteral("500") << false;
+    QTest::newRow("not a number") << QStringLiteral("edtWidth") << QStringLiteral("abc") << false;
+}
+
+void TestDesigner::typedGeometry()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    const int index = placeTextBox(10, 10);
+    const labels::Template before = m_designer->definition();
+    const int steps = m_designer->undoStack()->count();
+    auto *edit = m_designer->propertyPanel()->findChild<QLineEdit *>(editor);
+    QVERIFY(edit);
+    const QString shown = edit->text();
+    auto *hint = m_designer->propertyPanel()->findChild<QLabel *>(QStringLiteral("lblHint"));
+
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+
+    if (accepted) {
+        double expected = 0;
+        QVERIFY(labels::design::parseNumber(typed, &expected));
+        const Control &c = control(index);
+        const double actual = editor == QLatin1String("edtWidth") ? c.width : c.top;
+        QCOMPARE(actual, expected);
+        QCOMPARE(m_designer->undoStack()->count(), steps + 1);
+        QVERIFY(hint->isHidden());
+        m_designer->undoStack()->undo();
+        QCOMPARE(m_designer->definition(), before);
+    } else {
+        QCOMPARE(m_designer->definition(), before);
+        QCOMPARE(m_designer->undoStack()->count(), steps);
+        QCOMPARE(edit->text(), shown);
+        QVERIFY(!hint->isHidden());
+        QVERIFY(!m_designer->propertyPanel()->hint().isEmpty());
+    }
+}
+
+void TestDesigner::checkBoxEditsProperty()
+{
+    const int index = placeTextBox(10, 10);
+    auto *bold = m_designer->propertyPanel()->findChild<QCheckBox *>(QStringLiteral("chkBold"));
+    QVERIFY(bold && bold->isVisibleTo(m_designer.get()));
+    QVERIFY(!control(index).font.bold);
+    bold->click();
+    QVERIFY(control(index).font.bold);
+    m_designer->undoStack()->undo();
+    QVERIFY(!control(index).font.bold);
+    QVERIFY(!bold->isChecked());
+}
+
+void TestDesigner::saveShortcut_data()
+{
+    QTest::addColumn<bool>("ownerTakesOver");
+    QTest::newRow("default action posts") << false;
+    QTest::newRow("owner sets DefaultAction false") << true;
+}
+
+void TestDesigner::saveShortcut()
+{
+    QFETCH(bool, ownerTakesOver);
+    placeTextBox(10, 10);
+    const labels::Template edited = m_designer->definition();
+    QSignalSpy saves(m_designer.get(), &TLabelDesigner::OnSaveReport);
+    QSignalSpy modified(m_designer.get(), &TLabelDesigner::modifiedChanged);
+    connect(m_designer.get(), &TLabelDesigner::OnSaveReport, this, [&] {
+        if (ownerTakesOver)
+            m_designer->setDefaultAction(false);
+    });
+
+    QTest::keyClick(m_designer->canvas(), Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(saves.count(), 1);
+    if (ownerTakesOver) {
+        QCOMPARE(m_report->definition(), m_original);
+        QVERIFY(m_designer->isModified());
+        m_designer->Post();
+    }
+    QCOMPARE(m_report->definition(), edited);
+    QVERIFY(!m_designer->isModified());
+    QCOMPARE(modified.count(), 1);
+    QCOMPARE(modified.first().first().toBool(), false);
+}
+
+void TestDesigner::openCommandChangesNothing()
+{
+    placeTextBox(10, 10);
+    const labels::Template edited = m_designer->definition();
+    QSignalSpy opens(m_designer.get(), &TLabelDesigner::OnOpenReport);
+    QTest::keyClick(m_designer->canvas(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(opens.count(), 1);
+    QCOMPARE(m_designer->definition(), edited);
+    QCOMPARE(m_report->definition(), m_original);
+}
+
+void TestDesigner::postedTemplateSurvivesTemplateText()
+{
+    const QString imagePath = m_dir.filePath(QStringLiteral("mark.png"));
+    QImage mark(8, 8, QImage::Format_ARGB32);
+    mark.fill(Qt::blue);
+    QVERIFY(mark.save(imagePath));
+    for (ControlKind kind : {ControlKind::TextBox, ControlKind::FieldText, ControlKind::MergeText,
+                             ControlKind::Barcode, ControlKind::Line, ControlKind::Box,
+                             ControlKind::Ellipse})
+        m_designer->addControl(kind, QRectF(QPointF(3.3, 4.7), QSizeF()));
+    m_designer->addImageFromFile(imagePath, QRectF(40, 2, 10, 10));
+    m_designer->addFieldControl(QStringLiteral("条码"), QPointF(5, 20), false);
+    m_designer->Post();
+    QCOMPARE(m_report->definition(), m_designer->definition());
+    QCOMPARE(m_report->definition().controls.size(), 9);
+    QCOMPARE(m_report->definition().controls.last().kind, ControlKind::Barcode);
+
+    labels::Template loaded;
+    QString error;
+    QVERIFY2(labels::templateFromText(labels::templateToText(m_report->definition()), &loaded, &error),
+             qPrintable(error));
+    QCOMPARE(loaded, m_report->definition());
+}
+
+QTEST_MAIN(TestDesigner)
+#include "tst_designer.moc"

@@ -1,0 +1,249 @@
+// The main window offscreen: the show and close sequences with their settings, the failure
+// behaviour of both, the connect sequence and the look-ups on real SQLite ODBC account sets.
+#include "data/CredentialCipher.h"
+#include "data/IniFile.h"
+#include "data/ProgramDir.h"
+#include "testsupport/ScriptedDialogs.h"
+#include "ui/GoodsListView.h"
+#include "ui/GoodsModel.h"
+#include "ui/MainWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <sqlite3.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void sql(sqlite3 *db, const char *statement)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, statement, nullptr, nullptr, &error) != SQLITE_OK) {
+        const QByteArray message = error;
+        sqlite3_free(error);
+        QFAIL(message.constData());
+    }
+}
+
+/// A system database listing two account sets, and one account set "Shop" with three goods.
+void makeAccountSets(const QString &dir)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QString(dir + QStringLiteral("/sys.db")).toUtf8(), &db), SQLITE_OK);
+    sql(db, "create table accset(name text); insert into accset values ('Shop'), ('Store2');");
+    sqlite3_close(db);
+    QCOMPARE(sqlite3_open(QString(dir + QStringLiteral("/acc_Shop")).toUtf8(), &db), SQLITE_OK);
+    sql(db,
+        "create table l_goods(goodsid int, code text, name text, shortname text, specs text, barcode text, unitid int, brandid int);"
+        "create table l_goodsunit(unitid int, unitname text, sprice real, lprice1 real, lprice2 real, lprice3 real, lprice4 real, lprice5 real);"
+        "create table l_brand(brandid int, name text);"
+        "create table p_order(billid int, billcode text); create table p_ORDERDETAIL(billid int, goodsid int);"
+        "create table s_order(billid int, billcode text); create table s_ORDERDETAIL(billid int, goodsid int);"
+        "insert into l_brand values (1, '康师傅');"
+        "insert into l_goodsunit values (1, '瓶', 3, 2.5, 2.4, 2.3, 2.2, 2.1);"
+        "insert into l_goods values (1, 'A001', '冰红茶', '红茶', '500ml', '6901234567892', 1, 1);"
+        "insert into l_goods values (2, 'A002', '绿茶', '绿茶', '500ml', '6901234567908', 1, 1);"
+        "insert into l_goods values (3, 'B001', '矿泉水', '水', '550ml', '6901234567915', 1, 2);");
+    sqlite3_close(db);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<testsupport::ScriptedDialogs> m_dialogs;
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    /// A new executable folder: the template store from the build, the SQLite ODBC driver as
+    /// the installation's driver.
+    void newFolder()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        data::setProgramDir(m_dir->path() + u'/');
+        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/barcode.mdb"),
+                    path(QStringLiteral("barcode.mdb")));
+        writeFile(path(QStringLiteral("install.ini")),
+                  "[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\n");
+        m_dialogs = std::make_unique<testsupport::ScriptedDialogs>();
+    }
+
+    /// Shows a main window and waits until its show sequence has run.
+    QPointer<Tfrmmain> start()
+    {
+        QPointer<Tfrmmain> window = new Tfrmmain;
+        window->showMaximized();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+    void connectSettings(const QByteArray &extra = QByteArray())
+    {
+        writeFile(path(QStringLiteral("system.ini")),
+                  "[db]\nsysdb=" + path(QStringLiteral("sys.db")).toUtf8() + "\ndbleft="
+                      + path(QStringLiteral("acc_")).toUtf8() + "\n" + extra);
+    }
+
+private Q_SLOTS:
+    void firstStartGivesDefaultsAndCloseWritesEveryKey()
+    {
+        newFolder();
+        QPointer<Tfrmmain> w = start();
+        QCOMPARE(w->edtIP->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(w->edtUsername->text(), QStringLiteral("sa"));
+        QCOMPARE(w->edtpwd->text(), QString());
+        QVERIFY(!w->chkPrintPreview->isChecked());
+        QCOMPARE(w->cbbCopys->currentText(), QStringLiteral("1"));
+        QCOMPARE(w->lv1->columnWidths(), QVector<int>(13, 130));
+        // The connection was attempted with these values: the system database is empty, so
+        // the driver refuses it and the error box shows the driver's message once.
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QCOMPARE(m_dialogs->shown.first().caption, QStringLiteral("KalvexV7条码打印软件"));
+        QCOMPARE(m_dialogs->shown.first().icon, labels::MessageIcon::Error);
+        QVERIFY(w->connDB->connectionText().contains(QStringLiteral("Server=127.0.0.1;Database=;Uid=sa;Pwd=;")));
+
+        QVERIFY(w->close());
+        QTRY_VERIFY(w.isNull());
+        const data::IniFile ini(path(QStringLiteral("system.ini")));
+        const data::CredentialCipher cipher;
+        QCOMPARE(cipher.decipher(ini.readText(QStringLiteral("db"), QStringLiteral("serverip"), QString())), QStringLiteral("127.0.0.1"));
+        QCOMPARE(cipher.decipher(ini.readText(QStringLiteral("db"), QStringLiteral("name"), QString())), QStringLiteral("sa"));
+        const QByteArray text = readFile(path(QStringLiteral("system.ini")));
+        for (const char *key : {"serverip=", "name=", "pwd=", "selztname=", "selReport=",
+                                "IsPrintPreview=0", "PrintQuantity=1"})
+            QVERIFY2(text.contains(key), key);
+        for (int i = 0; i < 13; ++i)
+            QCOMPARE(ini.readInteger(QStringLiteral("colview"), QString::number(i), -1), 130);
+    }
+
+    void damagedCredentialEndsTheShowSequence()
+    {
+        newFolder();
+        writeFile(path(QStringLiteral("system.ini")), "[db]\nserverip=NOT-HEX\nPrintQuantity=7\n");
+        QPointer<Tfrmmain> w = start();
+        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Error: not a Hex String.")});
+        QCOMPARE(m_dialogs->shown.first().icon, labels::MessageIcon::Error);
+        // Nothing after the failing step ran: design state, no template choice, no connection.
+        QCOMPARE(w->cbbCopys->currentText(), QStringLiteral("2"));
+        QVERIFY(w->chkPrintPreview->isChecked());
+        QCOMPARE(w->cbbPrintFile->count(), 0);
+        QVERIFY(w->connDB->connectionText().isEmpty());
+        // The next close writes fresh values from the boxes, and the next start is clean.
+        QVERIFY(w->close());
+        QTRY_VERIFY(w.isNull());
+        m_dialogs->clear();
+        w = start();
+        QCOMPARE(w->edtIP->text(), QStringLiteral("127.0.0.1"));
+        QVERIFY(!m_dialogs->messages().contains(QStringLiteral("Error: not a Hex String.")));
+        w->close();
+    }
+
+    void closeWriteErrorKeepsTheWindowOpen()
+    {
+        newFolder();
+        QPointer<Tfrmmain> w = start();
+        m_dialogs->clear();
+        writeFile(path(QStringLiteral("system.ini")), "[db]\n");
+        QFile::setPermissions(path(QStringLiteral("system.ini")), QFile::ReadOwner);
+        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner);
+        if (QFileInfo(path(QStringLiteral("system.ini"))).isWritable())
+            QSKIP("running with rights that ignore file permissions");
+        QVERIFY(!w->close());
+        QVERIFY(!w.isNull());
+        QVERIFY(w->isVisible());
+        QCOMPARE(m_dialogs->messages(),
+                 QStringList{QStringLiteral("Unable to write to %1.").arg(path(QStringLiteral("system.ini")))});
+        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(path(QStringLiteral("system.ini")), QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(w->close());
+    }
+
+    void connectsListsAccountSetsAndLooksUp()
+    {
+        newFolder();
+        makeAccountSets(m_dir->path());
+        connectSettings("selztname=shop\n");
+        QPointer<Tfrmmain> w = start();
+        QCOMPARE(m_dialogs->messages(), QStringList());
+        QCOMPARE(w->btnConnect->text(), QStringLiteral("断开服务器"));
+        QCOMPARE(w->edtIP->echoMode(), QLineEdit::Password);
+        QCOMPARE(w->statPanels[0]->text(), QStringLiteral(" 状态：已连接数据服务器"));
+        // The saved name in another letter case selects the listed entry.
+        QCOMPARE(w->cbbzt->count(), 2);
+        QCOMPARE(w->cbbzt->currentText(), QStringLiteral("Shop"));
+        QCOMPARE(w->statPanels[2]->text(), QStringLiteral("帐套数据：Shop 已正确连接！"));
+        QVERIFY(w->edtBarcode->hasFocus());
+
+        QTest::keyClicks(w->edtBarcode, QStringLiteral("6901234567892"));
+        QTest::keyClick(w->edtBarcode, Qt::Key_Return);
+        QTRY_COMPARE(w->goodsModel()->rowCount(), 1);
+        QCOMPARE(w->lblinfo->text(), QStringLiteral(" 当前数据条数：1"));
+        QCOMPARE(w->edtBarcode->text(), QStringLiteral("6901234567892"));
+
+        // Blank input is refused; the barcode look-up puts the focus back into its box.
+        w->edtname->setText(QStringLiteral("   "));
+        w->btnFindByNameClick();
+        QCOMPARE(m_dialogs->messages().last(), QStringLiteral("请输入查询内容！"));
+        QCOMPARE(w->goodsModel()->rowCount(), 1);
+
+        // Disconnect: the look-ups refuse, the list stays.
+        w->btnConnectClick();
+        QCOMPARE(w->btnConnect->text(), QStringLiteral("连接服务器"));
+        QCOMPARE(w->statPanels[0]->text(), QStringLiteral(" 状态：已断开接数据库"));
+        QCOMPARE(w->statPanels[2]->text(), QStringLiteral("帐套数据：Shop 未正确连接！"));
+        QCOMPARE(w->edtIP->echoMode(), QLineEdit::Normal);
+        w->btnFindBarCodeClick();
+        QCOMPARE(m_dialogs->messages().last(), QStringLiteral("没有连接到数据库！"));
+        QCOMPARE(w->goodsModel()->rowCount(), 1);
+
+        // A set not on disk: the account connection fails with the driver's message.
+        const int before = m_dialogs->messages().size();
+        w->cbbzt->setCurrentIndex(1);
+        QVERIFY_THROWS_EXCEPTION(data::Failure, w->cbbztChange());
+        QVERIFY(!w->connZT->isOpen());
+        QCOMPARE(m_dialogs->messages().size(), before);
+        w->close();
+    }
+
+    void savedNameNotListedUsesThePrefixAlone()
+    {
+        newFolder();
+        makeAccountSets(m_dir->path());
+        connectSettings("selztname=Elsewhere\n");
+        QPointer<Tfrmmain> w = start();
+        QCOMPARE(w->cbbzt->currentIndex(), -1);
+        QVERIFY(w->connZT->connectionText().contains(
+            QStringLiteral("Database=%1;").arg(path(QStringLiteral("acc_")))));
+        QCOMPARE(m_dialogs->messages().size(), 1);  // the prefix alone is no database
+        w->close();
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,47 @@
+#include "testsupport/TcpPort.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+TcpPort::TcpPort()
+{
+    m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (m_socket < 0)
+        throw std::runtime_error("no socket for a test port");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+        || ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        close();
+        throw std::runtime_error("no free port on 127.0.0.1");
+    }
+    m_port = ntohs(address.sin_port);
+}
+
+TcpPort::~TcpPort()
+{
+    close();
+}
+
+void TcpPort::listen()
+{
+    if (m_socket < 0 || ::listen(m_socket, 16) != 0)
+        throw std::runtime_error("the test port cannot listen");
+}
+
+void TcpPort::close()
+{
+    if (m_socket >= 0)
+        ::close(m_socket);
+    m_socket = -1;
+}
+
+} // namespace testsupport

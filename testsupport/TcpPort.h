@@ -1,0 +1,26 @@
+#pragma once
+
+namespace testsupport {
+
+/// A TCP port on 127.0.0.1 held by a socket of this process, chosen by the system. Until
+/// listen() nothing listens, so a connection to the port is refused; after listen() the kernel
+/// completes connections into the backlog but nobody ever reads or answers. Closed on
+/// destruction.
+class TcpPort
+{
+public:
+    TcpPort();
+    ~TcpPort();
+    TcpPort(const TcpPort &) = delete;
+    TcpPort &operator=(const TcpPort &) = delete;
+
+    int port() const { return m_port; }
+    void listen();
+    void close();
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
+} // namespace testsupport

@@ -1,0 +1,107 @@
+#include "ui/DesignWindow.h"
+
+#include "labels/DialogSeam.h"
+#include "labels/LabelReport.h"
+#include "labels/designer/LabelDesigner.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+#include <QStatusBar>
+
+namespace {
+
+void infoBox(QWidget *parent, const QString &text)
+{
+    labels::dialogs().message(parent, QStringLiteral("信息"), text, labels::MessageIcon::None,
+                              labels::MessageButtons::Ok);
+}
+
+} // namespace
+
+TfrmDesign::TfrmDesign(const QString &templateName, const QString &content,
+                       const QString &connectionText, QWidget *parent)
+    : QMainWindow(parent),
+      m_templateName(templateName),
+      m_content(content),
+      m_connectionText(connectionText),
+      qry1(QString())
+{
+    setObjectName(QStringLiteral("frmDesign"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(624, 350);
+    setWindowState(Qt::WindowMaximized);
+
+    Report1 = new labels::TLabelReport(this);
+    Report1->setObjectName(QStringLiteral("Report1"));
+    Designer1 = new labels::TLabelDesigner(this);
+    Designer1->setObjectName(QStringLiteral("Designer1"));
+    setCentralWidget(Designer1);
+
+    connect(Designer1, &labels::TLabelDesigner::OnSaveReport, this, &TfrmDesign::Designer1SaveReport);
+    connect(Designer1, &labels::TLabelDesigner::OnOpenReport, this, &TfrmDesign::Designer1OpenReport);
+    connect(Designer1, &labels::TLabelDesigner::modifiedChanged, this, &TfrmDesign::updateTitle);
+    updateTitle();
+}
+
+TfrmDesign::~TfrmDesign() = default;
+
+void TfrmDesign::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Loading again on a later show would throw away the edits in progress.
+    if (!m_shown && !event->spontaneous()) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TfrmDesign::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TfrmDesign::FormShow()
+{
+    qry1 = labels::TemplateStore(m_connectionText);
+    // Content the engine cannot read opens as an empty design; the reason is shown without
+    // holding up the window, and saving stores the new design over the unreadable text.
+    if (!Report1->LoadFromStr(m_content))
+        statusBar()->showMessage(QStringLiteral("模板“%1”无法载入，已打开空白模板：%2")
+                                     .arg(m_templateName, Report1->lastError()));
+    Designer1->setReport(Report1);
+    updateTitle();
+}
+
+void TfrmDesign::FormClose()
+{
+    m_content.clear();
+}
+
+void TfrmDesign::Designer1SaveReport()
+{
+    Designer1->setDefaultAction(false);
+    m_unstoredPost = true;
+    Designer1->Post();
+    if (!qry1.saveContent(m_templateName, Report1->SaveToStr())) {
+        // The row was deleted meanwhile; storing a new row would bring back a template the
+        // clerk deleted, so the edits stay in the window only.
+        updateTitle();
+        infoBox(this, QStringLiteral("模板“%1”已不存在，未保存。").arg(m_templateName));
+        return;
+    }
+    m_unstoredPost = false;
+    updateTitle();
+    infoBox(this, QStringLiteral("保存成功！"));
+}
+
+void TfrmDesign::Designer1OpenReport()
+{
+    Designer1->setDefaultAction(false);
+}
+
+void TfrmDesign::updateTitle()
+{
+    const bool unsaved = m_unstoredPost || Designer1->isModified();
+    setWindowTitle(unsaved ? QStringLiteral("设计条码模板 *") : QStringLiteral("设计条码模板"));
+}

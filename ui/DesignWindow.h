@@ -1,0 +1,56 @@
+#pragma once
+
+#include "labels/TemplateStore.h"
+
+#include <QMainWindow>
+
+namespace labels {
+class TLabelDesigner;
+class TLabelReport;
+} // namespace labels
+
+/// The designer window: edits one template in the label designer and writes it back to the
+/// template's row on the designer's save command. It has no owner and frees itself when it
+/// closes; closing neither saves nor asks. The title carries a "*" while there are edits that
+/// have not been stored.
+/// All member functions are to be called from the UI thread only.
+class TfrmDesign : public QMainWindow
+{
+    Q_OBJECT
+public:
+    /// @p templateName selects the row every save writes; @p content is what the window loads
+    /// when it is first shown; @p connectionText is the template store connection text.
+    TfrmDesign(const QString &templateName, const QString &content, const QString &connectionText,
+               QWidget *parent = nullptr);
+    ~TfrmDesign() override;
+
+    // Handlers, named after their control and event.
+    void FormShow();
+    void FormClose();
+    /// Posts the edits and writes 内容 of the first row carrying the window's name. When no row
+    /// has the name any more it says so and stores nothing. A data failure propagates (the
+    /// default error box); the window then keeps its edits and shows them as unsaved.
+    void Designer1SaveReport();
+    /// The designer's open command opens nothing.
+    void Designer1OpenReport();
+
+    const QString &templateName() const { return m_templateName; }
+
+    labels::TLabelDesigner *Designer1 = nullptr;
+    labels::TLabelReport *Report1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void updateTitle();
+
+    QString m_templateName;
+    QString m_content;
+    QString m_connectionText;
+    labels::TemplateStore qry1;
+    bool m_shown = false;
+    /// Edits posted into Report1 whose save has not (yet) reached the store.
+    bool m_unstoredPost = false;
+};

@@ -1,0 +1,183 @@
+#include "ui/TemplateManager.h"
+
+#include "data/Failure.h"
+#include "data/Text.h"
+#include "labels/DialogSeam.h"
+#include "ui/DesignWindow.h"
+#include "ui/Fonts.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+const QString &protectedTemplate()
+{
+    static const QString name = QStringLiteral("标准模板");
+    return name;
+}
+
+void infoBox(QWidget *parent, const QString &text)
+{
+    labels::dialogs().message(parent, QStringLiteral("信息"), text, labels::MessageIcon::None,
+                              labels::MessageButtons::Ok);
+}
+
+} // namespace
+
+Tfrmselect::Tfrmselect(QComboBox *cbbPrintFile, const QString &connectionText, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint),
+      m_cbbPrintFile(cbbPrintFile),
+      qry1(connectionText)
+{
+    setObjectName(QStringLiteral("frmselect"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(QStringLiteral("选择打印模板"));
+    setFixedSize(340, 309);
+
+    lst1 = new QListWidget(this);
+    lst1->setObjectName(QStringLiteral("lst1"));
+    lst1->setFont(ui::songti(15));
+    lst1->setSelectionMode(QAbstractItemView::SingleSelection);
+    lst1->setGeometry(8, 8, 224, 293);
+
+    const auto button = [this](const QString &name, const QString &caption, int top) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        b->setGeometry(244, top, 88, 28);
+        return b;
+    };
+    btnAdd = button(QStringLiteral("btnAdd"), QStringLiteral("新建模板"), 8);
+    btnDesign = button(QStringLiteral("btnDesign"), QStringLiteral("设计模板"), 48);
+    btnDel = button(QStringLiteral("btnDel"), QStringLiteral("删除模板"), 88);
+    btnClose = button(QStringLiteral("btnClose"), QStringLiteral("离开"), 273);
+
+    connect(btnAdd, &QPushButton::clicked, this, &Tfrmselect::btnAddClick);
+    connect(btnDesign, &QPushButton::clicked, this, &Tfrmselect::btnDesignClick);
+    connect(btnDel, &QPushButton::clicked, this, &Tfrmselect::btnDelClick);
+    connect(btnClose, &QPushButton::clicked, this, &Tfrmselect::btnCloseClick);
+    connect(lst1, &QListWidget::itemDoubleClicked, this, &Tfrmselect::lst1DblClick);
+}
+
+Tfrmselect::~Tfrmselect() = default;
+
+void Tfrmselect::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void Tfrmselect::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QDialog::closeEvent(event);
+}
+
+void Tfrmselect::FormShow()
+{
+    const QStringList names = qry1.listNames();
+    lst1->clear();
+    lst1->addItems(names);
+}
+
+void Tfrmselect::FormClose()
+{
+    // WA_DeleteOnClose frees the window once the close has been processed.
+}
+
+int Tfrmselect::selectedIndex() const
+{
+    const QList<QListWidgetItem *> items = lst1->selectedItems();
+    return items.isEmpty() ? -1 : lst1->row(items.first());
+}
+
+QString Tfrmselect::selectedNameOrThrow() const
+{
+    const int index = selectedIndex();
+    if (index < 0)
+        throw data::Failure(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return lst1->item(index)->text();
+}
+
+void Tfrmselect::btnAddClick()
+{
+    const QString answer = labels::dialogs()
+                               .inputText(this, QStringLiteral("创建新模板"),
+                                          QStringLiteral("请输入新模板名称"), QString(), 255)
+                               .value_or(QString());
+    if (data::trimmed(answer).isEmpty())
+        return;
+    const QString content = qry1.readContent(selectedNameOrThrow());
+    // The name is stored and listed exactly as typed; only the emptiness check trims.
+    qry1.addTemplate(answer, content);
+
+    lst1->addItem(answer);
+    if (m_cbbPrintFile) {
+        // Adding to an empty combo box would select the new entry; the choice must not change.
+        const int current = m_cbbPrintFile->currentIndex();
+        m_cbbPrintFile->addItem(answer);
+        if (m_cbbPrintFile->currentIndex() != current)
+            m_cbbPrintFile->setCurrentIndex(current);
+        m_cbbPrintFile->update();
+    }
+}
+
+void Tfrmselect::btnDesignClick()
+{
+    const QString name = selectedNameOrThrow();
+    const QString content = qry1.readContent(name);
+    // No owner: the designer window outlives this manager and frees itself when it closes.
+    auto *window = new TfrmDesign(name, content, qry1.connectionText());
+    window->showMaximized();
+}
+
+void Tfrmselect::lst1DblClick()
+{
+    btnDesignClick();
+}
+
+void Tfrmselect::btnDelClick()
+{
+    const int index = selectedIndex();
+    if (index < 0) {
+        infoBox(this, QStringLiteral("没有选中模板！"));
+        return;
+    }
+    const QString name = lst1->item(index)->text();
+    if (name == protectedTemplate()) {
+        infoBox(this, QStringLiteral("系统模板不能删除！"));
+        return;
+    }
+    if (!labels::dialogs().message(this, QStringLiteral("信息"), QStringLiteral("你确定删除选中模板吗？"),
+                                   labels::MessageIcon::Question, labels::MessageButtons::OkCancel))
+        return;
+
+    if (qry1.deleteTemplate(name) <= 0) {
+        infoBox(this, QStringLiteral("删除失败！"));
+        return;
+    }
+    if (m_cbbPrintFile) {
+        const int match = m_cbbPrintFile->findText(name, Qt::MatchFixedString);
+        if (match >= 0) {
+            // Removing the chosen entry leaves no template chosen rather than silently
+            // choosing a neighbour for the next print.
+            const bool wasChosen = match == m_cbbPrintFile->currentIndex();
+            m_cbbPrintFile->removeItem(match);
+            if (wasChosen)
+                m_cbbPrintFile->setCurrentIndex(-1);
+        }
+        m_cbbPrintFile->update();
+    }
+    delete lst1->takeItem(index);
+}
+
+void Tfrmselect::btnCloseClick()
+{
+    close();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "labels/TemplateStore.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QComboBox;
+class QListWidget;
+class QPushButton;
+
+/// The template manager: lists the stored templates, creates one by copying the selected
+/// template under a new name, opens the selected template in a designer window and deletes
+/// templates other than the protected "标准模板".
+/// Modeless; it frees itself when it closes. The main window's template choice it was given
+/// is updated by adding and deleting, and is only read through a guarded pointer, so the
+/// manager never touches it after the main window is gone.
+/// All member functions are to be called from the UI thread only.
+class Tfrmselect : public QDialog
+{
+    Q_OBJECT
+public:
+    /// @p cbbPrintFile the main window's template choice; @p connectionText the template
+    /// store connection text.
+    Tfrmselect(QComboBox *cbbPrintFile, const QString &connectionText, QWidget *parent = nullptr);
+    ~Tfrmselect() override;
+
+    // Handlers, named after their control and event. Data failures propagate to the caller
+    // (the default error box) and leave the lists as they were.
+    void FormShow();
+    void FormClose();
+    void btnAddClick();
+    void btnDesignClick();
+    void btnDelClick();
+    void btnCloseClick();
+    void lst1DblClick();
+
+    QListWidget *lst1 = nullptr;
+    QPushButton *btnAdd = nullptr;
+    QPushButton *btnDesign = nullptr;
+    QPushButton *btnDel = nullptr;
+    QPushButton *btnClose = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    /// The row selected in lst1, or -1.
+    int selectedIndex() const;
+    /// The name selected in lst1; throws the list's index error when none is selected.
+    QString selectedNameOrThrow() const;
+
+    QPointer<QComboBox> m_cbbPrintFile;
+    labels::TemplateStore qry1;
+};

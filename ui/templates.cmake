@@ -1,0 +1,3 @@
+target_sources(ui PRIVATE
+    TemplateManager.h TemplateManager.cpp
+    DesignWindow.h DesignWindow.cpp)
