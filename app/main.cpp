@@ -1,7 +1,44 @@
-#include <QApplication>
+#include "app/Application.h"
+#include "app/Cli.h"
+#include "ui/ColumnViewDialog.h"
+#include "ui/ErrorBox.h"
+#include "ui/MainWindow.h"
+#include "ui/QtDialogs.h"
+#include "ui/Style.h"
+
+#include <csignal>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    // A write beyond the file-size limit is then a failed write that names the file, not the
+    // end of the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    if (app::isCommandLine(arguments)) {
+        // Rendering labels needs fonts and a paint engine, but never a screen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app::Application application(argc, argv);
+        return app::runCommandLine(arguments);
+    }
+
+    app::Application application(argc, argv);
+    ui::setApplicationTitle(QStringLiteral("KalvexV7条码打印软件"));
+    ui::installStyle(application);
+    ui::QtDialogs dialogs;
+    labels::setDialogs(&dialogs);
+
+    auto *mainWindow = new Tfrmmain;
+    auto *colView = new TfrmColView(mainWindow->lv1, nullptr);
+    mainWindow->setColumnViewDialog(colView);
+    QObject::connect(mainWindow, &QObject::destroyed, &application, &QCoreApplication::quit);
+    mainWindow->showMaximized();
+    const int status = application.exec();
+    delete colView;
+    labels::setDialogs(nullptr);
+    return status;
 }

@@ -108,16 +108,22 @@ int runCase(const Case &c, const QString &dir)
         set.Post();
     }
 
+    // The records are the input; what rendering adds on top of them is the engine's own memory.
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const long recordsRssKb = usage.ru_maxrss;
+
     const QString pdf = dir + QStringLiteral("/%1.pdf").arg(QLatin1String(c.name));
     QElapsedTimer timer;
     timer.start();
     report.exportPdf(pdf);
     const double seconds = timer.nsecsElapsed() / 1e9;
 
-    struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("case=%s labels=%d pages=%d seconds=%.3f labels_per_second=%.0f peak_rss_kb=%ld pdf_bytes=%lld\n",
+    std::printf("case=%s labels=%d pages=%d seconds=%.3f labels_per_second=%.0f peak_rss_kb=%ld "
+                "records_rss_kb=%ld pdf_bytes=%lld\n",
                 c.name, c.labels, report.pageCount(), seconds, c.labels / seconds, usage.ru_maxrss,
+                recordsRssKb,
                 static_cast<long long>(QFileInfo(pdf).size()));
     std::fflush(stdout);
     return 0;

@@ -1,5 +1,7 @@
 #include "data/ConnectionText.h"
 
+#include "data/Failure.h"
+
 namespace data {
 
 QString odbcValue(const QString &value)
@@ -14,6 +16,12 @@ QString odbcValue(const QString &value)
 QString suiteConnectionText(const QString &driver, const QString &server, const QString &database,
                             const QString &user, const QString &password, const QString &extraAttributes)
 {
+    // The driver manager reads the text up to its first NUL: the attributes after it, the
+    // protocol version that bounds the login time included, would silently be lost.
+    for (const QString *value : {&server, &database, &user, &password})
+        if (value->contains(QChar(u'\0')))
+            throw Failure(QStringLiteral("The server address, database, user name or password holds a NUL "
+                                         "character, which cannot be passed to the database driver."));
     return QLatin1String("Driver={") + driver + QLatin1String("};Server=") + odbcValue(server)
         + QLatin1String(";Database=") + odbcValue(database) + QLatin1String(";Uid=") + odbcValue(user)
         + QLatin1String(";Pwd=") + odbcValue(password) + QLatin1Char(';') + extraAttributes;

@@ -10,7 +10,8 @@ QString odbcValue(const QString &value);
 
 /// The connection text of the suite's server: "Driver={driver};Server=...;Database=...;Uid=...;
 /// Pwd=...;" followed by the installation's extra attributes. The values are taken as they
-/// stand (not trimmed).
+/// stand (not trimmed). Throws Failure when one of them holds U+0000, which the driver would
+/// take for the end of the text (a damaged credential in system.ini can decipher to one).
 QString suiteConnectionText(const QString &driver, const QString &server, const QString &database,
                             const QString &user, const QString &password, const QString &extraAttributes);
 

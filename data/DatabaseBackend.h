@@ -12,9 +12,9 @@
 
 namespace data {
 
-/// One open database session. It owns the cursors' engine handles: when it goes away it
+/// One open connection to a database. It owns the cursors' engine handles: when it goes away it
 /// releases every cursor still attached (the cursor then reads as closed), so a Query that
-/// outlives its connection's session never touches a freed handle.
+/// outlives the open connection never touches a freed handle.
 class Connection::Backend
 {
 public:
@@ -32,11 +32,11 @@ public:
     void attach(Query::Cursor *cursor);
     void detach(Query::Cursor *cursor);
 
-    /// Nesting depth of inTransaction on this session.
+    /// Nesting depth of inTransaction on this connection.
     int transactionDepth = 0;
 
 protected:
-    /// Releases every attached cursor; backends call it before freeing their session handle.
+    /// Releases every attached cursor; backends call it before freeing their connection handle.
     void releaseCursors();
 
 private:
@@ -66,7 +66,7 @@ public:
 
 protected:
     explicit Cursor(Connection::Backend *backend);
-    /// Detaches from the session; called by release().
+    /// Detaches from the open connection; called by release().
     void leaveBackend();
 
 private:

@@ -15,6 +15,11 @@ DialogSeam &dialogs()
     return *g_seam;
 }
 
+DialogSeam *installedDialogs()
+{
+    return g_seam;
+}
+
 void setDialogs(DialogSeam *seam)
 {
     g_seam = seam;

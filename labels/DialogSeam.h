@@ -46,5 +46,7 @@ public:
 /// The installed seam. Never null once set; set once at start-up (or by a test).
 DialogSeam &dialogs();
 void setDialogs(DialogSeam *seam);
+/// The installed seam, or null.
+DialogSeam *installedDialogs();
 
 } // namespace labels

@@ -1,4 +1,5 @@
 #include "labels/LabelReport.h"
+#include "labels/Renderer.h"
 #include "labels/TemplateText.h"
 #include "labels/designer/DesignCanvas.h"
 #include "labels/designer/DesignDocument.h"
@@ -7,7 +8,13 @@
 #include "labels/designer/PropertyPanel.h"
 #include "testsupport/ScriptedDialogs.h"
 
+#include "labels/designer/FieldList.h"
+#include "labels/designer/PageSetupPanel.h"
+#include "labels/designer/Ruler.h"
+
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,11 +42,21 @@ private Q_SLOTS:
     void placeEachKindByClick();
     void placeByDragTakesDrawnSize();
     void mouseDragMovesBySnappedDistanceAsOneStep();
+    void escapeCancelsDragWithoutStep();
     void arrowKeyRunIsOneStep_data();
     void arrowKeyRunIsOneStep();
     void typedGeometry_data();
     void typedGeometry();
     void checkBoxEditsProperty();
+    void resizeByHandleSnaps();
+    void rubberBandSelectsAndAlignLeft();
+    void clipboardKeysOnCanvas();
+    void zOrder();
+    void unitChangeKeepsGeometry();
+    void sheetPresetAndOversizedLayout();
+    void renamedFieldFollowsControls();
+    void standardFieldsWhenNoneDeclared();
+    void unencodableBarcodeShowsMessage();
     void saveShortcut_data();
     void saveShortcut();
     void openCommandChangesNothing();
@@ -182,6 +199,22 @@ void TestDesigner::mouseDragMovesBySnappedDistanceAsOneStep()
     QCOMPARE(control(index).top, before.top + 5);
 }
 
+void TestDesigner::escapeCancelsDragWithoutStep()
+{
+    const int index = placeTextBox(5, 5);
+    const Control before = control(index);
+    const int steps = m_designer->undoStack()->count();
+    auto *canvas = m_designer->canvas();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, pixelAt(QPointF(7, 7)));
+    QTest::mouseMove(canvas, pixelAt(QPointF(15, 12)));
+    QCOMPARE(control(index).left, 13.0);
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, pixelAt(QPointF(15, 12)));
+    QCOMPARE(control(index), before);
+    QCOMPARE(m_designer->undoStack()->count(), steps);
+    QVERIFY(m_designer->undoStack()->canUndo());
+}
+
 void TestDesigner::arrowKeyRunIsOneStep_data()
 {
     QTest::addColumn<int>("key");
@@ -275,6 +308,165 @@ void TestDesigner::checkBoxEditsProperty()
     m_designer->undoStack()->undo();
     QVERIFY(!control(index).font.bold);
     QVERIFY(!bold->isChecked());
+}
+
+void TestDesigner::resizeByHandleSnaps()
+{
+    const int index = m_designer->addControl(ControlKind::Box, QRectF(10, 10, 20, 10));
+    const int steps = m_designer->undoStack()->count();
+    auto *canvas = m_designer->canvas();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, pixelAt(QPointF(30, 20)));
+    QTest::mouseMove(canvas, pixelAt(QPointF(33, 22)));
+    QTest::mouseMove(canvas, pixelAt(QPointF(35.4, 24.6)));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, pixelAt(QPointF(35.4, 24.6)));
+    const Control &box = control(index);
+    QCOMPARE(QRectF(box.left, box.top, box.width, box.height), QRectF(10, 10, 25, 15));
+    QCOMPARE(m_designer->undoStack()->count(), steps + 1);
+}
+
+void TestDesigner::rubberBandSelectsAndAlignLeft()
+{
+    const int a = m_designer->addControl(ControlKind::TextBox, QRectF(5, 5, 10, 4));
+    const int b = m_designer->addControl(ControlKind::TextBox, QRectF(12, 15, 10, 4));
+    const int outside = m_designer->addControl(ControlKind::TextBox, QRectF(40, 30, 10, 4));
+    auto *canvas = m_designer->canvas();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, pixelAt(QPointF(1, 1)));
+    QTest::mouseMove(canvas, pixelAt(QPointF(20, 15)));
+    QTest::mouseMove(canvas, pixelAt(QPointF(35, 25)));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, pixelAt(QPointF(35, 25)));
+    QList<int> selected = m_designer->document()->selection();
+    std::sort(selected.begin(), selected.end());
+    QCOMPARE(selected, (QList<int>{a, b}));
+
+    m_designer->align(TLabelDesigner::Alignment::Left);
+    QCOMPARE(control(a).left, 5.0);
+    QCOMPARE(control(b).left, 5.0);
+    QCOMPARE(control(b).top, 15.0);
+    QCOMPARE(control(outside).left, 40.0);
+}
+
+void TestDesigner::clipboardKeysOnCanvas()
+{
+    const int original = placeTextBox(10, 10);
+    auto *canvas = m_designer->canvas();
+    QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(canvas, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(canvas, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_designer->definition().controls.size(), 3);
+    QCOMPARE(control(1).left, control(original).left + 2);
+    QCOMPARE(control(2).top, control(original).top + 4);
+    QCOMPARE(control(2).text, control(original).text);
+    QVERIFY(control(1).name != control(original).name && control(2).name != control(1).name);
+    QCOMPARE(m_designer->document()->selection(), QList<int>{2});
+
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    QCOMPARE(m_designer->definition().controls.size(), 2);
+    QVERIFY(m_designer->document()->selection().isEmpty());
+}
+
+void TestDesigner::zOrder()
+{
+    const int first = m_designer->addControl(ControlKind::Box, QRectF(5, 5, 10, 10));
+    m_designer->addControl(ControlKind::Ellipse, QRectF(8, 8, 10, 10));
+    m_designer->document()->setSelection({first});
+    m_designer->bringToFront();
+    QCOMPARE(control(0).kind, ControlKind::Ellipse);
+    QCOMPARE(control(1).kind, ControlKind::Box);
+    QCOMPARE(m_designer->document()->selection(), QList<int>{1});
+    m_designer->sendToBack();
+    QCOMPARE(control(0).kind, ControlKind::Box);
+}
+
+void TestDesigner::unitChangeKeepsGeometry()
+{
+    const int index = m_designer->addControl(ControlKind::TextBox, QRectF(5, 7.5, 20, 5));
+    auto *unit = m_designer->pageSetup()->findChild<QComboBox *>(QStringLiteral("cbbUnit"));
+    QVERIFY(unit);
+    unit->setFocus();
+    QTest::keyClick(unit, Qt::Key_Down);  // millimetres → centimetres
+
+    const labels::Template &tpl = m_designer->definition();
+    QCOMPARE(tpl.unit, labels::Unit::Centimetre);
+    const Control &c = control(index);
+    QCOMPARE(QRectF(c.left, c.top, c.width, c.height), QRectF(0.5, 0.75, 2, 0.5));
+    QCOMPARE(tpl.layout.labelWidth, 6.0);
+    QCOMPARE(tpl.paper.height, 4.0);
+    auto *width = m_designer->propertyPanel()->findChild<QLineEdit *>(QStringLiteral("edtWidth"));
+    QCOMPARE(width->text(), QStringLiteral("2"));
+}
+
+void TestDesigner::sheetPresetAndOversizedLayout()
+{
+    auto *sheet = m_designer->pageSetup()->findChild<QComboBox *>(QStringLiteral("cbbSheetPreset"));
+    QVERIFY(sheet);
+    sheet->setFocus();
+    QTest::keyClick(sheet, Qt::Key_Down);  // the first preset: A4 3×8, 70×37 mm
+    const labels::Template &tpl = m_designer->definition();
+    QCOMPARE(tpl.paper.width, 210.0);
+    QCOMPARE(tpl.paper.height, 297.0);
+    QCOMPARE(tpl.layout.columns, 3);
+    QCOMPARE(tpl.layout.rows, 8);
+    QCOMPARE(tpl.layout.labelWidth, 70.0);
+    QCOMPARE(tpl.layout.labelHeight, 37.0);
+    QCOMPARE(labels::labelsPerPage(tpl), 24);
+    QVERIFY(m_designer->pageSetup()->layoutWarning().isEmpty());
+
+    auto *labelWidth = m_designer->pageSetup()->findChild<QLineEdit *>(QStringLiteral("edtLabelWidth"));
+    labelWidth->setFocus();
+    labelWidth->selectAll();
+    QTest::keyClicks(labelWidth, QStringLiteral("80"));
+    QTest::keyClick(labelWidth, Qt::Key_Return);
+    QCOMPARE(tpl.layout.labelWidth, 80.0);
+    QVERIFY(m_designer->pageSetup()->layoutWarning().contains(QStringLiteral("240")));
+}
+
+void TestDesigner::renamedFieldFollowsControls()
+{
+    const int field = m_designer->addFieldControl(QStringLiteral("名称"), QPointF(2, 2), false);
+    const int merge = m_designer->addControl(ControlKind::MergeText, QRectF(2, 10, 30, 5));
+    labels::Template tpl = m_designer->definition();
+    tpl.controls[merge].text = QStringLiteral("[#名称#] [#规格#]");
+    m_designer->document()->edit(QStringLiteral("text"), tpl);
+    const labels::Template before = m_designer->definition();
+
+    QVERIFY(m_designer->fieldList()->renameField(QStringLiteral("名称"), QStringLiteral("品名")));
+    QVERIFY(m_designer->definition().fields.contains(QStringLiteral("品名")));
+    QVERIFY(!m_designer->definition().fields.contains(QStringLiteral("名称")));
+    QCOMPARE(control(field).field, QStringLiteral("品名"));
+    QCOMPARE(control(merge).text, QStringLiteral("[#品名#] [#规格#]"));
+    QVERIFY(!m_designer->fieldList()->renameField(QStringLiteral("品名"), QStringLiteral("规格")));
+    QVERIFY(!m_designer->fieldList()->hint().isEmpty());
+    m_designer->undoStack()->undo();
+    QCOMPARE(m_designer->definition(), before);
+}
+
+void TestDesigner::standardFieldsWhenNoneDeclared()
+{
+    labels::Template bare = m_original;
+    bare.fields.clear();
+    m_report->setDefinition(bare);
+    m_designer->setReport(m_report.get());
+    auto *button = m_designer->fieldList()->findChild<QPushButton *>(QStringLiteral("btnStandardFields"));
+    QVERIFY(button && button->isEnabled());
+    button->click();
+    QCOMPARE(m_designer->definition().fields, labels::design::standardFields());
+    QVERIFY(!button->isEnabled());
+}
+
+void TestDesigner::unencodableBarcodeShowsMessage()
+{
+    const int index = m_designer->addControl(ControlKind::Barcode, QRectF(2, 2, 40, 15));
+    labels::Template tpl = m_designer->definition();
+    tpl.controls[index].field.clear();
+    tpl.controls[index].symbology = QStringLiteral("ean13");
+    tpl.controls[index].text = QStringLiteral("6901234567890");  // wrong check digit
+    m_designer->document()->edit(QStringLiteral("text"), tpl);
+
+    const QImage canvas = m_designer->canvas()->grab().toImage();
+    QVERIFY(!canvas.isNull());
+    m_designer->preview()->grab();
+    QVERIFY2(m_designer->preview()->lastError().contains(QStringLiteral("check digit")),
+             qPrintable(m_designer->preview()->lastError()));
 }
 
 void TestDesigner::saveShortcut_data()

@@ -1,9 +1,12 @@
 // The main window offscreen: the show and close sequences with their settings, the failure
 // behaviour of both, the connect sequence and the look-ups on real SQLite ODBC account sets.
 #include "data/CredentialCipher.h"
+#include "data/Failure.h"
 #include "data/IniFile.h"
 #include "data/ProgramDir.h"
+#include "FileSizeLimit.h"
 #include "testsupport/ScriptedDialogs.h"
+#include "testsupport/TestMain.h"
 #include "ui/GoodsListView.h"
 #include "ui/GoodsModel.h"
 #include "ui/MainWindow.h"
@@ -11,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -90,6 +94,7 @@ private:
                     path(QStringLiteral("barcode.mdb")));
         writeFile(path(QStringLiteral("install.ini")),
                   "[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\n");
+        m_dialogs.reset();
         m_dialogs = std::make_unique<testsupport::ScriptedDialogs>();
     }
 
@@ -169,19 +174,21 @@ private Q_SLOTS:
         newFolder();
         QPointer<Tfrmmain> w = start();
         m_dialogs->clear();
-        writeFile(path(QStringLiteral("system.ini")), "[db]\n");
-        QFile::setPermissions(path(QStringLiteral("system.ini")), QFile::ReadOwner);
-        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner);
-        if (QFileInfo(path(QStringLiteral("system.ini"))).isWritable())
-            QSKIP("running with rights that ignore file permissions");
-        QVERIFY(!w->close());
+        const QString ini = path(QStringLiteral("system.ini"));
+        writeFile(ini, "[db]\r\n");
+        {
+            // The file may not grow: the first key of the close sequence cannot be written.
+            testsupport::FileSizeLimit limit(QFileInfo(ini).size());
+            QVERIFY(!w->close());
+        }
         QVERIFY(!w.isNull());
         QVERIFY(w->isVisible());
-        QCOMPARE(m_dialogs->messages(),
-                 QStringList{QStringLiteral("Unable to write to %1.").arg(path(QStringLiteral("system.ini")))});
-        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile::setPermissions(path(QStringLiteral("system.ini")), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Unable to write to %1.").arg(ini)});
+        QCOMPARE(readFile(ini), QByteArray("[db]\r\n"));
+        // Closing again runs the close sequence from its start.
         QVERIFY(w->close());
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(readFile(ini).contains("PrintQuantity=1"));
     }
 
     void connectsListsAccountSetsAndLooksUp()
@@ -225,7 +232,14 @@ private Q_SLOTS:
         // A set not on disk: the account connection fails with the driver's message.
         const int before = m_dialogs->messages().size();
         w->cbbzt->setCurrentIndex(1);
-        QVERIFY_THROWS_EXCEPTION(data::Failure, w->cbbztChange());
+        bool failed = false;
+        try {
+            w->cbbztChange();
+        } catch (const data::Failure &failure) {
+            failed = true;
+            QVERIFY2(failure.message().contains(QStringLiteral("SQLite")), qPrintable(failure.message()));
+        }
+        QVERIFY(failed);
         QVERIFY(!w->connZT->isOpen());
         QCOMPARE(m_dialogs->messages().size(), before);
         w->close();
@@ -245,5 +259,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+BARCODE_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -286,7 +286,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::newRow("none chosen") << QString();
         QTest::newRow("deleted") << QStringLiteral("旧价签");
-        QTest::newRow("letter case differs") << QStringLiteral("价签 ");
+        QTest::newRow("trailing blank") << QStringLiteral("价签 ");
     }
 
     void unknownTemplateLeavesTheReportAsItWas()

@@ -148,7 +148,9 @@ void PgServer::start()
     const QString lockFile = m_data + QStringLiteral("/postmaster.pid");
     if (QFileInfo::exists(lockFile) && !processAlive(postmasterPid()))
         QFile::remove(lockFile);
-    m_port = freePort();
+    // A restart keeps the port, so connection texts built earlier still reach the server.
+    if (m_port == 0)
+        m_port = freePort();
     const QString options = QStringLiteral("-p %1 -k '%2' -c listen_addresses=127.0.0.1 -c fsync=off").arg(m_port).arg(m_socket);
     QString lastError;
     for (int attempt = 0; attempt < 20; ++attempt) {

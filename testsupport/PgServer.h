@@ -32,6 +32,7 @@ public:
     /// printed (unaligned, tuples only).
     QString exec(const QString &database, const QString &sql);
 
+    /// Starts a stopped or killed server again, on the same port.
     void start();
     /// A clean shutdown; does nothing when stopped.
     void stop();

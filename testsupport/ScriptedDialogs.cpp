@@ -2,14 +2,15 @@
 
 namespace testsupport {
 
-ScriptedDialogs::ScriptedDialogs()
+ScriptedDialogs::ScriptedDialogs() : m_previous(labels::installedDialogs())
 {
     labels::setDialogs(this);
 }
 
 ScriptedDialogs::~ScriptedDialogs()
 {
-    labels::setDialogs(nullptr);
+    if (labels::installedDialogs() == this)
+        labels::setDialogs(m_previous);
 }
 
 QStringList ScriptedDialogs::messages() const

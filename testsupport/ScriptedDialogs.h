@@ -27,7 +27,7 @@ public:
     };
 
     ScriptedDialogs();   ///< installs itself
-    ~ScriptedDialogs() override;  ///< uninstalls itself
+    ~ScriptedDialogs() override;  ///< puts back the seam it replaced
 
     QList<Shown> shown;
     QList<bool> messageAnswers;

@@ -43,7 +43,12 @@ TfrmDesign::TfrmDesign(const QString &templateName, const QString &content,
     updateTitle();
 }
 
-TfrmDesign::~TfrmDesign() = default;
+TfrmDesign::~TfrmDesign()
+{
+    // The designer is destroyed after this window's members; what it signals then must not
+    // reach a window that is already gone.
+    disconnect(Designer1, nullptr, this, nullptr);
+}
 
 void TfrmDesign::showEvent(QShowEvent *event)
 {

@@ -73,7 +73,13 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QMainWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1235, 427 + 49 + 19 + 24);
 
-    m_install = data::InstallSettings::load(data::programDir());
+    // A damaged install.ini is reported by the show sequence's first step; until then the
+    // defaults stand in.
+    try {
+        m_install = data::InstallSettings::load(data::programDir());
+    } catch (const data::Failure &failure) {
+        m_installError = failure.message();
+    }
     m_cipher = std::make_unique<data::CredentialCipher>(m_install.credentialKey, m_install.codePage);
 
     buildToolBar();
@@ -319,6 +325,8 @@ void Tfrmmain::showEvent(QShowEvent *event)
 
 void Tfrmmain::FormShow()
 {
+    if (!m_installError.isEmpty())
+        throw data::Failure(m_installError);
     m_iniFile = std::make_unique<data::IniFile>(data::systemIniPath(), m_install.codePage);
     const data::DbSettings settings = data::loadDbSettings(*m_iniFile, *m_cipher);
     m_sysdb = settings.sysdb;

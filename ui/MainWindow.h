@@ -151,6 +151,7 @@ private:
     void ReportBarCodeSectionFormat(labels::LabelSection *section);
 
     data::InstallSettings m_install;
+    QString m_installError;
     std::unique_ptr<data::CredentialCipher> m_cipher;
     std::unique_ptr<data::IniFile> m_iniFile;  ///< the settings file object, show to close
     ui::GoodsFiller *m_filler = nullptr;

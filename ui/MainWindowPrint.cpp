@@ -8,6 +8,7 @@
 #include "ui/GoodsModel.h"
 #include "ui/TemplateManager.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 
 void Tfrmmain::listReportFile()

@@ -367,6 +367,13 @@ int DesignCanvas::handleAt(const QPointF &pixel, int *control) const
 void DesignCanvas::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::RightButton && m_gesture == Gesture::None) {
+        // The context menu acts on what was right-clicked.
+        const int hit = controlAt(event->position());
+        if (hit >= 0 && !m_document->isSelected(hit))
+            m_document->setSelection({hit});
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     m_pressPixel = m_currentPixel = event->position();
@@ -418,6 +425,7 @@ void DesignCanvas::mousePressEvent(QMouseEvent *event)
 
 void DesignCanvas::mouseMoveEvent(QMouseEvent *event)
 {
+    Q_EMIT pointerMoved(pixelToMm(event->position()));
     if (m_gesture == Gesture::None) {
         int control = -1;
         const int handle = m_tool ? -1 : handleAt(event->position(), &control);
@@ -437,8 +445,7 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent *event)
     m_dragStarted = true;
     switch (m_gesture) {
     case Gesture::Move:
-        moveSelection((m_currentPixel - m_pressPixel) / pixelsPerMm(), DesignDocument::MouseMove,
-                      m_gestureCounter);
+        dragSelection((m_currentPixel - m_pressPixel) / pixelsPerMm());
         break;
     case Gesture::Resize:
         resizeControl(m_currentPixel);
@@ -485,18 +492,27 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent *event)
     update();
 }
 
-void DesignCanvas::moveSelection(const QPointF &deltaMm, int mergeId, quint64 mergeKey)
+void DesignCanvas::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_tool)
+        return;
+    const int hit = controlAt(event->position());
+    if (hit >= 0) {
+        m_document->setSelection({hit});
+        Q_EMIT controlActivated(hit);
+    }
+}
+
+void DesignCanvas::dragSelection(const QPointF &deltaMm)
 {
     const QList<int> &selection = m_document->selection();
     if (selection.isEmpty())
         return;
-    const Template &start = mergeId == DesignDocument::MouseMove ? m_gestureStart : m_document->tpl();
+    const Template &start = m_gestureStart;
     // The primary control snaps to the grid; the others keep their distance to it.
     const QRectF primary = design::rectMm(start, start.controls.at(m_document->primary()));
-    QPointF delta = deltaMm;
-    if (mergeId == DesignDocument::MouseMove)
-        delta = QPointF(snap(primary.left() + deltaMm.x()) - primary.left(),
-                        snap(primary.top() + deltaMm.y()) - primary.top());
+    QPointF delta(snap(primary.left() + deltaMm.x()) - primary.left(),
+                  snap(primary.top() + deltaMm.y()) - primary.top());
     QRectF bounds;
     for (int index : selection)
         bounds |= design::rectMm(start, start.controls.at(index));
@@ -517,7 +533,7 @@ void DesignCanvas::moveSelection(const QPointF &deltaMm, int mergeId, quint64 me
         control.left = design::fromMm(after, design::toMm(after, control.left) + delta.x());
         control.top = design::fromMm(after, design::toMm(after, control.top) + delta.y());
     }
-    m_document->edit(tr("移动"), after, selection, mergeId, mergeKey);
+    m_document->edit(tr("移动"), after, selection, DesignDocument::MouseMove, m_gestureCounter);
 }
 
 void DesignCanvas::resizeControl(const QPointF &pixel)
@@ -599,7 +615,17 @@ void DesignCanvas::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     case Qt::Key_Escape:
-        if (m_tool)
+        if ((m_gesture == Gesture::Move || m_gesture == Gesture::Resize) && m_dragStarted) {
+            // Folding the start state into the drag's own step leaves no step at all.
+            m_document->edit(tr("移动"), m_gestureStart, m_document->selection(),
+                             m_gesture == Gesture::Move ? DesignDocument::MouseMove
+                                                        : DesignDocument::MouseResize,
+                             m_gestureCounter);
+            m_gesture = Gesture::None;
+        } else if (m_gesture != Gesture::None) {
+            m_gesture = Gesture::None;
+            update();
+        } else if (m_tool)
             setTool(std::nullopt);
         else
             m_document->setSelection({});

@@ -65,6 +65,10 @@ Q_SIGNALS:
     /// A field was dropped at @p pointMm; @p asBarcode when dropped with a modifier key.
     void fieldDropped(const QString &field, const QPointF &pointMm, bool asBarcode);
     void zoomChanged(double zoom);
+    /// The mouse is over @p pointMm (label millimetres).
+    void pointerMoved(const QPointF &pointMm);
+    /// A control was double-clicked: the clerk wants to edit its content.
+    void controlActivated(int index);
     /// The mapping between millimetres and widget pixels may have changed (zoom, scroll, size).
     void viewChanged();
 
@@ -73,6 +77,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -94,7 +99,8 @@ private:
     /// @p pixel, with that control's index in @p control.
     int handleAt(const QPointF &pixel, int *control) const;
     QList<QRectF> handleRects(const QRectF &pixelRect) const;
-    void moveSelection(const QPointF &deltaMm, int mergeId, quint64 mergeKey);
+    /// Moves the selection by @p deltaMm from where the current drag started.
+    void dragSelection(const QPointF &deltaMm);
     void resizeControl(const QPointF &pixel);
     void nudge(int key, Qt::KeyboardModifiers modifiers);
     void paintContent(QPainter &painter);

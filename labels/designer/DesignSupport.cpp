@@ -62,9 +62,11 @@ Record designRecord(const Template &tpl)
         addReferencedFields(control, &referenced);
     for (const Control &control : tpl.floating)
         addReferencedFields(control, &referenced);
+    // A field the template does not declare stays empty when printed; its name in brackets
+    // shows the clerk what is missing.
     for (const QString &name : referenced) {
         if (!record.contains(name))
-            record.insert(name, valueOrName(name));
+            record.insert(name, QLatin1Char('[') + name + QLatin1Char(']'));
     }
     return record;
 }

@@ -19,8 +19,9 @@ QStringList standardFields();
 /// A sample value for a label field, or a null string when there is none.
 QString sampleValue(const QString &field);
 
-/// The record the canvas paints with: every declared field and every field a control refers
-/// to, with its sample value or, without one, "[name]" so the clerk sees what goes there.
+/// The record the canvas paints with: the declared fields with their sample values (a field
+/// without sample shows "[name]"), and "[name]" for fields that controls refer to but the
+/// template does not declare.
 Record designRecord(const Template &tpl);
 
 /// The record the live preview prints with: the declared fields with their samples, as a

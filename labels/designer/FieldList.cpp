@@ -69,6 +69,7 @@ FieldList::FieldList(DesignDocument *document, QWidget *parent)
     m_remove = new QPushButton(tr("删除"), this);
     m_insert = new QPushButton(tr("插入到标签"), this);
     m_standard = new QPushButton(tr("添加标准字段"), this);
+    m_standard->setObjectName(QStringLiteral("btnStandardFields"));
     m_standard->setToolTip(design::standardFields().join(QStringLiteral("、")));
     grid->addWidget(m_newName, 0, 0);
     grid->addWidget(m_add, 0, 1);

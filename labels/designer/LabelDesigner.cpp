@@ -94,6 +94,17 @@ TLabelDesigner::TLabelDesigner(QWidget *parent)
     connect(m_canvas, &DesignCanvas::zoomChanged, this, [this](double zoom) {
         m_zoomLabel->setText(QStringLiteral(" %1% ").arg(qRound(zoom * 100)));
     });
+    connect(m_canvas, &DesignCanvas::pointerMoved, this, [this](const QPointF &mm) {
+        const Template &tpl = m_document->tpl();
+        m_positionLabel->setText(QStringLiteral(" X %1  Y %2 %3 ")
+                                     .arg(design::formatNumber(design::fromMm(tpl, mm.x())),
+                                          design::formatNumber(design::fromMm(tpl, mm.y())),
+                                          design::unitSuffix(tpl.unit)));
+    });
+    connect(m_canvas, &DesignCanvas::controlActivated, this, [this] {
+        m_tabs->setCurrentIndex(0);
+        m_properties->focusContentEditor();
+    });
     connect(m_canvas, &DesignCanvas::placeRequested, this, &TLabelDesigner::placeRequested);
     connect(m_canvas, &DesignCanvas::fieldDropped, this,
             [this](const QString &field, const QPointF &mm, bool asBarcode) {
@@ -105,7 +116,14 @@ TLabelDesigner::TLabelDesigner(QWidget *parent)
     updateActions();
 }
 
-TLabelDesigner::~TLabelDesigner() = default;
+TLabelDesigner::~TLabelDesigner()
+{
+    // The children outlive this part of the object: their signals (the undo stack's clean
+    // state as it is cleared, the canvas's view as it is torn down) must no longer reach it.
+    m_document->undoStack()->disconnect();
+    m_document->disconnect();
+    m_canvas->disconnect(this);
+}
 
 void TLabelDesigner::setReport(TLabelReport *report)
 {
@@ -208,9 +226,11 @@ void TLabelDesigner::buildActions()
     m_selectionActions << cut << copy << remove;
     m_mainBar->addSeparator();
 
+    QAction *zoomIn = action(tr("放大"), QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { m_canvas->zoomIn(); });
+    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(QKeySequence::ZoomIn)});
     m_mainBar->addAction(action(tr("适合窗口"), QKeySequence(), [this] { m_canvas->zoomToFit(); }));
     m_mainBar->addAction(action(tr("100%"), QKeySequence(Qt::CTRL | Qt::Key_0), [this] { m_canvas->setZoom(1.0); }));
-    m_mainBar->addAction(action(tr("放大"), QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { m_canvas->zoomIn(); }));
+    m_mainBar->addAction(zoomIn);
     m_mainBar->addAction(action(tr("缩小"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { m_canvas->zoomOut(); }));
     m_zoomLabel = new QLabel(QStringLiteral(" 100% "), this);
     m_mainBar->addWidget(m_zoomLabel);
@@ -236,6 +256,10 @@ void TLabelDesigner::buildActions()
     sheet->setCheckable(true);
     sheet->setToolTip(tr("显示整张标签纸，其余标签位置淡色显示"));
     m_mainBar->addAction(sheet);
+    m_mainBar->addSeparator();
+    m_positionLabel = new QLabel(this);
+    m_positionLabel->setMinimumWidth(150);
+    m_mainBar->addWidget(m_positionLabel);
 
     m_toolBar = new QToolBar(this);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -270,6 +294,8 @@ void TLabelDesigner::buildActions()
     QAction *front = action(tr("置于顶层"), QKeySequence(), &TLabelDesigner::bringToFront);
     QAction *back = action(tr("置于底层"), QKeySequence(), &TLabelDesigner::sendToBack);
     m_toolBar->addActions({front, back});
+    m_canvas->addActions({front, back});
+    m_canvas->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_selectionActions << front << back;
 }
 
@@ -303,7 +329,7 @@ void TLabelDesigner::buildLayout()
     previewLayout->setContentsMargins(4, 4, 4, 4);
     previewLayout->addWidget(m_preview);
     side->addWidget(previewBox);
-    auto *tabs = new QTabWidget(side);
+    auto *tabs = m_tabs = new QTabWidget(side);
     auto *propertyScroll = new QScrollArea(tabs);
     propertyScroll->setWidgetResizable(true);
     propertyScroll->setWidget(m_properties);
@@ -417,14 +443,13 @@ int TLabelDesigner::insertControl(Control control, const QRectF &rectMm, QSizeF 
         else
             rect.setWidth(0);
     }
-    const QRectF allowed = design::allowedAreaMm(tpl);
-    rect = rect.intersected(allowed).isEmpty() && !(rect.width() == 0 || rect.height() == 0)
-               ? QRectF(QPointF(0, 0), rect.size())
-               : rect;
-    rect.moveLeft(std::clamp(rect.left(), allowed.left(), std::max(allowed.left(), allowed.right() - rect.width())));
-    rect.moveTop(std::clamp(rect.top(), allowed.top(), std::max(allowed.top(), allowed.bottom() - rect.height())));
-    rect.setWidth(std::min(rect.width(), allowed.width()));
-    rect.setHeight(std::min(rect.height(), allowed.height()));
+    // A click beside the label places the control at the nearest spot on the label; a drawn
+    // rectangle may reach as far beyond the label as a drag may move it.
+    const QRectF bounds = drawn ? design::allowedAreaMm(tpl) : QRectF(QPointF(0, 0), label);
+    rect.setWidth(std::min(rect.width(), bounds.width()));
+    rect.setHeight(std::min(rect.height(), bounds.height()));
+    rect.moveLeft(std::clamp(rect.left(), bounds.left(), bounds.right() - rect.width()));
+    rect.moveTop(std::clamp(rect.top(), bounds.top(), bounds.bottom() - rect.height()));
 
     Template after = tpl;
     design::setRectMm(after, control, rect);

@@ -13,6 +13,7 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QScrollArea;
+class QTabWidget;
 class QToolBar;
 class QUndoStack;
 
@@ -128,6 +129,8 @@ private:
     QToolBar *m_mainBar = nullptr;
     QToolBar *m_toolBar = nullptr;
     QLabel *m_zoomLabel = nullptr;
+    QLabel *m_positionLabel = nullptr;
+    QTabWidget *m_tabs = nullptr;
     QActionGroup *m_toolGroup = nullptr;
     QAction *m_pointer = nullptr;
     QList<QAction *> m_selectionActions;

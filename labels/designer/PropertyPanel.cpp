@@ -213,6 +213,18 @@ QString PropertyPanel::hint() const
     return m_hint->text();
 }
 
+void PropertyPanel::focusContentEditor()
+{
+    for (QWidget *editor : {static_cast<QWidget *>(m_text), static_cast<QWidget *>(m_field)}) {
+        if (editor->isVisibleTo(this) && editor->isEnabled()) {
+            editor->setFocus(Qt::OtherFocusReason);
+            if (editor == m_text)
+                m_text->selectAll();
+            return;
+        }
+    }
+}
+
 void PropertyPanel::setHint(const QString &text)
 {
     m_hint->setText(text);

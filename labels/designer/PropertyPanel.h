@@ -28,6 +28,9 @@ public:
 
     /// The reason the last typed value was refused; empty after an accepted edit.
     QString hint() const;
+    /// Puts the keyboard focus into the editor of the primary control's content (its text or
+    /// its field), where there is one.
+    void focusContentEditor();
 
 private:
     void refresh();

@@ -1,0 +1,4 @@
+target_sources(data PRIVATE
+  GoodsQueries.h GoodsQueries.cpp
+  GoodsRow.h GoodsRow.cpp
+  GoodsCsv.h GoodsCsv.cpp)

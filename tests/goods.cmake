@@ -1,0 +1,3 @@
+barcode_test(tst_lookups)
+barcode_test(tst_goodslist)
+barcode_test(tst_colview)

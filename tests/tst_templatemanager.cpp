@@ -1,0 +1,310 @@
+// The template manager offscreen on a real template store, driven through its handlers with
+// scripted input and message boxes.
+#include "ui/TemplateManager.h"
+
+#include "StoreFixture.h"
+#include "data/Failure.h"
+#include "labels/LabelReport.h"
+#include "labels/TemplateText.h"
+#include "labels/designer/LabelDesigner.h"
+#include "testsupport/ScriptedDialogs.h"
+#include "ui/DesignWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using storefixture::Row;
+using Shown = testsupport::ScriptedDialogs::Shown;
+
+namespace {
+
+QStringList entries(const QListWidget *list)
+{
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i)
+        result << list->item(i)->text();
+    return result;
+}
+
+QStringList entries(const QComboBox *box)
+{
+    QStringList result;
+    for (int i = 0; i < box->count(); ++i)
+        result << box->itemText(i);
+    return result;
+}
+
+QList<TfrmDesign *> designWindows()
+{
+    QList<TfrmDesign *> result;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *design = qobject_cast<TfrmDesign *>(w))
+            result << design;
+    return result;
+}
+
+QString smallLabel()
+{
+    labels::Template t;
+    t.fields = QStringList{QStringLiteral("编码")};
+    t.layout.labelWidth = 3.5;
+    return labels::templateToText(t);
+}
+
+} // namespace
+
+class TestTemplateManager : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<storefixture::StoreFile> m_file;
+    std::unique_ptr<testsupport::ScriptedDialogs> m_dialogs;
+    std::unique_ptr<QComboBox> m_cbbPrintFile;
+    QPointer<Tfrmselect> m_form;
+
+    void select(const QString &name)
+    {
+        const QList<QListWidgetItem *> items = m_form->lst1->findItems(name, Qt::MatchExactly);
+        QVERIFY(!items.isEmpty());
+        m_form->lst1->setCurrentItem(items.first());
+    }
+
+    QStringList storedNames() const
+    {
+        QStringList names;
+        for (const Row &row : m_file->rows())
+            names << row.first;
+        return names;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_file = std::make_unique<storefixture::StoreFile>(m_dir->path());
+        m_file->insert(QStringLiteral("标准模板"), QStringLiteral("standard content"));
+        m_file->insert(QStringLiteral("小标签"), smallLabel());
+        m_dialogs.reset();
+        m_dialogs = std::make_unique<testsupport::ScriptedDialogs>();
+        m_cbbPrintFile = std::make_unique<QComboBox>();
+        m_cbbPrintFile->addItems({QStringLiteral("标准模板"), QStringLiteral("小标签")});
+        m_cbbPrintFile->setCurrentIndex(1);
+        m_form = new Tfrmselect(m_cbbPrintFile.get(), m_file->connectionText());
+        m_form->show();
+    }
+
+    void cleanup()
+    {
+        delete m_form;
+        qDeleteAll(designWindows());
+    }
+
+    void showListsTheStoredNames()
+    {
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("选择打印模板"));
+        QVERIFY(!m_form->isModal());
+        QCOMPARE(entries(m_form->lst1), QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签")}));
+        QCOMPARE(m_form->lst1->selectedItems().size(), 0);
+    }
+
+    void newTemplateCopiesTheSelectedOne_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("new name") << QStringLiteral("小标签二");
+        QTest::newRow("blanks around kept") << QStringLiteral("  大标签 ");
+        QTest::newRow("existing name") << QStringLiteral("小标签");
+    }
+
+    void newTemplateCopiesTheSelectedOne()
+    {
+        QFETCH(QString, typed);
+        select(QStringLiteral("小标签"));
+        m_dialogs->inputAnswers << typed;
+        m_form->btnAdd->click();
+
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QCOMPARE(m_dialogs->shown.first().kind, QStringLiteral("input"));
+        QCOMPARE(m_dialogs->shown.first().caption, QStringLiteral("创建新模板"));
+        QCOMPARE(m_dialogs->shown.first().text, QStringLiteral("请输入新模板名称"));
+        QCOMPARE(m_file->rows().last(), Row(typed, smallLabel()));
+        QCOMPARE(m_file->rows().size(), 3);
+        QCOMPARE(entries(m_form->lst1).last(), typed);
+        QCOMPARE(entries(m_cbbPrintFile.get()).last(), typed);
+        QCOMPARE(m_form->lst1->selectedItems().first()->text(), QStringLiteral("小标签"));
+        QCOMPARE(m_form->lst1->currentRow(), 1);
+        QCOMPARE(m_cbbPrintFile->currentIndex(), 1);
+    }
+
+    void newTemplateIntoAnEmptyChoiceSelectsNothing()
+    {
+        m_cbbPrintFile->clear();
+        select(QStringLiteral("标准模板"));
+        m_dialogs->inputAnswers << QStringLiteral("副本");
+        m_form->btnAddClick();
+        QCOMPARE(entries(m_cbbPrintFile.get()), QStringList{QStringLiteral("副本")});
+        QCOMPARE(m_cbbPrintFile->currentIndex(), -1);
+    }
+
+    void refusedNamesCreateNothing_data()
+    {
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::newRow("cancelled") << std::optional<QString>();
+        QTest::newRow("empty") << std::optional<QString>(QString());
+        QTest::newRow("blanks only") << std::optional<QString>(QStringLiteral("   "));
+        QTest::newRow("control characters") << std::optional<QString>(QStringLiteral("\t\r\n"));
+    }
+
+    void refusedNamesCreateNothing()
+    {
+        QFETCH(std::optional<QString>, answer);
+        // Without a selection too: the refusal comes before the source is looked at.
+        m_dialogs->inputAnswers << answer;
+        m_form->btnAddClick();
+        QCOMPARE(m_dialogs->messages(), QStringList());
+        QCOMPARE(storedNames(), QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签")}));
+        QCOMPARE(m_form->lst1->count(), 2);
+        QCOMPARE(m_cbbPrintFile->count(), 2);
+    }
+
+    void ideographicSpaceIsAName()
+    {
+        select(QStringLiteral("小标签"));
+        m_dialogs->inputAnswers << QStringLiteral("\u3000");
+        m_form->btnAddClick();
+        QCOMPARE(storedNames().last(), QStringLiteral("\u3000"));
+    }
+
+    void newOrDesignWithoutSelectionRaisesTheIndexError_data()
+    {
+        QTest::addColumn<int>("command");  // 0 new, 1 design
+        QTest::newRow("new") << 0;
+        QTest::newRow("design") << 1;
+    }
+
+    void newOrDesignWithoutSelectionRaisesTheIndexError()
+    {
+        QFETCH(int, command);
+        m_dialogs->inputAnswers << QStringLiteral("新模板");
+        try {
+            command == 0 ? m_form->btnAddClick() : m_form->btnDesignClick();
+            QFAIL("nothing was raised");
+        } catch (const data::Failure &failure) {
+            QCOMPARE(failure.message(), QStringLiteral("List index out of bounds (-1)"));
+        }
+        QCOMPARE(storedNames(), QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签")}));
+        QCOMPARE(m_form->lst1->count(), 2);
+        QVERIFY(designWindows().isEmpty());
+    }
+
+    void newFromASourceDeletedMeanwhileHasEmptyContent()
+    {
+        select(QStringLiteral("小标签"));
+        m_file->exec(QStringLiteral("DELETE FROM 模板 WHERE 名称 = '小标签'"));
+        m_dialogs->inputAnswers << QStringLiteral("孤儿");
+        m_form->btnAddClick();
+        QCOMPARE(m_file->rows().last(), Row(QStringLiteral("孤儿"), QString()));
+    }
+
+    void designOpensAWindowOnTheSelectedTemplate()
+    {
+        select(QStringLiteral("小标签"));
+        m_form->lst1DblClick();
+        m_form->btnDesignClick();
+        const QList<TfrmDesign *> windows = designWindows();
+        QCOMPARE(windows.size(), 2);
+        for (TfrmDesign *window : windows) {
+            QCOMPARE(window->templateName(), QStringLiteral("小标签"));
+            QVERIFY(!window->parent());
+            QVERIFY(window->isVisible());
+            QCOMPARE(window->Designer1->definition().layout.labelWidth, 3.5);
+        }
+        // The manager closes; its designer windows stay.
+        m_form->btnCloseClick();
+        QTRY_VERIFY(m_form.isNull());
+        QCOMPARE(designWindows().size(), 2);
+    }
+
+    void protectedTemplateIsRefusedBeforeTheQuestion()
+    {
+        select(QStringLiteral("标准模板"));
+        m_form->btnDelClick();
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QCOMPARE(m_dialogs->shown.first().caption, QStringLiteral("信息"));
+        QCOMPARE(m_dialogs->shown.first().text, QStringLiteral("系统模板不能删除！"));
+        QCOMPARE(m_dialogs->shown.first().icon, labels::MessageIcon::None);
+        QCOMPARE(storedNames(), QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签")}));
+    }
+
+    void deleteWithoutSelectionIsRefused()
+    {
+        m_form->btnDelClick();
+        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("没有选中模板！")});
+        QCOMPARE(m_file->rows().size(), 2);
+    }
+
+    void deleteCancelledKeepsEverything()
+    {
+        select(QStringLiteral("小标签"));
+        m_dialogs->messageAnswers << false;
+        m_form->btnDelClick();
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QCOMPARE(m_dialogs->shown.first().text, QStringLiteral("你确定删除选中模板吗？"));
+        QCOMPARE(m_dialogs->shown.first().icon, labels::MessageIcon::Question);
+        QCOMPARE(m_dialogs->shown.first().buttons, labels::MessageButtons::OkCancel);
+        QCOMPARE(storedNames(), QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签")}));
+        QCOMPARE(m_form->lst1->count(), 2);
+        QCOMPARE(m_cbbPrintFile->count(), 2);
+    }
+
+    void deleteRemovesEveryRowButOneEntryOfEachList()
+    {
+        m_file->insert(QStringLiteral("Tag"), QString());
+        m_file->insert(QStringLiteral("Tag"), QString());
+        m_cbbPrintFile->clear();
+        m_cbbPrintFile->addItems({QStringLiteral("标准模板"), QStringLiteral("小标签"), QStringLiteral("TAG"),
+                                  QStringLiteral("Tag"), QStringLiteral("Tag")});
+        m_cbbPrintFile->setCurrentIndex(2);
+        m_form->FormShow();
+        m_form->lst1->setCurrentRow(3);
+
+        m_form->btnDelClick();
+        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("你确定删除选中模板吗？")});
+        QCOMPARE(storedNames(), QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签")}));
+        QCOMPARE(entries(m_form->lst1),
+                 QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签"), QStringLiteral("Tag")}));
+        // The first entry that matches regardless of letter case goes; it was the chosen one,
+        // so no template is chosen now.
+        QCOMPARE(entries(m_cbbPrintFile.get()),
+                 QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签"), QStringLiteral("Tag"),
+                              QStringLiteral("Tag")}));
+        QCOMPARE(m_cbbPrintFile->currentIndex(), -1);
+    }
+
+    void deleteOfANameDeletedMeanwhileFails()
+    {
+        select(QStringLiteral("小标签"));
+        m_file->exec(QStringLiteral("DELETE FROM 模板 WHERE 名称 = '小标签'"));
+        m_form->btnDelClick();
+        QCOMPARE(m_dialogs->messages(),
+                 QStringList({QStringLiteral("你确定删除选中模板吗？"), QStringLiteral("删除失败！")}));
+        QCOMPARE(m_form->lst1->count(), 2);
+        QCOMPARE(m_cbbPrintFile->count(), 2);
+        QCOMPARE(m_cbbPrintFile->currentIndex(), 1);
+    }
+
+    void closingFreesTheWindow()
+    {
+        QTest::keyClick(m_form, Qt::Key_Escape);
+        QTRY_VERIFY(m_form.isNull());
+    }
+};
+
+QTEST_MAIN(TestTemplateManager)
+#include "tst_templatemanager.moc"

@@ -1,0 +1,78 @@
+#include "ui/ColumnViewDialog.h"
+
+#include "data/GoodsRow.h"
+#include "data/InstallSettings.h"
+#include "data/ProgramDir.h"
+#include "ui/GoodsListView.h"
+#include "ui/GoodsModel.h"
+
+#include <QFont>
+#include <QListWidget>
+#include <QPushButton>
+
+TfrmColView::TfrmColView(ui::GoodsListView *lv1, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_lv1(lv1)
+{
+    setObjectName(QStringLiteral("frmColView"));
+    setWindowTitle(QStringLiteral("显示隐藏列"));
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Zen Hei"),
+                      QStringLiteral("Noto Sans CJK SC")});
+    font.setPixelSize(11);
+    setFont(font);
+    setFixedSize(322, 274);
+
+    chklst1 = new QListWidget(this);
+    chklst1->setObjectName(QStringLiteral("chklst1"));
+    chklst1->setGeometry(8, 8, 306, 222);
+    btnSave = new QPushButton(QStringLiteral("确定"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave->setGeometry(72, 240, 75, 25);
+    btnSave->setAutoDefault(false);
+    btnClose = new QPushButton(QStringLiteral("离开"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setGeometry(176, 240, 75, 25);
+    btnClose->setAutoDefault(false);
+    connect(btnSave, &QPushButton::clicked, this, &TfrmColView::btnSaveClick);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmColView::btnCloseClick);
+
+    FormCreate();
+}
+
+TfrmColView::~TfrmColView() = default;
+
+void TfrmColView::FormCreate()
+{
+    const QStringList captions = data::goodsColumnCaptions();
+    for (int i = 0; i < data::goodsColumnCount; ++i) {
+        auto *item = new QListWidgetItem(captions.at(i), chklst1);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(m_lv1->listColumnWidth(i) > 0 ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void TfrmColView::btnSaveClick()
+{
+    const QString section = QStringLiteral("colview");
+    INIfile = std::make_unique<data::IniFile>(data::systemIniPath(),
+                                              data::InstallSettings::load(data::programDir()).codePage);
+    try {
+        for (int i = 0; i < chklst1->count(); ++i) {
+            const int width = chklst1->item(i)->checkState() == Qt::Checked ? 180 : 0;
+            m_lv1->setListColumnWidth(i, width);
+            INIfile->writeInteger(section, QString::number(i), width);
+        }
+        INIfile->writeInteger(section, QStringLiteral("1"), 350);
+        m_lv1->setListColumnWidth(1, 350);
+    } catch (...) {
+        INIfile.reset();
+        throw;
+    }
+    INIfile.reset();
+    accept();
+}
+
+void TfrmColView::btnCloseClick()
+{
+    reject();
+}
