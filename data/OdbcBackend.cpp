@@ -281,8 +281,23 @@ private:
             SQLSetConnectAttr(m_connection, SQL_ATTR_LOGIN_TIMEOUT,
                               reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginTimeout)), 0);
         SQLSMALLINT outLength = 0;
-        const SQLRETURN rc = SQLDriverConnectW(m_connection, nullptr, wide(m_text), SQL_NTS, nullptr, 0, &outLength,
-                                               SQL_DRIVER_NOPROMPT);
+        SQLRETURN rc;
+        bool ascii = true;
+        for (const QChar c : m_text)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            rc = SQLDriverConnectW(m_connection, nullptr, wide(m_text), SQL_NTS, nullptr, 0,
+                                   &outLength, SQL_DRIVER_NOPROMPT);
+        } else {
+            // The driver manager narrows a wide connection text for drivers without wide entry
+            // points (the SQLite driver among them) by dropping the high byte of every
+            // character, so a Chinese database name or path would name another file. The
+            // narrow call hands the text over as UTF-8, which such drivers and the wide
+            // drivers' narrow entry points both read in a UTF-8 locale.
+            QByteArray utf8 = m_text.toUtf8();
+            rc = SQLDriverConnect(m_connection, nullptr, reinterpret_cast<SQLCHAR *>(utf8.data()),
+                                  SQL_NTS, nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT);
+        }
         if (!succeeded(rc))
             fail(SQL_HANDLE_DBC, m_connection, m_text, QStringLiteral("The connection failed."));
         m_connected = true;

@@ -55,7 +55,7 @@ void makeAccountSets(const QString &dir)
 {
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(QString(dir + QStringLiteral("/sys.db")).toUtf8(), &db), SQLITE_OK);
-    sql(db, "create table accset(name text); insert into accset values ('Shop'), ('Store2');");
+    sql(db, "create table accset(name text); insert into accset values ('Shop'), ('总店'), ('Store2');");
     sqlite3_close(db);
     QCOMPARE(sqlite3_open(QString(dir + QStringLiteral("/acc_Shop")).toUtf8(), &db), SQLITE_OK);
     sql(db,
@@ -70,6 +70,8 @@ void makeAccountSets(const QString &dir)
         "insert into l_goods values (2, 'A002', '绿茶', '绿茶', '500ml', '6901234567908', 1, 1);"
         "insert into l_goods values (3, 'B001', '矿泉水', '水', '550ml', '6901234567915', 1, 2);");
     sqlite3_close(db);
+    // A set whose database name is Chinese: the connection text carries it whole.
+    QVERIFY(QFile::copy(dir + QStringLiteral("/acc_Shop"), dir + QStringLiteral("/acc_总店")));
 }
 
 } // namespace
@@ -202,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(w->edtIP->echoMode(), QLineEdit::Password);
         QCOMPARE(w->statPanels[0]->text(), QStringLiteral(" 状态：已连接数据服务器"));
         // The saved name in another letter case selects the listed entry.
-        QCOMPARE(w->cbbzt->count(), 2);
+        QCOMPARE(w->cbbzt->count(), 3);
         QCOMPARE(w->cbbzt->currentText(), QStringLiteral("Shop"));
         QCOMPARE(w->statPanels[2]->text(), QStringLiteral("帐套数据：Shop 已正确连接！"));
         QVERIFY(w->edtBarcode->hasFocus());
@@ -229,9 +231,20 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->messages().last(), QStringLiteral("没有连接到数据库！"));
         QCOMPARE(w->goodsModel()->rowCount(), 1);
 
+        // Picking a set while disconnected opens its account connection all the same.
+        w->cbbzt->setCurrentIndex(1);
+        w->cbbztChange();
+        QVERIFY(w->connZT->isOpen());
+        QCOMPARE(w->statPanels[2]->text(), QStringLiteral("帐套数据：总店 已正确连接！"));
+        QCOMPARE(w->statPanels[0]->text(), QStringLiteral(" 状态：已断开接数据库"));
+        w->edtBarcode->setText(QStringLiteral("6901234567908"));
+        w->btnFindBarCodeClick();
+        QTRY_COMPARE(w->goodsModel()->rowCount(), 1);
+        QCOMPARE(w->goodsModel()->row(0)[1], QStringLiteral("绿茶"));
+
         // A set not on disk: the account connection fails with the driver's message.
         const int before = m_dialogs->messages().size();
-        w->cbbzt->setCurrentIndex(1);
+        w->cbbzt->setCurrentIndex(2);
         bool failed = false;
         try {
             w->cbbztChange();
