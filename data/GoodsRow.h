@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -31,6 +32,8 @@ QString priceText(double value);
 /// columns (code, name, shortname, specs, unit, sprice, brand, barcode, lprice1 to lprice5)
 /// are found by name, regardless of letter case, once at construction; a missing one throws
 /// data::Failure naming it. The query must outlive the reader and stay on the same result.
+/// The decimal separator is QLocale()'s at construction. Equal price, unit, brand and
+/// specification texts of different rows share one string, which keeps a large result small.
 class GoodsRowReader
 {
 public:
@@ -41,7 +44,14 @@ public:
     GoodsRow read() const;
 
 private:
+    QString price(int column) const;
+    QString shared(const QString &text) const;
+
     const data::Query &m_query;
+    QString m_point;
+    QString m_zero;
+    mutable QHash<QString, QString> m_prices;  ///< the driver's text → price text
+    mutable QHash<QString, QString> m_texts;
     int m_code, m_name, m_shortname, m_specs, m_unit, m_sprice, m_brand, m_barcode;
     std::array<int, 5> m_lprice;
 };
