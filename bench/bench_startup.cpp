@@ -6,10 +6,13 @@
 #include "ui/MainWindow.h"
 #include "ui/Style.h"
 
+#include "app/Application.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -37,7 +40,7 @@ double secondsSinceProcessStart()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    app::Application app(argc, argv);
     QTemporaryDir dir;
     data::setProgramDir(dir.path() + u'/');
     // FreeTDS on a port where nothing listens: the connect fails at once.
@@ -52,7 +55,7 @@ int main(int argc, char **argv)
     testsupport::ScriptedDialogs dialogs;
     QElapsedTimer timer;
     timer.start();
-    auto *window = new Tfrmmain;
+    QPointer<Tfrmmain> window = new Tfrmmain;
     window->showMaximized();
     // The show sequence runs from the event loop; it ends with the focus in the barcode box
     // or, with the refused connect, in the error box.
@@ -72,6 +75,8 @@ int main(int argc, char **argv)
     std::printf("startup: peak memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
     std::printf("startup: error shown: %s\n",
                 dialogs.shown.isEmpty() ? "none" : qPrintable(dialogs.shown.first().text));
-    window->close();
+    std::fflush(stdout);
+    if (window)
+        window->close();
     return 0;
 }

@@ -6,3 +6,5 @@ barcode_test(tst_storefaults)
 add_dependencies(tst_storefaults storewriter)
 target_compile_definitions(tst_storefaults PRIVATE STOREWRITER="$<TARGET_FILE:storewriter>")
 target_link_libraries(tst_storefaults PRIVATE PkgConfig::SQLITE3)
+
+barcode_test(tst_settingsfaults)
