@@ -8,3 +8,10 @@ target_compile_definitions(tst_storefaults PRIVATE STOREWRITER="$<TARGET_FILE:st
 target_link_libraries(tst_storefaults PRIVATE PkgConfig::SQLITE3)
 
 barcode_test(tst_settingsfaults)
+
+# Runs a copy of the built program in a folder of its own.
+if(TARGET barcode-labels)
+  barcode_test(tst_secrets)
+  add_dependencies(tst_secrets barcode-labels)
+  target_compile_definitions(tst_secrets PRIVATE BARCODE_LABELS="$<TARGET_FILE:barcode-labels>")
+endif()

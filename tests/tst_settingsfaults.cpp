@@ -195,8 +195,9 @@ private Q_SLOTS:
             path = m_dir->filePath(QStringLiteral("gone/system.ini"));
         }
 
-        QString loadedServer;
-        const QString message = failureInChild({true, RLIM_INFINITY}, [&] {
+        // Only file rights need an unprivileged process; the other places stop root as well.
+        const bool unprivileged = place == QLatin1String("unreadable");
+        const QString message = failureInChild({unprivileged, RLIM_INFINITY}, [&] {
             IniFile ini(path);
             // The start-up load finds nothing it can read: every value is its default.
             const DbSettings loaded = loadDbSettings(ini, CredentialCipher());

@@ -2,11 +2,42 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <numeric>
 
 namespace ui {
+
+namespace {
+
+/// @p text as a number in the locale whose decimal separator is @p point; the fast path takes
+/// plain digits with that separator, anything else goes to QLocale.
+bool parsePrice(const QString &text, QChar point, const QLocale &locale, double *value)
+{
+    char buffer[64];
+    const qsizetype n = text.size();
+    bool plain = n > 0 && n < qsizetype(sizeof buffer);
+    for (qsizetype i = 0; plain && i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == point)
+            buffer[i] = '.';
+        else if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-'))
+            buffer[i] = char(c.unicode());
+        else
+            plain = false;
+    }
+    if (plain) {
+        const std::from_chars_result result = std::from_chars(buffer, buffer + n, *value);
+        if (result.ec == std::errc() && result.ptr == buffer + n)
+            return true;
+    }
+    bool ok = false;
+    *value = locale.toDouble(text, &ok);
+    return ok;
+}
+
+} // namespace
 
 GoodsModel::GoodsModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -112,11 +143,14 @@ void GoodsModel::sortByColumn(int column, bool descending)
         // The texts are parsed once. A text that is no number (only a hand-made row could hold
         // one) sorts before every number, and such texts compare as equal among themselves.
         const QLocale locale;
+        const QString separator = locale.decimalPoint();
+        const QChar point = separator.size() == 1 ? separator.at(0) : QChar(u'.');
         std::vector<double> keys(count);
         for (size_t i = 0; i < count; ++i) {
-            bool ok = false;
-            const double value = locale.toDouble(m_rows[i][size_t(column)], &ok);
-            keys[i] = ok ? value : -std::numeric_limits<double>::infinity();
+            double value = 0.0;
+            keys[i] = parsePrice(m_rows[i][size_t(column)], point, locale, &value)
+                          ? value
+                          : -std::numeric_limits<double>::infinity();
         }
         auto less = [&keys](int x, int y) { return compareNumbers(keys[size_t(x)], keys[size_t(y)]) < 0; };
         if (descending)
