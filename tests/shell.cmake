@@ -2,3 +2,4 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/ui/GoodsListView.h AND EXISTS ${CMAKE_SOURCE_DIR}/
   barcode_test(tst_mainwindow)
   target_link_libraries(tst_mainwindow PRIVATE PkgConfig::SQLITE3)
 endif()
+barcode_test(tst_pgsession)

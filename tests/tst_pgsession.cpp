@@ -1,0 +1,186 @@
+// The main window's connect sequence and look-ups against a real PostgreSQL server that the
+// test starts, through psqlODBC registered as "SQL Server": letter case of the saved account
+// set, a refused login, and the server stopped or killed in the middle of a large look-up.
+#include "data/CredentialCipher.h"
+#include "data/Failure.h"
+#include "data/ProgramDir.h"
+#include "testsupport/OdbcRegistry.h"
+#include "testsupport/PgServer.h"
+#include "testsupport/ScriptedDialogs.h"
+#include "testsupport/TestMain.h"
+#include "ui/GoodsFill.h"
+#include "ui/GoodsListView.h"
+#include "ui/GoodsModel.h"
+#include "ui/MainWindow.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+constexpr int bigCount = 60000;
+}
+
+class TestPgSession : public QObject
+{
+    Q_OBJECT
+
+private:
+    testsupport::OdbcRegistry m_registry{{{QStringLiteral("SQL Server"), testsupport::OdbcRegistry::postgresDriver()}}};
+    std::unique_ptr<testsupport::PgServer> m_pg;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<testsupport::ScriptedDialogs> m_dialogs;
+
+    /// A program folder whose settings log in to the test server, with psqlODBC fetching in
+    /// cursor steps so that a look-up reads from the server while the list fills.
+    QPointer<Tfrmmain> start(const QString &savedSet, const QString &password)
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        data::setProgramDir(m_dir->path() + u'/');
+        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/barcode.mdb"),
+                    m_dir->filePath(QStringLiteral("barcode.mdb")));
+        QFile install(m_dir->filePath(QStringLiteral("install.ini")));
+        install.open(QIODevice::WriteOnly);
+        install.write(QStringLiteral("[install]\nodbc_attributes=Port=%1;UseDeclareFetch=1;Fetch=2000;\n")
+                          .arg(m_pg->port()).toUtf8());
+        install.close();
+        const data::CredentialCipher cipher;
+        QFile ini(m_dir->filePath(QStringLiteral("system.ini")));
+        ini.open(QIODevice::WriteOnly);
+        ini.write(QStringLiteral("[db]\nserverip=%1\nname=%2\npwd=%3\nsysdb=kalvex_sys\ndbleft=acc_\nselztname=%4\n")
+                      .arg(cipher.encipher(QStringLiteral("127.0.0.1")), cipher.encipher(m_pg->user()),
+                           cipher.encipher(password), savedSet)
+                      .toUtf8());
+        ini.close();
+        m_dialogs.reset();
+        m_dialogs = std::make_unique<testsupport::ScriptedDialogs>();
+        QPointer<Tfrmmain> window = new Tfrmmain;
+        window->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+    /// Runs a look-up that reads every goods row and stops the server once the first chunk
+    /// has arrived; returns the error the look-up raised.
+    QString lookUpWhile(Tfrmmain *w, const std::function<void()> &fault)
+    {
+        bool faulted = false;
+        QTimer trigger;
+        QObject::connect(&trigger, &QTimer::timeout, &trigger, [&] {
+            if (!faulted && w->lblinfo->text().contains(QStringLiteral("正在读取"))) {
+                faulted = true;
+                fault();
+            }
+        });
+        trigger.start(0);
+        w->edtname->setText(QStringLiteral("货品"));
+        try {
+            w->btnFindByNameClick();
+        } catch (const data::Failure &failure) {
+            return failure.message();
+        }
+        return QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!testsupport::PgServer::available())
+            QSKIP("PostgreSQL is not installed");
+        m_pg = std::make_unique<testsupport::PgServer>();
+        m_pg->createDatabase(QStringLiteral("kalvex_sys"));
+        m_pg->createDatabase(QStringLiteral("acc_shop"));
+        m_pg->exec(QStringLiteral("kalvex_sys"),
+                   QStringLiteral("create table accset(name varchar(50)); insert into accset values ('shop'), ('gone');"));
+        m_pg->exec(QStringLiteral("acc_shop"), QStringLiteral(
+            "create table l_goods(goodsid int, code varchar(20), name varchar(60), shortname varchar(20), specs varchar(20), barcode varchar(20), unitid int, brandid int);"
+            "create table l_goodsunit(unitid int, unitname varchar(10), sprice numeric(12,4), lprice1 numeric(12,4), lprice2 numeric(12,4), lprice3 numeric(12,4), lprice4 numeric(12,4), lprice5 numeric(12,4));"
+            "create table l_brand(brandid int, name varchar(40));"
+            "create table p_order(billid int, billcode varchar(30)); create table p_ORDERDETAIL(billid int, goodsid int);"
+            "create table s_order(billid int, billcode varchar(30)); create table s_ORDERDETAIL(billid int, goodsid int);"
+            "insert into l_brand values (1, '康师傅');"
+            "insert into l_goodsunit values (1, '瓶', 3, 2.5, 2.4, 2.3, 2.2, 2.1);"
+            "insert into l_goods select g, 'G' || g, '货品' || g, '品' || g, '500ml', (6900000000000 + g)::text, 1, 1 from generate_series(1, %1) g;")
+            .arg(bigCount));
+    }
+
+    void savedNameInAnotherLetterCase()
+    {
+        QPointer<Tfrmmain> w = start(QStringLiteral("SHOP"), m_pg->password());
+        QCOMPARE(m_dialogs->messages(), QStringList());
+        QCOMPARE(w->cbbzt->currentText(), QStringLiteral("shop"));
+        QVERIFY(w->connZT->isOpen());
+        QCOMPARE(w->statPanels[2]->text(), QStringLiteral("帐套数据：shop 已正确连接！"));
+        // A set listed but without a database: the driver's message; the look-ups then refuse.
+        w->cbbzt->setCurrentIndex(1);
+        QString error;
+        try {
+            w->cbbztChange();
+        } catch (const data::Failure &failure) {
+            error = failure.message();
+        }
+        QVERIFY2(error.contains(QStringLiteral("acc_gone")), qPrintable(error));
+        w->btnFindBarCodeClick();
+        QCOMPARE(m_dialogs->messages().last(), QStringLiteral("没有连接到数据库！"));
+        w->close();
+    }
+
+    void loginRefused()
+    {
+        QPointer<Tfrmmain> w = start(QString(), QStringLiteral("wrong-secret"));
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const QString message = m_dialogs->messages().first();
+        QVERIFY2(message.contains(QStringLiteral("password authentication failed")), qPrintable(message));
+        QVERIFY(!message.contains(QStringLiteral("wrong-secret")));
+        QCOMPARE(w->btnConnect->text(), QStringLiteral("连接服务器"));
+        QVERIFY(!w->connDB->isOpen());
+        w->close();
+    }
+
+    void serverStoppedOrKilledDuringALookUp_data()
+    {
+        QTest::addColumn<bool>("kill");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("killed") << true;
+    }
+
+    void serverStoppedOrKilledDuringALookUp()
+    {
+        QFETCH(bool, kill);
+        QPointer<Tfrmmain> w = start(QStringLiteral("shop"), m_pg->password());
+        QVERIFY(w->connZT->isOpen());
+        w->edtBarcode->setText(QStringLiteral("6900000000007"));
+        w->btnFindBarCodeClick();
+        QCOMPARE(w->goodsModel()->rowCount(), 1);
+        const QString countBefore = w->lblinfo->text();
+
+        const QString error = lookUpWhile(w, [this, kill] { kill ? m_pg->kill() : m_pg->stop(); });
+        QVERIFY2(!error.isEmpty(), "the look-up reported no failure");
+        QVERIFY(!error.contains(m_pg->password()));
+        // The earlier rows and count stay, and the list is live again.
+        QCOMPARE(w->goodsModel()->rowCount(), 1);
+        QCOMPARE(w->lblinfo->text(), countBefore);
+        QVERIFY(w->lv1->updatesEnabled());
+
+        // The server back: a reconnect and the same look-up work again.
+        m_pg->start();
+        w->btnConnectClick();  // disconnect
+        w->btnConnectClick();  // connect
+        QVERIFY(w->connZT->isOpen());
+        w->edtname->setText(QStringLiteral("货品"));
+        w->btnFindByNameClick();
+        QCOMPARE(w->goodsModel()->rowCount(), bigCount);
+        QCOMPARE(w->lblinfo->text(), QStringLiteral(" 当前数据条数：%1").arg(bigCount));
+        w->close();
+    }
+};
+
+BARCODE_TEST_MAIN(TestPgSession)
+#include "tst_pgsession.moc"
