@@ -189,7 +189,8 @@ int run(const QStringList &args)
     request.copiesText = hasCopies ? copies : settings.printQuantity;
     QPrinter printer(QPrinter::HighResolution);
     if (hasPdf) {
-        request.output = [&pdf](labels::TLabelReport &r) { r.exportPdf(pdf); };
+        // A print job that goes to a file: laid out as on paper, without the preview's notice.
+        request.output = [&pdf](labels::TLabelReport &r) { r.exportPdf(pdf, labels::DisplayMode::Print); };
     } else {
         printer.setPrinterName(printerName);
         if (!printer.isValid())

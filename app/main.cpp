@@ -7,6 +7,7 @@
 #include "ui/Style.h"
 
 #include <csignal>
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -22,6 +23,12 @@ int main(int argc, char **argv)
         // Rendering labels needs fonts and a paint engine, but never a screen.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Standard error carries the command's own messages only; the toolkit's notes about
+        // its environment would read as failures to a script.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        });
         app::Application application(argc, argv);
         return app::runCommandLine(arguments);
     }

@@ -182,8 +182,10 @@ void IniFile::writeText(const QString &section, const QString &key, const QStrin
         const QByteArray entry = m_codePage.fromText(oneLine(key)) + '=' + entryValue + eol;
         const qsizetype at = loc.sectionFound ? loc.insertAt : old.size();
         QByteArray insertion;
+        // A last line cut after its '\r' only needs the '\n': a second line break would
+        // leave the '\r' in that line's value.
         if (at > 0 && old.at(at - 1) != '\n')
-            insertion += eol;
+            insertion += old.at(at - 1) == '\r' ? QByteArrayLiteral("\n") : eol;
         if (!loc.sectionFound)
             insertion += '[' + m_codePage.fromText(oneLine(section)) + ']' + eol;
         insertion += entry;

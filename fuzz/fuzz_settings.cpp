@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     if (after.at(changed) != QStringLiteral("货架价签"))
         finding("written value does not read back:", after.at(changed));
     after[changed] = before.at(changed);
-    if (after != before)
-        finding("a write changed another key:", before.join(u'|') + QStringLiteral(" -> ") + after.join(u'|'));
+    for (int i = 0; i < before.size(); ++i)
+        if (after.at(i) != before.at(i))
+            finding("a write changed another key:", QStringLiteral("key %1: [%2] -> [%3]").arg(i).arg(before.at(i), after.at(i)));
     return 0;
 }

@@ -353,7 +353,7 @@ void TLabelReport::PrintPreview(bool showModal)
     dialogs().preview(nullptr, QStringLiteral("打印预览"), render, exportPdf);
 }
 
-void TLabelReport::exportPdf(const QString &path)
+void TLabelReport::exportPdf(const QString &path, labels::DisplayMode mode)
 {
     // Written through a temporary file: a failed export leaves an existing file as it was.
     QSaveFile file(path);
@@ -364,7 +364,7 @@ void TLabelReport::exportPdf(const QString &path)
         QPdfWriter writer(&file);
         writer.setResolution(300);
         writer.setCreator(QStringLiteral("Barcode labels"));
-        render(&writer, labels::DisplayMode::Export);
+        render(&writer, mode);
     }
     if (!file.commit())
         throw data::Failure(QStringLiteral("The PDF file \"%1\" cannot be written: %2")

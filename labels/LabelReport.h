@@ -126,8 +126,9 @@ public:
     void Print(bool showPrintDialog);
     /// Prints without a dialog to @p printer (already set up: a CUPS printer or a PDF file).
     void printTo(QPrinter *printer);
-    /// Writes the records to a PDF file without dialogs. Throws data::Failure on error.
-    void exportPdf(const QString &path);
+    /// Writes the records to a PDF file without dialogs, laid out in @p mode: Export for a
+    /// document, Print for a print job that goes to a file. Throws data::Failure on error.
+    void exportPdf(const QString &path, labels::DisplayMode mode = labels::DisplayMode::Export);
     /// Paints every page of the records onto @p device in @p mode; returns the page count.
     int render(QPagedPaintDevice *device, labels::DisplayMode mode);
 

@@ -3,3 +3,5 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/ui/GoodsListView.h AND EXISTS ${CMAKE_SOURCE_DIR}/
   target_link_libraries(tst_mainwindow PRIVATE PkgConfig::SQLITE3)
 endif()
 barcode_test(tst_pgsession)
+barcode_test(tst_cli)
+add_dependencies(tst_cli barcode-labels template_store demo_account_sets)

@@ -1,0 +1,155 @@
+// The command-line mode, run as the built executable from a program folder of its own on the
+// demo account sets: the cipher, the CSV look-up and printing a purchase order to PDF.
+#include "data/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_exe;
+
+    struct Run
+    {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+
+    Run run(const QStringList &arguments, const QString &program = QString())
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        process.setProcessEnvironment(env);
+        process.start(program.isEmpty() ? m_exe : program, arguments);
+        if (!process.waitForFinished(120000))
+            return {};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    static QString tool(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        process.waitForFinished(120000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The executable takes its folder from its own path: copy it beside its files.
+        const QString bin = QCoreApplication::applicationDirPath();
+        m_exe = m_dir.filePath(QStringLiteral("barcode-labels"));
+        QVERIFY(QFile::copy(bin + QStringLiteral("/barcode-labels"), m_exe));
+        QFile::setPermissions(m_exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(QFile::copy(bin + QStringLiteral("/barcode.mdb"), m_dir.filePath(QStringLiteral("barcode.mdb"))));
+        const QString demo = QDir(bin + QStringLiteral("/../demo")).absolutePath();
+        QVERIFY2(QFile::exists(demo + QStringLiteral("/demo_sys.db")), "the build's demo account sets are missing");
+        QFile install(m_dir.filePath(QStringLiteral("install.ini")));
+        QVERIFY(install.open(QIODevice::WriteOnly));
+        install.write("[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\n");
+        install.close();
+        // Written through the settings store, in the installation's code page.
+        data::IniFile ini(m_dir.filePath(QStringLiteral("system.ini")));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), demo + QStringLiteral("/demo_sys.db"));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), demo + QStringLiteral("/demo_"));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("selReport"), QStringLiteral("标准模板"));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("PrintQuantity"), QStringLiteral("1"));
+    }
+
+    void cipher()
+    {
+        Run r = run({QStringLiteral("--encipher"), QStringLiteral("127.0.0.1")});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("E62228D20353D8C27501821C12F03ADF\n"));
+        r = run({QStringLiteral("--decipher"), QStringLiteral("e62228d20353d8c27501821c12f03adf")});
+        QCOMPARE(r.out, QStringLiteral("127.0.0.1\n"));
+        r = run({QStringLiteral("--decipher"), QStringLiteral("XYZ0")});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("Error: not a Hex String")), qPrintable(r.err));
+    }
+
+    void lookupPrintsTheListAsCsv()
+    {
+        Run r = run({QStringLiteral("--lookup"), QStringLiteral("barcode"), QStringLiteral("6901028075862")});
+        QCOMPARE(r.status, 0);
+        const QStringList lines = r.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.at(0).startsWith(QStringLiteral("\"    货品编码\",货品全称,")));
+        QVERIFY2(lines.at(1).contains(QStringLiteral(",6901028075862,")), qPrintable(lines.at(1)));
+
+        r = run({QStringLiteral("--lookup"), QStringLiteral("name"), QStringLiteral("   ")});
+        QCOMPARE(r.status, 1);
+        QVERIFY(r.err.contains(QStringLiteral("请输入查询内容！")));
+        r = run({QStringLiteral("--lookup"), QStringLiteral("colour"), QStringLiteral("x")});
+        QCOMPARE(r.status, 1);
+    }
+
+    void printsAPurchaseOrderToPdf()
+    {
+        const QString order = QStringLiteral("CG20261201-001");
+        const Run lookup = run({QStringLiteral("--lookup"), QStringLiteral("purchase"), order});
+        QCOMPARE(lookup.status, 0);
+        QStringList codes, barcodes;
+        const QStringList lines = lookup.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1);
+        QVERIFY(!lines.isEmpty());
+        for (const QString &line : lines) {
+            const QStringList cells = line.split(u',');
+            codes << cells.at(0) << cells.at(0);
+            barcodes << cells.at(7) << cells.at(7);
+        }
+
+        const QString pdf = m_dir.filePath(QStringLiteral("order.pdf"));
+        const Run print = run({QStringLiteral("--print"), QStringLiteral("purchase"), order,
+                               QStringLiteral("--copies"), QStringLiteral("2"), QStringLiteral("--pdf"), pdf});
+        QVERIFY2(print.status == 0, qPrintable(print.err));
+
+        // Every label, in list order, each row twice: the codes as the PDF holds them.
+        const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+        QStringList printed;
+        const QRegularExpression code(QStringLiteral("编码：(\\S+)"));
+        for (auto it = code.globalMatch(text); it.hasNext();)
+            printed << it.next().captured(1);
+        QCOMPARE(printed, codes);
+        QVERIFY(!text.contains(QStringLiteral("此行仅在预览中显示")));
+
+        // The barcodes scan back to the goods' barcodes.
+        tool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf,
+                                          m_dir.filePath(QStringLiteral("page"))});
+        QStringList decoded;
+        for (const QString &page : QDir(m_dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name))
+            for (QString symbol : tool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), m_dir.filePath(page)})
+                                      .split(u'\n', Qt::SkipEmptyParts))
+                decoded << symbol.section(u':', 1);
+        // zbar reports equal symbols of one image once, so compare the distinct barcodes.
+        decoded.removeDuplicates();
+        barcodes.removeDuplicates();
+        decoded.sort();
+        barcodes.sort();
+        QCOMPARE(decoded, barcodes);
+
+        const Run none = run({QStringLiteral("--print"), QStringLiteral("purchase"), QStringLiteral("NO-SUCH-ORDER"),
+                              QStringLiteral("--pdf"), pdf});
+        QCOMPARE(none.status, 1);
+        QVERIFY(none.err.contains(QStringLiteral("没有货品数据！")));
+        const Run noTemplate = run({QStringLiteral("--print"), QStringLiteral("purchase"), order,
+                                    QStringLiteral("--template"), QStringLiteral("无此模板"), QStringLiteral("--pdf"), pdf});
+        QCOMPARE(noTemplate.status, 1);
+        QVERIFY(noTemplate.err.contains(QStringLiteral("报表模板没有定义！")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
