@@ -82,7 +82,12 @@ void LabelRecordset::Post()
 {
     if (!m_hasPending)
         return;
-    m_records.push_back(std::move(m_pending));
+    // Copies of one goods row arrive as equal records one after another: they share the
+    // previous record's data, so a large number of copies costs little memory.
+    if (!m_records.empty() && m_records.back() == m_pending)
+        m_records.push_back(m_records.back());
+    else
+        m_records.push_back(std::move(m_pending));
     m_pending = Record();
     m_hasPending = false;
 }
