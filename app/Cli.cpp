@@ -106,17 +106,7 @@ std::vector<data::GoodsRow> lookUp(const data::InstallSettings &install, const d
     if (data::trimmed(text).isEmpty())
         throw Refusal{QStringLiteral("请输入查询内容！")};
 
-    const data::GoodsQuery goods = data::goodsQuery(kind, text);
-    data::Query query(&account);
-    query.setSql(goods.sql);
-    for (const QString &value : goods.binds)
-        query.addBindValue(value);
-    query.open();
-    std::vector<data::GoodsRow> rows;
-    const data::GoodsRowReader reader(query);
-    for (; !query.atEnd(); query.next())
-        rows.push_back(reader.read());
-    return rows;
+    return data::fetchGoods(account, data::goodsQuery(kind, text));
 }
 
 QString optionValue(const QStringList &args, const QString &name, bool *present = nullptr)

@@ -1,6 +1,7 @@
 #include "data/GoodsRow.h"
 
 #include "data/Database.h"
+#include "data/GoodsQueries.h"
 #include "data/Text.h"
 
 #include <QLocale>
@@ -133,6 +134,20 @@ GoodsRow GoodsRowReader::read() const
     for (int i = 0; i < 5; ++i)
         row[size_t(8 + i)] = price(m_lprice[size_t(i)]);
     return row;
+}
+
+std::vector<GoodsRow> fetchGoods(Connection &connection, const GoodsQuery &goods)
+{
+    Query query(&connection);
+    query.setSql(goods.sql);
+    for (const QString &value : goods.binds)
+        query.addBindValue(value);
+    query.open();
+    std::vector<GoodsRow> rows;
+    const GoodsRowReader reader(query);
+    for (; !query.atEnd(); query.next())
+        rows.push_back(reader.read());
+    return rows;
 }
 
 } // namespace data

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVector>
 #include <array>
+#include <vector>
 
 namespace data {
 
@@ -55,5 +56,12 @@ private:
     int m_code, m_name, m_shortname, m_specs, m_unit, m_sprice, m_brand, m_barcode;
     std::array<int, 5> m_lprice;
 };
+
+struct GoodsQuery;
+class Connection;
+
+/// Runs @p goods on @p connection and reads every result row as the list shows it. For
+/// callers without a list (the command line); the list fills in chunks of its own.
+std::vector<GoodsRow> fetchGoods(Connection &connection, const GoodsQuery &goods);
 
 } // namespace data

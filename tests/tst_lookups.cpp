@@ -82,17 +82,7 @@ void LookupsTest::initTestCase()
 
 std::vector<data::GoodsRow> LookupsTest::lookUp(data::LookupKind kind, const QString &text)
 {
-    const data::GoodsQuery goods = data::goodsQuery(kind, text);
-    data::Query query(m_connection.get());
-    query.setSql(goods.sql);
-    for (const QString &value : goods.binds)
-        query.addBindValue(value);
-    query.open();
-    std::vector<data::GoodsRow> rows;
-    const data::GoodsRowReader reader(query);
-    for (; !query.atEnd(); query.next())
-        rows.push_back(reader.read());
-    return rows;
+    return data::fetchGoods(*m_connection, data::goodsQuery(kind, text));
 }
 
 void LookupsTest::findsItsOwnRows_data()
