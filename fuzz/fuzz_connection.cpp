@@ -1,6 +1,7 @@
 // The suite's connection text: whatever the server, database, user and password hold, the text
 // read back the way an ODBC driver manager reads it has exactly the fixed attributes, in order,
-// with exactly the given values. No value can end its attribute early or add one.
+// with exactly the given values. No value can end its attribute early or add one; a value
+// holding NUL, which would cut the text short for the driver manager, is refused.
 //
 // Input: the four values, UTF-8, separated by the byte 0xFF (which UTF-8 never holds).
 

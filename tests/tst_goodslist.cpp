@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -320,7 +321,12 @@ void GoodsListTest::fillShowsTheResult()
     QCOMPARE(m_info->text(), QStringLiteral(" 当前数据条数：%1").arg(fixtureGoods));
     QCOMPARE(finished, 1);
     QVERIFY(!progress.isEmpty());
-    QCOMPARE(progress.first(), QStringLiteral("正在读取… 2000 条/1"));
+    // A chunk ends after 2,000 rows or 50 ms, whichever comes first; until the end the list
+    // still holds its earlier row.
+    const QRegularExpression first(QStringLiteral("^正在读取… (\\d+) 条/1$"));
+    const QRegularExpressionMatch match = first.match(progress.first());
+    QVERIFY2(match.hasMatch(), qPrintable(progress.first()));
+    QVERIFY(match.captured(1).toInt() > 0 && match.captured(1).toInt() <= 2000);
     QVERIFY(m_view->updatesEnabled());
     QVERIFY(!m_query->isOpen());
     QVERIFY(!m_filler->isFilling());

@@ -171,6 +171,36 @@ private Q_SLOTS:
         QCOMPARE(loadColumnWidths(next), expectedWidths);
     }
 
+    // A file whose last write was cut short: the next save must not change what the other
+    // keys read as.
+    void cutFileKeepsTheOtherValues_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("cut after the carriage return") << QByteArray("[db]\r\nsysdb=KalvexSys\r\ndbleft=KV_\r");
+        QTest::newRow("cut before the line break") << QByteArray("[db]\r\nsysdb=KalvexSys\r\ndbleft=KV_");
+        QTest::newRow("cut inside a GBK character") << QByteArray("[db]\nsysdb=KalvexSys\ndbleft=\xd7\xdc\xd5");
+        QTest::newRow("cut inside the section name") << QByteArray("[db]\nsysdb=KalvexSys\n[colv");
+    }
+
+    void cutFileKeepsTheOtherValues()
+    {
+        QFETCH(QByteArray, content);
+        QVERIFY(putFile(m_path, content));
+        IniFile ini(m_path);
+        const auto values = [&ini] {
+            return QStringList{ini.readText(QStringLiteral("db"), QStringLiteral("sysdb"), QStringLiteral("<none>")),
+                               ini.readText(QStringLiteral("db"), QStringLiteral("dbleft"), QStringLiteral("<none>"))};
+        };
+        const QStringList before = values();
+        saveDbSettings(ini, CredentialCipher(), sampleSettings());
+        saveColumnWidths(ini, QVector<int>(13, 90));
+        QCOMPARE(values(), before);
+        const DbSettings loaded = loadDbSettings(ini, CredentialCipher());
+        QCOMPARE(loaded.password, sampleSettings().password);
+        QCOMPARE(loaded.printQuantity, sampleSettings().printQuantity);
+        QCOMPARE(loadColumnWidths(ini), QVector<int>(13, 90));
+    }
+
     void unusablePlaceRefusesTheSave_data()
     {
         QTest::addColumn<QString>("place");
