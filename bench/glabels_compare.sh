@@ -29,11 +29,11 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The goods records: code, name, specification, price and a valid EAN-13, as bench_render
+# The goods records: code, name, specs, price and a valid EAN-13, as bench_render
 # makes them.
 make_csv() { # count distinct(1|0) out
   awk -v n="$1" -v distinct="$2" 'BEGIN {
-    print "code,name,spec,price,barcode"
+    print "code,name,specs,price,barcode"
     for (i = 0; i < n; i++) {
       g = distinct ? i : 0
       digits = sprintf("69%010d", g)
@@ -63,7 +63,7 @@ make_document() { # csv out
       <Span color="0x000000ff" font_family="WenQuanYi Zen Hei" font_size="6" font_weight="Regular" font_italic="False" line_spacing="1">编码 <Field name="code"/></Span>
     </Object-text>
     <Object-text x="20mm" y="5mm" w="19mm" h="3.5mm" justify="Left" auto_shrink="False" a0="1" a1="0" a2="0" a3="1" a4="0" a5="0">
-      <Span color="0x000000ff" font_family="WenQuanYi Zen Hei" font_size="6" font_weight="Regular" font_italic="False" line_spacing="1">规格 <Field name="spec"/></Span>
+      <Span color="0x000000ff" font_family="WenQuanYi Zen Hei" font_size="6" font_weight="Regular" font_italic="False" line_spacing="1">规格 <Field name="specs"/></Span>
     </Object-text>
     <Object-text x="1mm" y="8.5mm" w="38mm" h="3.5mm" justify="Left" auto_shrink="False" a0="1" a1="0" a2="0" a3="1" a4="0" a5="0">
       <Span color="0x000000ff" font_family="WenQuanYi Zen Hei" font_size="8" font_weight="Bold" font_italic="False" line_spacing="1">￥<Field name="price"/></Span>
@@ -100,8 +100,8 @@ field() { # line key
 
 printf '%-16s %8s | %10s %12s %10s %10s | %10s %12s %10s %10s | %8s\n' \
   case labels "ours s" "ours lbl/s" "ours MB" "ours PDF" "glabels s" "glabels lbl/s" "glabels MB" "glabels PDF" "speed-up"
-for spec in "distinct-1000 1000 1" "distinct-10000 10000 1" "copies-10000 10000 0"; do
-  read -r name count distinct <<<"$spec"
+for run in "distinct-1000 1000 1" "distinct-10000 10000 1" "copies-10000 10000 0"; do
+  read -r name count distinct <<<"$run"
   ours=$("$bench" "$name" "$work" 2>/dev/null)
   ours_s=$(field "$ours" seconds)
   ours_kb=$(field "$ours" peak_rss_kb)

@@ -12,7 +12,7 @@ namespace data {
 class Query;
 
 /// The columns of the goods list: 0 is the goods code (the row's caption), 1 to 12 are full
-/// name, short name, specification, unit, sales price, brand, barcode and wholesale prices
+/// name, short name, specs, unit, sales price, brand, barcode and wholesale prices
 /// 1 to 5. Every reader (the list, the print run, the command line) relies on this order.
 constexpr int goodsColumnCount = 13;
 using GoodsRow = std::array<QString, goodsColumnCount>;
@@ -34,7 +34,7 @@ QString priceText(double value);
 /// are found by name, regardless of letter case, once at construction; a missing one throws
 /// data::Failure naming it. The query must outlive the reader and stay on the same result.
 /// The decimal separator is QLocale()'s at construction. Equal price, unit, brand and
-/// specification texts of different rows share one string, which keeps a large result small.
+/// specs texts of different rows share one string, which keeps a large result small.
 class GoodsRowReader
 {
 public:

@@ -177,20 +177,20 @@ struct ScaledFont
     QFont font;
     double unitsPerPixel = 0;
 
-    ScaledFont(const FontSpec &spec, double unitsPerMm)
+    ScaledFont(const FontSpec &fontSpec, double unitsPerMm)
     {
-        if (spec.family.isEmpty()) {
+        if (fontSpec.family.isEmpty()) {
             font.setFamilies({QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
                               QStringLiteral("DejaVu Sans")});
             font.setStyleHint(QFont::SansSerif);
         } else {
-            font.setFamily(spec.family);
+            font.setFamily(fontSpec.family);
         }
         font.setPixelSize(pixelSize);
-        font.setBold(spec.bold);
-        font.setItalic(spec.italic);
+        font.setBold(fontSpec.bold);
+        font.setItalic(fontSpec.italic);
         font.setHintingPreference(QFont::PreferNoHinting);
-        unitsPerPixel = std::max(spec.pointSize, 0.5) * 25.4 / 72.0 * unitsPerMm / pixelSize;
+        unitsPerPixel = std::max(fontSpec.pointSize, 0.5) * 25.4 / 72.0 * unitsPerMm / pixelSize;
     }
 };
 

@@ -76,10 +76,10 @@ size_t qHash(const FontKey &key, size_t seed = 0)
 }
 
 /// A font whose pixel size is in text units (hundredths of a millimetre).
-const QFont &cachedFont(const FontSpec &spec, int pixelSize)
+const QFont &cachedFont(const FontSpec &fontSpec, int pixelSize)
 {
     static QHash<FontKey, QFont> cache;
-    const FontKey key{spec.family, pixelSize, spec.bold, spec.italic};
+    const FontKey key{fontSpec.family, pixelSize, fontSpec.bold, fontSpec.italic};
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
         return *it;
@@ -87,12 +87,12 @@ const QFont &cachedFont(const FontSpec &spec, int pixelSize)
         cache.clear();
     QFont font;
     QStringList families = fallbackFamilies();
-    if (!spec.family.isEmpty())
-        families.prepend(spec.family);
+    if (!fontSpec.family.isEmpty())
+        families.prepend(fontSpec.family);
     font.setFamilies(families);
     font.setPixelSize(qMax(1, pixelSize));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+    font.setBold(fontSpec.bold);
+    font.setItalic(fontSpec.italic);
     font.setStyleStrategy(QFont::PreferAntialias);
     font.setHintingPreference(QFont::PreferNoHinting);
     return *cache.insert(key, font);
@@ -123,11 +123,11 @@ size_t qHash(const FitKey &key, size_t seed = 0)
 }
 
 /// The largest pixel size, at most @p pixelSize, at which @p text fits @p rect.
-int fittedPixelSize(const FontSpec &spec, int pixelSize, const QRectF &rect, int flags,
+int fittedPixelSize(const FontSpec &fontSpec, int pixelSize, const QRectF &rect, int flags,
                     const QString &text)
 {
     static QHash<FitKey, int> cache;
-    const FitKey key{text, FontKey{spec.family, pixelSize, spec.bold, spec.italic},
+    const FitKey key{text, FontKey{fontSpec.family, pixelSize, fontSpec.bold, fontSpec.italic},
                      qRound(rect.width()), qRound(rect.height()), flags};
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
@@ -138,7 +138,7 @@ int fittedPixelSize(const FontSpec &spec, int pixelSize, const QRectF &rect, int
     int size = pixelSize;
     const QRectF probe(0, 0, rect.width(), 1e7);
     while (size > 1) {
-        const QRectF needed = QFontMetricsF(cachedFont(spec, size)).boundingRect(probe, flags, text);
+        const QRectF needed = QFontMetricsF(cachedFont(fontSpec, size)).boundingRect(probe, flags, text);
         if (needed.width() <= rect.width() + 0.5 && needed.height() <= rect.height() + 0.5)
             break;
         size = qMin(size - 1, int(size * 0.92));

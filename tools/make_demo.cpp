@@ -35,7 +35,7 @@ struct Product
     const char *name;
     const char *unit;
     std::vector<const char *> specs;
-    double price;  // sales price of the first specification
+    double price;  // sales price of the first size
 };
 
 struct Category
