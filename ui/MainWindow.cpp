@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -29,6 +30,28 @@
 namespace {
 
 Tfrmmain *g_mainWindow = nullptr;
+
+/// The row count: white text on a dark ground that shows only while there is a count.
+class CountLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (text().isEmpty())
+            return;
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0x2e, 0x7d, 0x32));
+            painter.drawRoundedRect(QRectF(rect()), 3, 3);
+        }
+        QLabel::paintEvent(event);
+    }
+};
 
 QLabel *captionLabel(QWidget *parent, const QString &text, int right, int top, int width = 80)
 {
@@ -270,11 +293,13 @@ void Tfrmmain::buildSearchPanel()
     cbbCopys->setEditText(QStringLiteral("2"));
 
     // White text needs a dark ground to be read; the count sits in the print options row.
-    lblinfo = new QLabel(pnl1);
+    lblinfo = new CountLabel(pnl1);
     lblinfo->setObjectName(QStringLiteral("lblinfo"));
     lblinfo->setFont(ui::songti(15));
     lblinfo->setGeometry(616, 128, 245, 19);
-    lblinfo->setStyleSheet(QStringLiteral("QLabel#lblinfo { color: white; background: #2e7d32; border-radius: 3px; }"));
+    QPalette countPalette = lblinfo->palette();
+    countPalette.setColor(QPalette::WindowText, Qt::white);
+    lblinfo->setPalette(countPalette);
 }
 
 void Tfrmmain::buildStatusBar()
