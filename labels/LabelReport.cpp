@@ -347,9 +347,10 @@ void TLabelReport::PrintPreview(bool showModal)
         this->render(printer, isPreviewPrinter(printer) ? labels::DisplayMode::Preview
                                                         : labels::DisplayMode::Print);
     };
+    // The preview's PDF is the print job written to a file: laid out as on paper.
     const auto exportPdf = [this](const QString &path) -> QString {
         try {
-            this->exportPdf(path);
+            this->exportPdf(path, labels::DisplayMode::Print);
         } catch (const data::Failure &failure) {
             return failure.message();
         }

@@ -6,6 +6,7 @@
 #include "testsupport/ScriptedDialogs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
@@ -221,11 +222,13 @@ void TestReport::previewThenPrintFromPreview()
     QCOMPARE(dialogs.shown.size(), 1);
     QCOMPARE(dialogs.shown.first().kind, QStringLiteral("preview"));
     QCOMPARE(previewPages, 1);
-    QCOMPARE(handlers.sectionModes, (QList<int>{2, 3, 4}));
+    // The preview's PDF is the print job written to a file: laid out as on paper too.
+    QCOMPARE(handlers.sectionModes, (QList<int>{2, 3, 3}));
     QCOMPARE(handlers.boxesPerSection, (QList<int>{1, 1, 1}));
     QVERIFY(!pdfText(printed).contains(infoText));
     QCOMPARE(exportError, QString());
-    QVERIFY(pdfText(exported).contains(infoText));
+    QVERIFY(QFileInfo(exported).size() > 0);
+    QVERIFY(!pdfText(exported).contains(infoText));
     QCOMPARE(report.FloatControls().count(), 0);
 }
 
