@@ -13,8 +13,9 @@ demo="$root/build/demo"
 if [ ! -f "$bin/install.ini" ]; then
   printf '[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\n' >"$bin/install.ini"
 fi
-# The system database and the account-set prefix come with the installation.
+# The system database and the account-set prefix come with the installation; the demo starts
+# with the preview on, so that the first print shows the labels on screen.
 if ! grep -qi '^sysdb=' "$bin/system.ini" 2>/dev/null; then
-  printf '[db]\nsysdb=%s\ndbleft=%s\n' "$demo/demo_sys.db" "$demo/demo_" >>"$bin/system.ini"
+  printf '[db]\nsysdb=%s\ndbleft=%s\nIsPrintPreview=1\n' "$demo/demo_sys.db" "$demo/demo_" >>"$bin/system.ini"
 fi
 exec "$bin/barcode-labels" "$@"
