@@ -15,7 +15,16 @@ if [ ! -f "$bin/install.ini" ]; then
 fi
 # The system database and the account-set prefix come with the installation; the demo starts
 # with the preview on, so that the first print shows the labels on screen.
-if ! grep -qi '^sysdb=' "$bin/system.ini" 2>/dev/null; then
-  printf '[db]\nsysdb=%s\ndbleft=%s\nIsPrintPreview=1\n' "$demo/demo_sys.db" "$demo/demo_" >>"$bin/system.ini"
+ini="$bin/system.ini"
+if ! grep -qi '^sysdb=' "$ini" 2>/dev/null; then
+  if grep -qi '^\[db\]' "$ini" 2>/dev/null; then
+    # Into the existing [db] section: a second one would not be read.
+    awk -v sys="$demo/demo_sys.db" -v left="$demo/demo_" '
+      { print }
+      !done && tolower($0) ~ /^\[db\]/ { print "sysdb=" sys; print "dbleft=" left; done = 1 }
+    ' "$ini" >"$ini.new" && mv "$ini.new" "$ini"
+  else
+    printf '[db]\nsysdb=%s\ndbleft=%s\nIsPrintPreview=1\n' "$demo/demo_sys.db" "$demo/demo_" >>"$ini"
+  fi
 fi
 exec "$bin/barcode-labels" "$@"
