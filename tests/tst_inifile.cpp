@@ -1,5 +1,6 @@
 #include "data/Failure.h"
 #include "data/IniFile.h"
+#include "testsupport/ChildProcess.h"
 #include "tests/FileSizeLimit.h"
 
 #include <QFile>
@@ -29,45 +30,6 @@ bool putFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-// Runs body in a child process. Under root, which file permissions do not stop, the child
-// first becomes the unprivileged user "nobody", so that the refusals are the file system's.
-// Returns the Failure's message, "" when body returned normally.
-QString failureInChild(const std::function<void()> &body)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return QStringLiteral("<pipe failed>");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        QByteArray message;
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
-            message = "<setuid failed>";
-        } else {
-            try {
-                body();
-            } catch (const data::Failure &failure) {
-                message = failure.message().toUtf8();
-            }
-        }
-        if (::write(fds[1], message.constData(), size_t(message.size())) < 0)
-            _exit(2);
-        _exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray message;
-    char buffer[512];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-        message.append(buffer, n);
-    ::close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return QStringLiteral("<child died>");
-    return QString::fromUtf8(message);
 }
 
 } // namespace
@@ -318,7 +280,7 @@ void TestIniFile::permissions()
         QVERIFY(QFile::setPermissions(m_path, fileMode));
     }
     QVERIFY(QFile::setPermissions(m_dir->path(), folderMode));
-    const QString message = failureInChild([this] {
+    const QString message = testsupport::failureInChild({}, [this] {
         IniFile ini(m_path);
         ini.writeText(QStringLiteral("db"), QStringLiteral("serverip"), QStringLiteral("CCCCCC"));
     });

@@ -7,6 +7,7 @@
 #include "data/Failure.h"
 #include "data/IniFile.h"
 #include "data/SettingsIo.h"
+#include "testsupport/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,57 +34,6 @@ bool putFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-struct ChildLimits
-{
-    bool unprivileged = false;  ///< under root, become "nobody" so that file rights apply
-    rlim_t fileSize = RLIM_INFINITY;
-};
-
-/// Runs @p body in a forked child under @p limits; returns the Failure's message, "" when body
-/// returned normally, or "<child died>" when the child did not end normally (a SIGXFSZ would).
-QString failureInChild(const ChildLimits &limits, const std::function<void()> &body)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return QStringLiteral("<pipe failed>");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        QByteArray message;
-        if (limits.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
-            message = "<setuid failed>";
-        } else {
-            if (limits.fileSize != RLIM_INFINITY) {
-                std::signal(SIGXFSZ, SIG_IGN);
-                rlimit limit{};
-                getrlimit(RLIMIT_FSIZE, &limit);
-                limit.rlim_cur = limits.fileSize;
-                setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            try {
-                body();
-            } catch (const Failure &failure) {
-                message = failure.message().toUtf8();
-            }
-        }
-        if (::write(fds[1], message.constData(), size_t(message.size())) < 0)
-            _exit(2);
-        _exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray message;
-    char buffer[512];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-        message.append(buffer, n);
-    ::close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return QStringLiteral("<child died>");
-    return QString::fromUtf8(message);
 }
 
 DbSettings sampleSettings()
@@ -151,7 +101,7 @@ private Q_SLOTS:
         const QByteArray expected = fileBytes(m_path);
         QVERIFY(putFile(m_path, dbOnly));
 
-        const QString message = failureInChild({false, rlim_t(expected.size())}, [&] {
+        const QString message = testsupport::failureInChild({false, rlim_t(expected.size())}, [&] {
             IniFile child(m_path);
             saveDbSettings(child, cipher, settings);
             saveColumnWidths(child, widths);
@@ -227,7 +177,7 @@ private Q_SLOTS:
 
         // Only file rights need an unprivileged process; the other places stop root as well.
         const bool unprivileged = place == QLatin1String("unreadable");
-        const QString message = failureInChild({unprivileged, RLIM_INFINITY}, [&] {
+        const QString message = testsupport::failureInChild({unprivileged, RLIM_INFINITY}, [&] {
             IniFile ini(path);
             // The start-up load finds nothing it can read: every value is its default.
             const DbSettings loaded = loadDbSettings(ini, CredentialCipher());

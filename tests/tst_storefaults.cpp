@@ -8,6 +8,7 @@
 #include "StoreFixture.h"
 #include "StoreWriter.h"
 #include "data/Failure.h"
+#include "testsupport/ChildProcess.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -131,47 +132,6 @@ QString integrityCheck(const QString &path)
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return result;
-}
-
-/// Runs @p body in a child process and returns what it wrote to the pipe it is given. Under
-/// root, which file permissions do not stop, the child first becomes the user "nobody", so
-/// that the refusals are the file system's.
-QByteArray inChildAsUser(const std::function<QByteArray()> &body)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "<pipe failed>";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        QByteArray out;
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            out = "<setuid failed>";
-        else
-            out = body();
-        const char *p = out.constData();
-        qsizetype left = out.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fds[1], p, size_t(left));
-            if (n <= 0)
-                _exit(2);
-            p += n;
-            left -= n;
-        }
-        _exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray out;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-        out.append(buffer, n);
-    ::close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "<child died>";
-    return out;
 }
 
 } // namespace
@@ -336,7 +296,7 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(m_dir->path(), folderMode));
 
         const QString connectionText = m_file->connectionText();
-        const QByteArray report = inChildAsUser([&connectionText] {
+        const QByteArray report = testsupport::outputOfChild({}, [&connectionText] {
             QByteArray out;
             for (const Operation &operation : operations()) {
                 labels::TemplateStore s(connectionText);
