@@ -9,7 +9,11 @@
 #include "testsupport/TestMain.h"
 #include "ui/GoodsListView.h"
 #include "ui/GoodsModel.h"
+#include "labels/designer/DesignDocument.h"
+#include "labels/designer/LabelDesigner.h"
+#include "ui/DesignWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/TemplateManager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +21,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -255,6 +261,64 @@ private Q_SLOTS:
         QVERIFY(failed);
         QVERIFY(!w->connZT->isOpen());
         QCOMPARE(m_dialogs->messages().size(), before);
+        w->close();
+    }
+
+    void copiesDesignsSavesAndPrintsATemplate()
+    {
+        // The clerk's path: copy the standard template in a manager, add a text in the designer,
+        // save, choose the copy in the main window and print the selected row with preview.
+        newFolder();
+        makeAccountSets(m_dir->path());
+        connectSettings("IsPrintPreview=1\n");
+        QPointer<Tfrmmain> w = start();
+        w->edtBarcode->setText(QStringLiteral("6901234567892"));
+        w->btnFindBarCodeClick();
+        QTRY_COMPARE(w->goodsModel()->rowCount(), 1);
+
+        w->btnDesignClick();
+        Tfrmselect *manager = w->findChild<Tfrmselect *>();
+        QVERIFY(manager);
+        QTRY_VERIFY(manager->lst1->count() > 0);
+        manager->lst1->setCurrentRow(0);
+        QCOMPARE(manager->lst1->currentItem()->text(), QStringLiteral("标准模板"));
+        m_dialogs->inputAnswers << QStringLiteral("我的价签");
+        manager->btnAddClick();
+        QCOMPARE(w->cbbPrintFile->findText(QStringLiteral("我的价签")), w->cbbPrintFile->count() - 1);
+
+        manager->lst1->setCurrentRow(manager->lst1->count() - 1);
+        manager->btnDesignClick();
+        TfrmDesign *designer = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<TfrmDesign *>(top))
+                designer = d;
+        QVERIFY(designer);
+        QTRY_VERIFY(designer->isVisible());
+        const int added = designer->Designer1->addControl(labels::ControlKind::TextBox, QRectF(2, 2, 30, 5));
+        QVERIFY(added >= 0);
+        labels::Template edited = designer->Designer1->definition();
+        edited.controls[added].text = QStringLiteral("本店特价");
+        designer->Designer1->document()->edit(QStringLiteral("Text"), edited);
+        designer->Designer1->requestSave();
+        QCOMPARE(m_dialogs->messages().last(), QStringLiteral("保存成功！"));
+        designer->close();
+
+        w->cbbPrintFile->setCurrentIndex(w->cbbPrintFile->findText(QStringLiteral("我的价签")));
+        w->lv1->selectRow(0);
+        QString pdf = path(QStringLiteral("preview.pdf"));
+        QString exportError = QStringLiteral("not called");
+        m_dialogs->previewHook = [&](const std::function<void(QPrinter *)> &,
+                                     const std::function<QString(const QString &)> &exportPdf) {
+            exportError = exportPdf(pdf);
+        };
+        w->btnPrintClick();
+        QCOMPARE(exportError, QString());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(printed.contains(QStringLiteral("本店特价")), qPrintable(printed));
+        QVERIFY(printed.contains(QStringLiteral("冰红茶")));
         w->close();
     }
 
