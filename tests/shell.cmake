@@ -1,7 +1,4 @@
-if(EXISTS ${CMAKE_SOURCE_DIR}/ui/GoodsListView.h AND EXISTS ${CMAKE_SOURCE_DIR}/data/GoodsQueries.h AND EXISTS ${CMAKE_SOURCE_DIR}/ui/ColumnViewDialog.h AND EXISTS ${CMAKE_SOURCE_DIR}/data/goods.cmake)
-  barcode_test(tst_mainwindow)
-  target_link_libraries(tst_mainwindow PRIVATE PkgConfig::SQLITE3)
-endif()
+barcode_test(tst_mainwindow)
 barcode_test(tst_pgsession)
 barcode_test(tst_cli)
 add_dependencies(tst_cli barcode-labels template_store demo_account_sets)

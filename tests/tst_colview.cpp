@@ -2,6 +2,7 @@
 // refused write.
 
 #include "data/Failure.h"
+#include "testsupport/Files.h"
 #include "data/GoodsRow.h"
 #include "data/ProgramDir.h"
 #include "ui/ColumnViewDialog.h"
@@ -17,17 +18,8 @@
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
+using testsupport::fileBytes;
+using testsupport::putFile;
 
 /// The [colview] section as "确定" leaves it in a new file.
 QByteArray colviewSection(const QVector<int> &widths)

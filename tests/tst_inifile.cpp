@@ -1,4 +1,5 @@
 #include "data/Failure.h"
+#include "testsupport/Files.h"
 #include "data/IniFile.h"
 #include "testsupport/ChildProcess.h"
 #include "tests/FileSizeLimit.h"
@@ -18,19 +19,8 @@ namespace {
 
 const QString kDefault = QStringLiteral("<default>");
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
+using testsupport::fileBytes;
+using testsupport::putFile;
 
 } // namespace
 

@@ -5,7 +5,9 @@
 #include "data/IniFile.h"
 #include "data/ProgramDir.h"
 #include "FileSizeLimit.h"
+#include "testsupport/Files.h"
 #include "testsupport/ScriptedDialogs.h"
+#include "testsupport/SqliteFile.h"
 #include "testsupport/TestMain.h"
 #include "ui/GoodsListView.h"
 #include "ui/GoodsModel.h"
@@ -28,54 +30,26 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <sqlite3.h>
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    file.write(bytes);
-}
+using testsupport::fileBytes;
+using testsupport::putFile;
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void sql(sqlite3 *db, const char *statement)
-{
-    char *error = nullptr;
-    if (sqlite3_exec(db, statement, nullptr, nullptr, &error) != SQLITE_OK) {
-        const QByteArray message = error;
-        sqlite3_free(error);
-        QFAIL(message.constData());
-    }
-}
-
-/// A system database listing two account sets, and one account set "Shop" with three goods.
+/// A system database listing three account sets, and the sets "Shop" and "总店" with three goods.
 void makeAccountSets(const QString &dir)
 {
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(QString(dir + QStringLiteral("/sys.db")).toUtf8(), &db), SQLITE_OK);
-    sql(db, "create table accset(name text); insert into accset values ('Shop'), ('总店'), ('Store2');");
-    sqlite3_close(db);
-    QCOMPARE(sqlite3_open(QString(dir + QStringLiteral("/acc_Shop")).toUtf8(), &db), SQLITE_OK);
-    sql(db,
-        "create table l_goods(goodsid int, code text, name text, shortname text, specs text, barcode text, unitid int, brandid int);"
-        "create table l_goodsunit(unitid int, unitname text, sprice real, lprice1 real, lprice2 real, lprice3 real, lprice4 real, lprice5 real);"
-        "create table l_brand(brandid int, name text);"
-        "create table p_order(billid int, billcode text); create table p_ORDERDETAIL(billid int, goodsid int);"
-        "create table s_order(billid int, billcode text); create table s_ORDERDETAIL(billid int, goodsid int);"
+    QCOMPARE(testsupport::sqliteExec(dir + QStringLiteral("/sys.db"),
+                                     QStringLiteral("create table accset(name text);"
+                                                    "insert into accset values ('Shop'), ('总店'), ('Store2');")),
+             QString());
+    QCOMPARE(testsupport::sqliteExec(dir + QStringLiteral("/acc_Shop"), testsupport::accountSetSchema() + QStringLiteral(
         "insert into l_brand values (1, '康师傅');"
         "insert into l_goodsunit values (1, '瓶', 3, 2.5, 2.4, 2.3, 2.2, 2.1);"
         "insert into l_goods values (1, 'A001', '冰红茶', '红茶', '500ml', '6901234567892', 1, 1);"
         "insert into l_goods values (2, 'A002', '绿茶', '绿茶', '500ml', '6901234567908', 1, 1);"
-        "insert into l_goods values (3, 'B001', '矿泉水', '水', '550ml', '6901234567915', 1, 2);");
-    sqlite3_close(db);
+        "insert into l_goods values (3, 'B001', '矿泉水', '水', '550ml', '6901234567915', 1, 2);")),
+             QString());
     // A set whose database name is Chinese: the connection text carries it whole.
     QVERIFY(QFile::copy(dir + QStringLiteral("/acc_Shop"), dir + QStringLiteral("/acc_总店")));
 }
@@ -100,8 +74,8 @@ private:
         data::setProgramDir(m_dir->path() + u'/');
         QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/barcode.mdb"),
                     path(QStringLiteral("barcode.mdb")));
-        writeFile(path(QStringLiteral("install.ini")),
-                  "[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\n");
+        QVERIFY(putFile(path(QStringLiteral("install.ini")),
+                        "[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\n"));
         m_dialogs.reset();
         m_dialogs = std::make_unique<testsupport::ScriptedDialogs>();
     }
@@ -118,9 +92,9 @@ private:
 
     void connectSettings(const QByteArray &extra = QByteArray())
     {
-        writeFile(path(QStringLiteral("system.ini")),
+        QVERIFY(putFile(path(QStringLiteral("system.ini")),
                   "[db]\nsysdb=" + path(QStringLiteral("sys.db")).toUtf8() + "\ndbleft="
-                      + path(QStringLiteral("acc_")).toUtf8() + "\n" + extra);
+                      + path(QStringLiteral("acc_")).toUtf8() + "\n" + extra));
     }
 
 private Q_SLOTS:
@@ -147,7 +121,7 @@ private Q_SLOTS:
         const data::CredentialCipher cipher;
         QCOMPARE(cipher.decipher(ini.readText(QStringLiteral("db"), QStringLiteral("serverip"), QString())), QStringLiteral("127.0.0.1"));
         QCOMPARE(cipher.decipher(ini.readText(QStringLiteral("db"), QStringLiteral("name"), QString())), QStringLiteral("sa"));
-        const QByteArray text = readFile(path(QStringLiteral("system.ini")));
+        const QByteArray text = fileBytes(path(QStringLiteral("system.ini")));
         for (const char *key : {"serverip=", "name=", "pwd=", "selztname=", "selReport=",
                                 "IsPrintPreview=0", "PrintQuantity=1"})
             QVERIFY2(text.contains(key), key);
@@ -158,7 +132,7 @@ private Q_SLOTS:
     void damagedCredentialEndsTheShowSequence()
     {
         newFolder();
-        writeFile(path(QStringLiteral("system.ini")), "[db]\nserverip=NOT-HEX\nPrintQuantity=7\n");
+        QVERIFY(putFile(path(QStringLiteral("system.ini")), "[db]\nserverip=NOT-HEX\nPrintQuantity=7\n"));
         QPointer<Tfrmmain> w = start();
         QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Error: not a Hex String.")});
         QCOMPARE(m_dialogs->shown.first().icon, labels::MessageIcon::Error);
@@ -183,7 +157,7 @@ private Q_SLOTS:
         QPointer<Tfrmmain> w = start();
         m_dialogs->clear();
         const QString ini = path(QStringLiteral("system.ini"));
-        writeFile(ini, "[db]\r\n");
+        QVERIFY(putFile(ini, "[db]\r\n"));
         {
             // The file may not grow: the first key of the close sequence cannot be written.
             testsupport::FileSizeLimit limit(QFileInfo(ini).size());
@@ -192,11 +166,11 @@ private Q_SLOTS:
         QVERIFY(!w.isNull());
         QVERIFY(w->isVisible());
         QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Unable to write to %1.").arg(ini)});
-        QCOMPARE(readFile(ini), QByteArray("[db]\r\n"));
+        QCOMPARE(fileBytes(ini), QByteArray("[db]\r\n"));
         // Closing again runs the close sequence from its start.
         QVERIFY(w->close());
         QTRY_VERIFY(w.isNull());
-        QVERIFY(readFile(ini).contains("PrintQuantity=1"));
+        QVERIFY(fileBytes(ini).contains("PrintQuantity=1"));
     }
 
     void connectsListsAccountSetsAndLooksUp()

@@ -7,6 +7,7 @@
 #include "testsupport/OdbcRegistry.h"
 #include "testsupport/PgServer.h"
 #include "testsupport/ScriptedDialogs.h"
+#include "testsupport/SqliteFile.h"
 #include "testsupport/TestMain.h"
 #include "ui/GoodsFill.h"
 #include "ui/GoodsListView.h"
@@ -99,12 +100,8 @@ private Q_SLOTS:
         m_pg->createDatabase(QStringLiteral("acc_shop"));
         m_pg->exec(QStringLiteral("kalvex_sys"),
                    QStringLiteral("create table accset(name varchar(50)); insert into accset values ('shop'), ('gone');"));
-        m_pg->exec(QStringLiteral("acc_shop"), QStringLiteral(
-            "create table l_goods(goodsid int, code varchar(20), name varchar(60), shortname varchar(20), specs varchar(20), barcode varchar(20), unitid int, brandid int);"
-            "create table l_goodsunit(unitid int, unitname varchar(10), sprice numeric(12,4), lprice1 numeric(12,4), lprice2 numeric(12,4), lprice3 numeric(12,4), lprice4 numeric(12,4), lprice5 numeric(12,4));"
-            "create table l_brand(brandid int, name varchar(40));"
-            "create table p_order(billid int, billcode varchar(30)); create table p_ORDERDETAIL(billid int, goodsid int);"
-            "create table s_order(billid int, billcode varchar(30)); create table s_ORDERDETAIL(billid int, goodsid int);"
+        // The suite's tables as the SQLite fixtures have them; the types are standard SQL.
+        m_pg->exec(QStringLiteral("acc_shop"), testsupport::accountSetSchema() + QStringLiteral(
             "insert into l_brand values (1, '康师傅');"
             "insert into l_goodsunit values (1, '瓶', 3, 2.5, 2.4, 2.3, 2.2, 2.1);"
             "insert into l_goods select g, 'G' || g, '货品' || g, '品' || g, '500ml', (6900000000000 + g)::text, 1, 1 from generate_series(1, %1) g;")

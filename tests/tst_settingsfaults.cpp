@@ -4,6 +4,7 @@
 // stays written, nothing is cut short, and the next start-up reads what the file holds.
 
 #include "data/CredentialCipher.h"
+#include "testsupport/Files.h"
 #include "data/Failure.h"
 #include "data/IniFile.h"
 #include "data/SettingsIo.h"
@@ -24,17 +25,8 @@ using namespace data;
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
+using testsupport::fileBytes;
+using testsupport::putFile;
 
 DbSettings sampleSettings()
 {

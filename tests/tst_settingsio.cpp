@@ -1,4 +1,5 @@
 #include "data/CredentialCipher.h"
+#include "testsupport/Files.h"
 #include "data/Failure.h"
 #include "data/IniFile.h"
 #include "data/InstallSettings.h"
@@ -17,18 +18,9 @@ using namespace data;
 
 namespace {
 
-bool putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
+using testsupport::putFile;
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
+using testsupport::fileBytes;
 // Known cipher texts under the default key, from an independent DES implementation.
 const QByteArray kHexServer = "32DD9832E239D8F1F6880071860B7B4C";  // "192.168.1.20"
 const QByteArray kHexAdmin = "746B73664F252B14";                   // "admin"

@@ -4,6 +4,7 @@
 // stored template: what was stored reads back whole once the fault is gone.
 
 #include "labels/TemplateStore.h"
+#include "testsupport/Files.h"
 
 #include "StoreFixture.h"
 #include "StoreWriter.h"
@@ -87,17 +88,8 @@ Outcome attempt(const Operation &operation, labels::TemplateStore &store)
     return outcome;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
+using testsupport::fileBytes;
+using testsupport::putFile;
 
 QByteArray randomBytes(int size, quint32 seed)
 {

@@ -1,5 +1,7 @@
 #include "testsupport/SqliteFile.h"
 
+#include "tools/AccountSetSchema.h"
+
 #include <sqlite3.h>
 
 namespace testsupport {
@@ -24,16 +26,7 @@ QString sqliteExec(const QString &path, const QString &sql)
 
 QString accountSetSchema()
 {
-    return QStringLiteral(
-        "create table l_goods(goodsid integer primary key, code varchar(40), name varchar(100), "
-        "shortname varchar(60), specs varchar(60), barcode varchar(40), unitid integer, brandid integer);"
-        "create table l_goodsunit(unitid integer primary key, unitname varchar(20), sprice numeric, "
-        "lprice1 numeric, lprice2 numeric, lprice3 numeric, lprice4 numeric, lprice5 numeric);"
-        "create table l_brand(brandid integer primary key, name varchar(60));"
-        "create table p_order(billid integer primary key, billcode varchar(40));"
-        "create table p_ORDERDETAIL(billid integer, goodsid integer);"
-        "create table s_order(billid integer primary key, billcode varchar(40));"
-        "create table s_ORDERDETAIL(billid integer, goodsid integer);");
+    return QString::fromLatin1(tools::accountSetSchema);
 }
 
 } // namespace testsupport

@@ -1,6 +1,6 @@
 # The demo account sets in the build folder: a system database and one SQLite file per set,
 # for the SQLite ODBC driver. Written again only when the tool changed.
-add_executable(make_demo make_demo.cpp)
+add_executable(make_demo make_demo.cpp AccountSetSchema.h)
 target_link_libraries(make_demo PRIVATE PkgConfig::SQLITE3 project_options)
 
 set(DEMO_DIR ${CMAKE_BINARY_DIR}/demo)

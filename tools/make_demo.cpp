@@ -6,6 +6,8 @@
 //
 // The content is deterministic. Every file is written under a temporary name and renamed
 // into place, so an interrupted run never leaves a half-written database behind.
+#include "tools/AccountSetSchema.h"
+
 #include <sqlite3.h>
 
 #include <cmath>
@@ -18,17 +20,8 @@
 
 namespace {
 
-const char *const schema =
-    "create table l_goods(goodsid integer primary key, code varchar(40), name varchar(100), "
-    "shortname varchar(60), specs varchar(60), barcode varchar(40), unitid integer, brandid integer);"
-    "create table l_goodsunit(unitid integer primary key, unitname varchar(20), sprice numeric, "
-    "lprice1 numeric, lprice2 numeric, lprice3 numeric, lprice4 numeric, lprice5 numeric);"
-    "create table l_brand(brandid integer primary key, name varchar(60));"
-    "create table p_order(billid integer primary key, billcode varchar(40));"
-    "create table p_ORDERDETAIL(billid integer, goodsid integer);"
-    "create table s_order(billid integer primary key, billcode varchar(40));"
-    "create table s_ORDERDETAIL(billid integer, goodsid integer);"
-    "create index l_goods_barcode on l_goods(barcode);";
+// The demo's look-ups by barcode are instant with an index, as on the suite's server.
+const char *const barcodeIndex = "create index l_goods_barcode on l_goods(barcode);";
 
 struct Product
 {
@@ -259,7 +252,8 @@ void text(sqlite3_stmt *statement, int column, const std::string &value)
 
 void writeAccountSet(Db &db, const std::vector<Goods> &goods, unsigned seed, int purchaseOrders, int salesOrders)
 {
-    db.exec(schema);
+    db.exec(tools::accountSetSchema);
+    db.exec(barcodeIndex);
     sqlite3_stmt *brand = db.prepare("insert into l_brand values (?, ?)");
     const std::vector<std::string> brands = allBrands();
     for (size_t i = 0; i < brands.size(); ++i) {
