@@ -16,10 +16,8 @@
 #include "labels/PrintRun.h"
 #include "labels/TemplateStore.h"
 
-#include <QFile>
 #include <QHash>
 #include <QPrinter>
-#include <QTextStream>
 #include <cstdio>
 #include <vector>
 

@@ -2,7 +2,6 @@
 
 #include "labels/Template.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>

@@ -9,7 +9,6 @@
 #include "ui/GoodsListView.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <memory>
 
 class QCheckBox;
@@ -159,7 +158,6 @@ private:
     TfrmColView *m_colView = nullptr;
     int m_connectTag = 0;
     bool m_shown = false;
-    bool m_closing = false;
 
     // Window state.
     QString m_sysdb;

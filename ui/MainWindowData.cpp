@@ -2,7 +2,6 @@
 #include "ui/MainWindow.h"
 
 #include "data/ConnectionText.h"
-#include "data/Failure.h"
 #include "data/Text.h"
 #include "labels/DialogSeam.h"
 #include "ui/GoodsFill.h"

@@ -1,7 +1,6 @@
 // The main window's template choice, template manager and print commands.
 #include "ui/MainWindow.h"
 
-#include "data/Failure.h"
 #include "labels/DialogSeam.h"
 #include "labels/PrintRun.h"
 #include "labels/TemplateStore.h"
