@@ -48,6 +48,14 @@ constexpr char16_t infoBoxText[] =
 
 } // namespace
 
+QStringList labelFieldNames()
+{
+    QStringList names;
+    for (const FieldSource &field : labelFields)
+        names << QString::fromUtf16(field.name);
+    return names;
+}
+
 QString printRefusalText(PrintOutcome outcome)
 {
     switch (outcome) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
@@ -44,6 +45,10 @@ enum class PrintOutcome {
 /// The text the caller shows for a refusal (caption "信息", OK, information icon); empty for
 /// PrintOutcome::Done.
 QString printRefusalText(PrintOutcome outcome);
+
+/// The twelve label fields that the print run fills, in the order it fills them: what templates
+/// declare and the designer offers.
+QStringList labelFieldNames();
 
 /// The number of copies in @p text: a decimal integer (optional sign) making up the whole text
 /// and fitting an int. Throws data::Failure("'<text>' is not a valid integer value") otherwise.

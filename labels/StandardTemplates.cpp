@@ -1,5 +1,7 @@
 #include "labels/StandardTemplates.h"
 
+#include "labels/PrintRun.h"
+
 namespace labels {
 
 namespace {
@@ -104,7 +106,7 @@ Template sheet(double labelWidth, double labelHeight, int columns, int rows, dou
 Template standardTemplate()
 {
     Template t = sheet(7.0, 3.7, 3, 8, 0, 0.05, 0, 0);
-    t.fields = standardLabelFields();
+    t.fields = labelFieldNames();
     t.controls = {
         field(0.2, 0.1, 6.6, 0.55, QStringLiteral("名称"), 10, AlignLeft | AlignVCenter, true),
         merge(0.2, 0.65, 3.3, 0.4, QStringLiteral("编码：[#编码#]"), 7),
@@ -165,7 +167,7 @@ Template a4StickerTemplate()
 Template shelfTagTemplate()
 {
     Template t = sheet(10.0, 5.5, 2, 5, 0.5, 1.1, 0, 0);
-    t.fields = standardLabelFields();
+    t.fields = labelFieldNames();
     Control price = merge(1.9, 2.1, 3.6, 0.9, QStringLiteral("￥[#销售价#]"), 20,
                           AlignLeft | AlignVCenter, true);
     price.color = red;
@@ -195,14 +197,6 @@ Template shelfTagTemplate()
 }
 
 } // namespace
-
-QStringList standardLabelFields()
-{
-    return {QStringLiteral("编码"),       QStringLiteral("名称"),       QStringLiteral("规格"),
-            QStringLiteral("单位"),       QStringLiteral("销售价"),     QStringLiteral("条码"),
-            QStringLiteral("厂家"),       QStringLiteral("一级批发价"), QStringLiteral("二级批发价"),
-            QStringLiteral("三级批发价"), QStringLiteral("四级批发价"), QStringLiteral("五级批发价")};
-}
 
 QList<QPair<QString, Template>> standardTemplates()
 {

@@ -9,9 +9,6 @@
 
 namespace labels {
 
-/// The twelve label fields that the print run fills, in its order.
-QStringList standardLabelFields();
-
 /// The templates a new template store starts with, by name. The first is "标准模板", the
 /// protected template of the store. All are in centimetres.
 QList<QPair<QString, Template>> standardTemplates();

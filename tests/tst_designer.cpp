@@ -1,4 +1,5 @@
 #include "labels/LabelReport.h"
+#include "labels/PrintRun.h"
 #include "labels/Renderer.h"
 #include "labels/TemplateText.h"
 #include "labels/designer/DesignCanvas.h"
@@ -84,7 +85,7 @@ void TestDesigner::init()
     tpl.paper.height = 40;
     tpl.layout.labelWidth = 60;
     tpl.layout.labelHeight = 40;
-    tpl.fields = labels::design::standardFields();
+    tpl.fields = labels::labelFieldNames();
     m_original = tpl;
     m_report = std::make_unique<labels::TLabelReport>();
     m_report->setDefinition(tpl);
@@ -449,7 +450,7 @@ void TestDesigner::standardFieldsWhenNoneDeclared()
     auto *button = m_designer->fieldList()->findChild<QPushButton *>(QStringLiteral("btnStandardFields"));
     QVERIFY(button && button->isEnabled());
     button->click();
-    QCOMPARE(m_designer->definition().fields, labels::design::standardFields());
+    QCOMPARE(m_designer->definition().fields, labels::labelFieldNames());
     QVERIFY(!button->isEnabled());
 }
 

@@ -7,14 +7,6 @@
 
 namespace labels::design {
 
-QStringList standardFields()
-{
-    return {QStringLiteral("编码"),       QStringLiteral("名称"),       QStringLiteral("规格"),
-            QStringLiteral("单位"),       QStringLiteral("销售价"),     QStringLiteral("条码"),
-            QStringLiteral("厂家"),       QStringLiteral("一级批发价"), QStringLiteral("二级批发价"),
-            QStringLiteral("三级批发价"), QStringLiteral("四级批发价"), QStringLiteral("五级批发价")};
-}
-
 QString sampleValue(const QString &field)
 {
     static const QHash<QString, QString> samples = {

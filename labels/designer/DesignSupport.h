@@ -13,9 +13,6 @@
 
 namespace labels::design {
 
-/// The twelve label fields that the print run fills, in their usual order.
-QStringList standardFields();
-
 /// A sample value for a label field, or a null string when there is none.
 QString sampleValue(const QString &field);
 

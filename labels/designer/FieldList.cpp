@@ -1,5 +1,6 @@
 #include "labels/designer/FieldList.h"
 
+#include "labels/PrintRun.h"
 #include "labels/designer/DesignCanvas.h"
 #include "labels/designer/DesignDocument.h"
 #include "labels/designer/DesignSupport.h"
@@ -70,7 +71,7 @@ FieldList::FieldList(DesignDocument *document, QWidget *parent)
     m_insert = new QPushButton(tr("插入到标签"), this);
     m_standard = new QPushButton(tr("添加标准字段"), this);
     m_standard->setObjectName(QStringLiteral("btnStandardFields"));
-    m_standard->setToolTip(design::standardFields().join(QStringLiteral("、")));
+    m_standard->setToolTip(labelFieldNames().join(QStringLiteral("、")));
     grid->addWidget(m_newName, 0, 0);
     grid->addWidget(m_add, 0, 1);
     grid->addWidget(m_insert, 1, 0);
@@ -124,7 +125,7 @@ void FieldList::refresh()
     }
     m_updating = false;
     bool missing = false;
-    for (const QString &field : design::standardFields())
+    for (const QString &field : labelFieldNames())
         missing = missing || !fields.contains(field);
     m_standard->setEnabled(missing);
     // With no field declared the standard set is the obvious start, so it is offered loudly.
@@ -186,7 +187,7 @@ void FieldList::removeField(const QString &name)
 void FieldList::addStandardFields()
 {
     Template after = m_document->tpl();
-    for (const QString &field : design::standardFields()) {
+    for (const QString &field : labelFieldNames()) {
         if (!after.fields.contains(field))
             after.fields.append(field);
     }
