@@ -1,5 +1,6 @@
 #include "app/Cli.h"
 
+#include "data/AccountSets.h"
 #include "data/ConnectionText.h"
 #include "data/CredentialCipher.h"
 #include "data/Database.h"
@@ -73,26 +74,11 @@ std::vector<data::GoodsRow> lookUp(const data::InstallSettings &install, const d
     system.setConnectionText(data::suiteConnectionText(install.odbcDriver, s.serverIp, s.sysdb,
                                                        s.userName, s.password, install.odbcAttributes));
     system.open();
-    QStringList names;
-    {
-        data::Query query(&system);
-        query.setSql(QStringLiteral("select name from accset"));
-        query.open();
-        for (; !query.atEnd(); query.next())
-            names << query.text(0);
-    }
-    // The saved set by a letter-case-ignoring exact match, or the first set when none is saved;
-    // a saved name that is not listed leaves the prefix alone, as at the first start-up.
-    QString accountSet;
-    if (!s.selztname.isEmpty()) {
-        for (const QString &name : names)
-            if (name.compare(s.selztname, Qt::CaseInsensitive) == 0) {
-                accountSet = name;
-                break;
-            }
-    } else if (!names.isEmpty()) {
-        accountSet = names.first();
-    }
+    data::Query listQuery(&system);
+    const QStringList names = data::readAccountSets(listQuery);
+    const int chosen = data::chooseAccountSet(names, s.selztname);
+    // A saved name that is not listed leaves the prefix alone, as at the first start-up.
+    const QString accountSet = chosen >= 0 ? names.at(chosen) : QString();
 
     data::Connection account;
     account.setConnectionText(data::suiteConnectionText(install.odbcDriver, s.serverIp,

@@ -1,6 +1,7 @@
 // The main window's connection, account-set and look-up handlers.
 #include "ui/MainWindow.h"
 
+#include "data/AccountSets.h"
 #include "data/ConnectionText.h"
 #include "data/Text.h"
 #include "labels/DialogSeam.h"
@@ -63,22 +64,7 @@ void Tfrmmain::btnConnectClick()
     setStatusText(0, QStringLiteral(" 状态：已连接数据服务器"));
 
     // The whole list is read before the box changes, so a failing read leaves its entries.
-    QStringList names;
-    qryDB->close();
-    qryDB->clearBindings();
-    qryDB->setSql(QStringLiteral("select name from accset"));
-    try {
-        qryDB->open();
-        while (!qryDB->atEnd()) {
-            names << qryDB->text(0);
-            qryDB->next();
-        }
-    } catch (...) {
-        qryDB->close();
-        throw;
-    }
-    qryDB->close();
-
+    const QStringList names = data::readAccountSets(*qryDB);
     {
         const QSignalBlocker blocker(cbbzt);
         const QString before = cbbzt->currentText();
@@ -86,13 +72,9 @@ void Tfrmmain::btnConnectClick()
         cbbzt->addItems(names);
         cbbzt->setCurrentIndex(-1);
         cbbzt->setEditText(before);
-        if (!m_savedAccountSet.isEmpty()) {
-            const int found = cbbzt->findText(m_savedAccountSet, Qt::MatchFixedString);
-            if (found >= 0)
-                cbbzt->setCurrentIndex(found);
-        } else if (cbbzt->count() > 0) {
-            cbbzt->setCurrentIndex(0);
-        }
+        const int chosen = data::chooseAccountSet(names, m_savedAccountSet);
+        if (chosen >= 0)
+            cbbzt->setCurrentIndex(chosen);
     }
 
     openAccountConnection();
