@@ -10,8 +10,6 @@
 #include <QtTest>
 
 #include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using data::IniFile;
 

@@ -20,8 +20,6 @@
 
 #include <functional>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using storefixture::Row;
 using storefixture::StoreFile;
