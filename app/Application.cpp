@@ -1,25 +1,39 @@
 #include "app/Application.h"
 
 #include "data/Failure.h"
-#include "ui/ErrorBox.h"
 
+#include <cstdio>
 #include <exception>
 
 namespace app {
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
 
-bool Application::notify(QObject *receiver, QEvent *event)
+void Application::setErrorReporter(ErrorReporter reporter)
+{
+    m_reporter = std::move(reporter);
+}
+
+void Application::report(const QString &message) noexcept
 {
     // Reporting may itself fail (no dialog service during shutdown): never let that escape.
     try {
-        return QApplication::notify(receiver, event);
-    } catch (const data::Failure &failure) {
-        try { ui::showDefaultError(failure.message()); } catch (...) {}
-    } catch (const std::exception &e) {
-        try { ui::showDefaultError(QString::fromLocal8Bit(e.what())); } catch (...) {}
+        if (m_reporter)
+            m_reporter(message);
+        else
+            std::fprintf(stderr, "%s\n", message.toUtf8().constData());
     } catch (...) {
-        try { ui::showDefaultError(QStringLiteral("Unknown error")); } catch (...) {}
+    }
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        report(data::Failure::messageOf(e));
+    } catch (...) {
+        report(QStringLiteral("Unknown error"));
     }
     return false;
 }

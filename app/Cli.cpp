@@ -26,12 +26,6 @@ namespace app {
 
 namespace {
 
-/// A refusal the user can mend: exit status 1.
-struct Refusal
-{
-    QString message;
-};
-
 void writeOut(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
@@ -61,7 +55,7 @@ data::LookupKind lookupKind(const QString &kind)
     };
     const auto it = kinds.find(kind);
     if (it == kinds.end())
-        throw Refusal{QStringLiteral("Unknown look-up kind \"%1\": use barcode, code, name, purchase or sales.").arg(kind)};
+        throw data::Failure::refusal(QStringLiteral("Unknown look-up kind \"%1\": use barcode, code, name, purchase or sales.").arg(kind));
     return *it;
 }
 
@@ -86,9 +80,9 @@ std::vector<data::GoodsRow> lookUp(const data::InstallSettings &install, const d
                                                         s.password, install.odbcAttributes));
     account.open();
     if (!account.isOpen())
-        throw Refusal{QStringLiteral("没有连接到数据库！")};
+        throw data::Failure::refusal(QStringLiteral("没有连接到数据库！"));
     if (data::trimmed(text).isEmpty())
-        throw Refusal{QStringLiteral("请输入查询内容！")};
+        throw data::Failure::refusal(QStringLiteral("请输入查询内容！"));
 
     return data::fetchGoods(account, data::goodsQuery(kind, text));
 }
@@ -101,7 +95,7 @@ QString optionValue(const QStringList &args, const QString &name, bool *present 
     if (at < 0)
         return QString();
     if (at + 1 >= args.size())
-        throw Refusal{QStringLiteral("%1 needs a value.").arg(name)};
+        throw data::Failure::refusal(QStringLiteral("%1 needs a value.").arg(name));
     return args.at(at + 1);
 }
 
@@ -113,7 +107,7 @@ int run(const QStringList &args)
 
     if (mode == QLatin1String("--encipher") || mode == QLatin1String("--decipher")) {
         if (args.size() != 3)
-            throw Refusal{QString::fromLatin1(usage)};
+            throw data::Failure::refusal(QString::fromLatin1(usage));
         writeOut((mode == QLatin1String("--encipher") ? cipher.encipher(args.at(2))
                                                       : cipher.decipher(args.at(2)))
                  + u'\n');
@@ -121,9 +115,9 @@ int run(const QStringList &args)
     }
 
     if (mode != QLatin1String("--lookup") && mode != QLatin1String("--print"))
-        throw Refusal{QString::fromLatin1(usage)};
+        throw data::Failure::refusal(QString::fromLatin1(usage));
     if (args.size() < 4)
-        throw Refusal{QString::fromLatin1(usage)};
+        throw data::Failure::refusal(QString::fromLatin1(usage));
     const data::LookupKind kind = lookupKind(args.at(2));
     const QString text = args.at(3);
 
@@ -145,7 +139,7 @@ int run(const QStringList &args)
     const QString pdf = optionValue(args, QStringLiteral("--pdf"), &hasPdf);
     const QString printerName = optionValue(args, QStringLiteral("--printer"), &hasPrinter);
     if (hasPdf == hasPrinter)
-        throw Refusal{QStringLiteral("Give exactly one of --pdf FILE and --printer NAME.")};
+        throw data::Failure::refusal(QStringLiteral("Give exactly one of --pdf FILE and --printer NAME."));
 
     const std::vector<data::GoodsRow> rows = lookUp(install, settings, kind, text);
     labels::TLabelReport report;
@@ -176,7 +170,7 @@ int run(const QStringList &args)
     switch (outcome) {
     case labels::PrintOutcome::NoRows:
     case labels::PrintOutcome::NoTemplate:
-        throw Refusal{labels::printRefusalText(outcome)};
+        throw data::Failure::refusal(labels::printRefusalText(outcome));
     case labels::PrintOutcome::Done:
         break;
     }
@@ -201,12 +195,9 @@ int runCommandLine(const QStringList &arguments)
             return 0;
         }
         return run(arguments);
-    } catch (const Refusal &refusal) {
-        writeErr(refusal.message);
-        return 1;
     } catch (const data::Failure &failure) {
         writeErr(failure.message());
-        return 2;
+        return failure.isRefusal() ? 1 : 2;
     }
 }
 

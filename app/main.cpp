@@ -6,6 +6,7 @@
 #include "ui/QtDialogs.h"
 #include "ui/Style.h"
 
+#include <QGuiApplication>
 #include <csignal>
 #include <cstdio>
 
@@ -29,11 +30,12 @@ int main(int argc, char **argv)
             if (type == QtCriticalMsg || type == QtFatalMsg)
                 std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
         });
-        app::Application application(argc, argv);
+        QGuiApplication application(argc, argv);
         return app::runCommandLine(arguments);
     }
 
     app::Application application(argc, argv);
+    application.setErrorReporter(&ui::showDefaultError);
     ui::setApplicationTitle(QStringLiteral("KalvexV7条码打印软件"));
     ui::installStyle(application);
     ui::QtDialogs dialogs;

@@ -1,23 +1,48 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <exception>
 
 namespace data {
 
-/// The one exception type of the program's services. It carries the failing layer's own
-/// message (a driver's diagnostic, a file's path, the engine's error) for the caller to show;
-/// only ui/ shows it, through the default error box or a message of its own.
+/// The one exception type of the program's services: "cannot do it". It carries the message
+/// for the user (a driver's diagnostic, a file's path, the engine's error) and, where there is
+/// one, the technical cause beneath it. Only ui/ and the command line show it.
+/// A refusal is a failure the user can mend (nothing found, no such template, a bad argument);
+/// the command line exits 1 for it and 2 for every other failure.
 class Failure : public std::exception
 {
 public:
-    explicit Failure(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    enum class Kind { Failed, Refused };
+
+    explicit Failure(QString message, QString cause = QString(), Kind kind = Kind::Failed)
+        : m_message(std::move(message)), m_cause(std::move(cause)), m_kind(kind),
+          m_utf8(m_message.toUtf8())
+    {
+    }
+    static Failure refusal(QString message) { return Failure(std::move(message), QString(), Kind::Refused); }
 
     const QString &message() const noexcept { return m_message; }
+    /// The technical cause (an errno text, a driver's state code); may be empty.
+    const QString &cause() const noexcept { return m_cause; }
+    Kind kind() const noexcept { return m_kind; }
+    bool isRefusal() const noexcept { return m_kind == Kind::Refused; }
+    /// The message in UTF-8: what() of every exception of this program is UTF-8.
     const char *what() const noexcept override { return m_utf8.constData(); }
+
+    /// The user's message of any exception: a Failure's own, or what() read as UTF-8.
+    static QString messageOf(const std::exception &e)
+    {
+        if (const auto *failure = dynamic_cast<const Failure *>(&e))
+            return failure->message();
+        return QString::fromUtf8(e.what());
+    }
 
 private:
     QString m_message;
+    QString m_cause;
+    Kind m_kind;
     QByteArray m_utf8;
 };
 

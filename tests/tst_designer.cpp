@@ -2,16 +2,16 @@
 #include "labels/PrintRun.h"
 #include "labels/Renderer.h"
 #include "labels/TemplateText.h"
-#include "labels/designer/DesignCanvas.h"
-#include "labels/designer/DesignDocument.h"
-#include "labels/designer/DesignSupport.h"
-#include "labels/designer/LabelDesigner.h"
-#include "labels/designer/PropertyPanel.h"
+#include "designer/DesignCanvas.h"
+#include "designer/DesignDocument.h"
+#include "designer/DesignSupport.h"
+#include "designer/LabelDesigner.h"
+#include "designer/PropertyPanel.h"
 #include "testsupport/ScriptedDialogs.h"
 
-#include "labels/designer/FieldList.h"
-#include "labels/designer/PageSetupPanel.h"
-#include "labels/designer/Ruler.h"
+#include "designer/FieldList.h"
+#include "designer/PageSetupPanel.h"
+#include "designer/Ruler.h"
 
 #include <QCheckBox>
 #include <QComboBox>

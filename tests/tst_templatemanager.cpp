@@ -6,7 +6,7 @@
 #include "data/Failure.h"
 #include "labels/LabelReport.h"
 #include "labels/TemplateText.h"
-#include "labels/designer/LabelDesigner.h"
+#include "designer/LabelDesigner.h"
 #include "testsupport/ScriptedDialogs.h"
 #include "ui/DesignWindow.h"
 

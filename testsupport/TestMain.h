@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Application.h"
+#include "ui/ErrorBox.h"
 
 #include <QTest>
 
@@ -10,6 +11,7 @@
     int main(int argc, char **argv)                                                            \
     {                                                                                          \
         app::Application application(argc, argv);                                             \
+        application.setErrorReporter(&ui::showDefaultError);                                   \
         application.setAttribute(Qt::AA_Use96Dpi, true);                                       \
         TestObject test;                                                                       \
         QTEST_SET_MAIN_SOURCE_PATH                                                             \

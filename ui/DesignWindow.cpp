@@ -2,7 +2,7 @@
 
 #include "labels/DialogSeam.h"
 #include "labels/LabelReport.h"
-#include "labels/designer/LabelDesigner.h"
+#include "designer/LabelDesigner.h"
 
 #include <QCloseEvent>
 #include <QShowEvent>

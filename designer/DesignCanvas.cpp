@@ -1,9 +1,9 @@
-#include "labels/designer/DesignCanvas.h"
+#include "designer/DesignCanvas.h"
 
 #include "data/Failure.h"
 #include "labels/Renderer.h"
-#include "labels/designer/DesignDocument.h"
-#include "labels/designer/DesignSupport.h"
+#include "designer/DesignDocument.h"
+#include "designer/DesignSupport.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -1,4 +1,4 @@
-#include "labels/designer/DesignSupport.h"
+#include "designer/DesignSupport.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
-#include "labels/designer/Ruler.h"
+#include "designer/Ruler.h"
 
 #include "labels/Renderer.h"
-#include "labels/designer/DesignSupport.h"
+#include "designer/DesignSupport.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,9 +1,9 @@
-#include "labels/designer/FieldList.h"
+#include "designer/FieldList.h"
 
 #include "labels/PrintRun.h"
-#include "labels/designer/DesignCanvas.h"
-#include "labels/designer/DesignDocument.h"
-#include "labels/designer/DesignSupport.h"
+#include "designer/DesignCanvas.h"
+#include "designer/DesignDocument.h"
+#include "designer/DesignSupport.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,13 +1,13 @@
-#include "labels/designer/LabelDesigner.h"
+#include "designer/LabelDesigner.h"
 
 #include "data/Failure.h"
-#include "labels/designer/DesignCanvas.h"
-#include "labels/designer/DesignDocument.h"
-#include "labels/designer/DesignSupport.h"
-#include "labels/designer/FieldList.h"
-#include "labels/designer/PageSetupPanel.h"
-#include "labels/designer/PropertyPanel.h"
-#include "labels/designer/Ruler.h"
+#include "designer/DesignCanvas.h"
+#include "designer/DesignDocument.h"
+#include "designer/DesignSupport.h"
+#include "designer/FieldList.h"
+#include "designer/PageSetupPanel.h"
+#include "designer/PropertyPanel.h"
+#include "designer/Ruler.h"
 
 #include <QAction>
 #include <QActionGroup>

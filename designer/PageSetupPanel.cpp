@@ -1,8 +1,8 @@
-#include "labels/designer/PageSetupPanel.h"
+#include "designer/PageSetupPanel.h"
 
 #include "labels/Renderer.h"
-#include "labels/designer/DesignDocument.h"
-#include "labels/designer/DesignSupport.h"
+#include "designer/DesignDocument.h"
+#include "designer/DesignSupport.h"
 
 #include <QComboBox>
 #include <QFormLayout>

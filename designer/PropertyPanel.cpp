@@ -1,8 +1,8 @@
-#include "labels/designer/PropertyPanel.h"
+#include "designer/PropertyPanel.h"
 
 #include "labels/Barcode.h"
-#include "labels/designer/DesignDocument.h"
-#include "labels/designer/DesignSupport.h"
+#include "designer/DesignDocument.h"
+#include "designer/DesignSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

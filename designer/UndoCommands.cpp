@@ -1,6 +1,6 @@
-#include "labels/designer/UndoCommands.h"
+#include "designer/UndoCommands.h"
 
-#include "labels/designer/DesignDocument.h"
+#include "designer/DesignDocument.h"
 
 namespace labels {
 

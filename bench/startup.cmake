@@ -1,2 +1,0 @@
-add_executable(bench_startup bench_startup.cpp)
-target_link_libraries(bench_startup PRIVATE testsupport)

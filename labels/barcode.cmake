@@ -1,1 +1,0 @@
-target_sources(labels PRIVATE Barcode.h Barcode.cpp)

@@ -1,1 +1,0 @@
-barcode_test(tst_designer)

@@ -1,3 +1,0 @@
-barcode_test(tst_cipher)
-barcode_test(tst_inifile)
-barcode_test(tst_settingsio)

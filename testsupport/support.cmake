@@ -1,4 +1,0 @@
-target_sources(testsupport PRIVATE
-  OdbcRegistry.h OdbcRegistry.cpp
-  TcpPort.h TcpPort.cpp
-  PgServer.h PgServer.cpp)
