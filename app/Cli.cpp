@@ -65,18 +65,18 @@ std::vector<data::GoodsRow> lookUp(const data::InstallSettings &install, const d
                                    data::LookupKind kind, const QString &text)
 {
     data::Connection system;
-    system.setConnectionText(data::suiteConnectionText(install.odbcDriver, s.serverIp, s.sysdb,
+    system.setConnectionText(data::suiteConnectionText(install.odbcDriver, s.serverIp, s.systemDatabase,
                                                        s.userName, s.password, install.odbcAttributes));
     system.open();
     data::Query listQuery(&system);
     const QStringList names = data::readAccountSets(listQuery);
-    const int chosen = data::chooseAccountSet(names, s.selztname);
+    const int chosen = data::chooseAccountSet(names, s.accountSetName);
     // A saved name that is not listed leaves the prefix alone, as at the first start-up.
     const QString accountSet = chosen >= 0 ? names.at(chosen) : QString();
 
     data::Connection account;
     account.setConnectionText(data::suiteConnectionText(install.odbcDriver, s.serverIp,
-                                                        s.dbleft + accountSet, s.userName,
+                                                        s.accountDatabasePrefix + accountSet, s.userName,
                                                         s.password, install.odbcAttributes));
     account.open();
     if (!account.isOpen())
@@ -153,7 +153,7 @@ int run(const QStringList &args)
     request.cell = [&rows](int row, int column) { return rows[size_t(row)][size_t(column)]; };
     for (int i = 0; i < request.rowCount; ++i)
         request.rowIndexes.append(i);
-    request.templateName = hasTemplate ? templateName : settings.selReport;
+    request.templateName = hasTemplate ? templateName : settings.templateName;
     request.copiesText = hasCopies ? copies : settings.printQuantity;
     QPrinter printer(QPrinter::HighResolution);
     if (hasPdf) {

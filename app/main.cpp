@@ -41,8 +41,8 @@ int main(int argc, char **argv)
     ui::QtDialogs dialogs;
     labels::setDialogs(&dialogs);
 
-    auto *mainWindow = new Tfrmmain;
-    auto *colView = new TfrmColView(mainWindow->lv1, nullptr);
+    auto *mainWindow = new ui::Tfrmmain;
+    auto *colView = new ui::TfrmColView(mainWindow->findChild<ui::GoodsListView *>(QStringLiteral("lv1")), nullptr);
     mainWindow->setColumnViewDialog(colView);
     QObject::connect(mainWindow, &QObject::destroyed, &application, &QCoreApplication::quit);
     mainWindow->showMaximized();

@@ -2,6 +2,7 @@
 // sequence done, against a server port that refuses at once, and the peak memory.
 // It prints its figures and asserts nothing about time.
 #include "data/ProgramDir.h"
+#include "testsupport/Controls.h"
 #include "testsupport/ScriptedDialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/Style.h"
@@ -55,13 +56,13 @@ int main(int argc, char **argv)
     testsupport::ScriptedDialogs dialogs;
     QElapsedTimer timer;
     timer.start();
-    QPointer<Tfrmmain> window = new Tfrmmain;
+    QPointer<ui::Tfrmmain> window = new ui::Tfrmmain;
     window->showMaximized();
     // The show sequence runs from the event loop; it ends with the focus in the barcode box
     // or, with the refused connect, in the error box.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
-        if (!dialogs.shown.isEmpty() || window->edtBarcode->hasFocus())
+        if (!dialogs.shown.isEmpty() || testsupport::control<QLineEdit>(window, "edtBarcode")->hasFocus())
             app.quit();
     });
     poll.start(1);

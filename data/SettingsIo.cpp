@@ -29,10 +29,10 @@ DbSettings loadDbSettings(const IniFile &ini, const CredentialCipher &cipher)
     s.serverIp = readCredential(ini, cipher, QStringLiteral("serverip"), QStringLiteral("127.0.0.1"));
     s.userName = readCredential(ini, cipher, QStringLiteral("name"), QStringLiteral("sa"));
     s.password = readCredential(ini, cipher, QStringLiteral("pwd"), QString());
-    s.sysdb = ini.readText(db(), QStringLiteral("sysdb"), QString());
-    s.dbleft = ini.readText(db(), QStringLiteral("dbleft"), QString());
-    s.selztname = ini.readText(db(), QStringLiteral("selztname"), QString());
-    s.selReport = ini.readText(db(), QStringLiteral("selReport"), QString());
+    s.systemDatabase = ini.readText(db(), QStringLiteral("sysdb"), QString());
+    s.accountDatabasePrefix = ini.readText(db(), QStringLiteral("dbleft"), QString());
+    s.accountSetName = ini.readText(db(), QStringLiteral("selztname"), QString());
+    s.templateName = ini.readText(db(), QStringLiteral("selReport"), QString());
     s.printPreview = ini.readBool(db(), QStringLiteral("IsPrintPreview"), false);
     s.printQuantity = ini.readText(db(), QStringLiteral("PrintQuantity"), QStringLiteral("1"));
     return s;
@@ -43,8 +43,8 @@ void saveDbSettings(IniFile &ini, const CredentialCipher &cipher, const DbSettin
     ini.writeText(db(), QStringLiteral("serverip"), cipher.encipher(trimmed(s.serverIp)));
     ini.writeText(db(), QStringLiteral("name"), cipher.encipher(trimmed(s.userName)));
     ini.writeText(db(), QStringLiteral("pwd"), cipher.encipher(trimmed(s.password)));
-    ini.writeText(db(), QStringLiteral("selztname"), s.selztname);
-    ini.writeText(db(), QStringLiteral("selReport"), s.selReport);
+    ini.writeText(db(), QStringLiteral("selztname"), s.accountSetName);
+    ini.writeText(db(), QStringLiteral("selReport"), s.templateName);
     ini.writeBool(db(), QStringLiteral("IsPrintPreview"), s.printPreview);
     ini.writeText(db(), QStringLiteral("PrintQuantity"), s.printQuantity);
 }

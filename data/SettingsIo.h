@@ -15,10 +15,10 @@ struct DbSettings
     QString serverIp;
     QString userName;
     QString password;
-    QString sysdb;      ///< system database name; comes with the installation, never written
-    QString dbleft;     ///< account database prefix; comes with the installation, never written
-    QString selztname;  ///< saved account-set name
-    QString selReport;  ///< saved template name
+    QString systemDatabase;         ///< key sysdb; comes with the installation, never written
+    QString accountDatabasePrefix;  ///< key dbleft; comes with the installation, never written
+    QString accountSetName;         ///< key selztname: the saved account set
+    QString templateName;           ///< key selReport: the saved template
     bool printPreview = false;
     QString printQuantity;
 };

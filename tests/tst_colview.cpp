@@ -2,6 +2,7 @@
 // refused write.
 
 #include "data/Failure.h"
+#include "testsupport/Controls.h"
 #include "testsupport/Files.h"
 #include "data/GoodsRow.h"
 #include "data/ProgramDir.h"
@@ -52,11 +53,11 @@ private:
     bool m_dropped = false;
 };
 
-QList<bool> checks(const TfrmColView &dialog)
+QList<bool> checks(const ui::TfrmColView &dialog)
 {
     QList<bool> checked;
-    for (int i = 0; i < dialog.chklst1->count(); ++i)
-        checked << (dialog.chklst1->item(i)->checkState() == Qt::Checked);
+    for (int i = 0; i < testsupport::control<QListWidget>(&dialog, "chklst1")->count(); ++i)
+        checked << (testsupport::control<QListWidget>(&dialog, "chklst1")->item(i)->checkState() == Qt::Checked);
     return checked;
 }
 
@@ -95,12 +96,12 @@ void ColViewTest::entriesFollowTheWidthsAtCreation()
     QVector<int> widths = data::goodsDesignWidths();
     widths[4] = 0;
     lv1.setColumnWidths(widths);
-    TfrmColView dialog(&lv1);
+    ui::TfrmColView dialog(&lv1);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("显示隐藏列"));
-    QCOMPARE(dialog.chklst1->count(), data::goodsColumnCount);
+    QCOMPARE(testsupport::control<QListWidget>(&dialog, "chklst1")->count(), data::goodsColumnCount);
     for (int i = 0; i < data::goodsColumnCount; ++i)
-        QCOMPARE(dialog.chklst1->item(i)->text(), data::goodsColumnCaptions().at(i));
-    QCOMPARE(dialog.chklst1->item(0)->text(), QStringLiteral("    货品编码"));
+        QCOMPARE(testsupport::control<QListWidget>(&dialog, "chklst1")->item(i)->text(), data::goodsColumnCaptions().at(i));
+    QCOMPARE(testsupport::control<QListWidget>(&dialog, "chklst1")->item(0)->text(), QStringLiteral("    货品编码"));
     QList<bool> expected(data::goodsColumnCount, true);
     expected[4] = false;
     QCOMPARE(checks(dialog), expected);
@@ -126,14 +127,14 @@ void ColViewTest::saveShowsCheckedColumns()
 
     QVERIFY(putFile(m_ini, "[db]\r\nselztname=总店\r\n"));
     ui::GoodsListView lv1;
-    TfrmColView dialog(&lv1);
+    ui::TfrmColView dialog(&lv1);
     for (int i : unchecked)
-        dialog.chklst1->item(i)->setCheckState(Qt::Unchecked);
+        testsupport::control<QListWidget>(&dialog, "chklst1")->item(i)->setCheckState(Qt::Unchecked);
     const QList<bool> before = checks(dialog);
     lv1.setListColumnWidth(2, 77);  // dragged by the clerk
     dialog.show();
 
-    QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
+    QTest::mouseClick(testsupport::control<QPushButton>(&dialog, "btnSave"), Qt::LeftButton);
 
     QVector<int> widths(data::goodsColumnCount, 180);
     for (int i : unchecked)
@@ -151,19 +152,19 @@ void ColViewTest::saveShowsCheckedColumns()
 void ColViewTest::leaveChangesNothing()
 {
     ui::GoodsListView lv1;
-    TfrmColView dialog(&lv1);
-    dialog.chklst1->item(2)->setCheckState(Qt::Unchecked);
-    dialog.chklst1->item(5)->setCheckState(Qt::Unchecked);
+    ui::TfrmColView dialog(&lv1);
+    testsupport::control<QListWidget>(&dialog, "chklst1")->item(2)->setCheckState(Qt::Unchecked);
+    testsupport::control<QListWidget>(&dialog, "chklst1")->item(5)->setCheckState(Qt::Unchecked);
     dialog.show();
 
-    QTest::mouseClick(dialog.btnClose, Qt::LeftButton);
+    QTest::mouseClick(testsupport::control<QPushButton>(&dialog, "btnClose"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(lv1.columnWidths(), data::goodsDesignWidths());
     QVERIFY(!QFile::exists(m_ini));
 
     // The changed entries stay changed and are applied by the next "确定".
     dialog.show();
-    QTest::mouseClick(dialog.btnSave, Qt::LeftButton);
+    QTest::mouseClick(testsupport::control<QPushButton>(&dialog, "btnSave"), Qt::LeftButton);
     QCOMPARE(lv1.listColumnWidth(2), 0);
     QCOMPARE(lv1.listColumnWidth(5), 0);
     QCOMPARE(lv1.listColumnWidth(6), 180);
@@ -177,7 +178,7 @@ void ColViewTest::refusedWriteKeepsTheDialogOpen()
     QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                      | QFile::ReadOther | QFile::ExeOther));
     ui::GoodsListView lv1;
-    TfrmColView dialog(&lv1);
+    ui::TfrmColView dialog(&lv1);
     dialog.show();
 
     QString failure;

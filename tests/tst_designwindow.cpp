@@ -1,6 +1,7 @@
 // The designer window offscreen on a real template store: what its save command writes, and
 // what its open command and closing do not.
 #include "ui/DesignWindow.h"
+#include "testsupport/Controls.h"
 
 #include "StoreFixture.h"
 #include "data/Failure.h"
@@ -33,9 +34,9 @@ int controlCount(const QString &text)
     return labels::templateFromText(text, &t, nullptr) ? int(t.controls.size()) : -1;
 }
 
-void addTextBox(TfrmDesign *window)
+void addTextBox(ui::TfrmDesign *window)
 {
-    window->Designer1->addControl(labels::ControlKind::TextBox, QRectF(2, 2, 10, 5));
+    testsupport::control<labels::TLabelDesigner>(window, "Designer1")->addControl(labels::ControlKind::TextBox, QRectF(2, 2, 10, 5));
 }
 
 } // namespace
@@ -48,13 +49,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<storefixture::StoreFile> m_file;
     std::unique_ptr<testsupport::ScriptedDialogs> m_dialogs;
-    QList<QPointer<TfrmDesign>> m_windows;
+    QList<QPointer<ui::TfrmDesign>> m_windows;
 
     /// A shown designer window on the stored template @p name.
-    TfrmDesign *open(const QString &name)
+    ui::TfrmDesign *open(const QString &name)
     {
         const QStringList contents = m_file->contents(name);
-        auto *window = new TfrmDesign(name, contents.value(0), m_file->connectionText());
+        auto *window = new ui::TfrmDesign(name, contents.value(0), m_file->connectionText());
         window->showMaximized();
         m_windows << window;
         return window;
@@ -73,31 +74,31 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        for (const QPointer<TfrmDesign> &window : std::as_const(m_windows))
+        for (const QPointer<ui::TfrmDesign> &window : std::as_const(m_windows))
             delete window.data();
         m_windows.clear();
     }
 
     void opensOnTheTemplateItWasGiven()
     {
-        TfrmDesign *window = open(QStringLiteral("小标签"));
+        ui::TfrmDesign *window = open(QStringLiteral("小标签"));
         QCOMPARE(window->windowTitle(), QStringLiteral("设计条码模板"));
         QVERIFY(window->windowState() & Qt::WindowMaximized);
-        QCOMPARE(window->Designer1->Report(), window->Report1);
-        QCOMPARE(window->Designer1->definition().layout.labelWidth, 3.0);
-        QCOMPARE(window->centralWidget(), window->Designer1);
+        QCOMPARE(testsupport::control<labels::TLabelDesigner>(window, "Designer1")->Report(), testsupport::control<labels::TLabelReport>(window, "Report1"));
+        QCOMPARE(testsupport::control<labels::TLabelDesigner>(window, "Designer1")->definition().layout.labelWidth, 3.0);
+        QCOMPARE(window->centralWidget(), testsupport::control<labels::TLabelDesigner>(window, "Designer1"));
     }
 
     void eachWindowSavesItsOwnTemplate()
     {
-        TfrmDesign *standard = open(QStringLiteral("标准模板"));
-        TfrmDesign *small = open(QStringLiteral("小标签"));
+        ui::TfrmDesign *standard = open(QStringLiteral("标准模板"));
+        ui::TfrmDesign *small = open(QStringLiteral("小标签"));
         addTextBox(standard);
         addTextBox(small);
         addTextBox(small);
         QCOMPARE(standard->windowTitle(), QStringLiteral("设计条码模板 *"));
 
-        standard->Designer1->requestSave();
+        testsupport::control<labels::TLabelDesigner>(standard, "Designer1")->requestSave();
         QCOMPARE(m_dialogs->shown.size(), 1);
         QCOMPARE(m_dialogs->shown.first().caption, QStringLiteral("信息"));
         QCOMPARE(m_dialogs->shown.first().text, QStringLiteral("保存成功！"));
@@ -107,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(standard->windowTitle(), QStringLiteral("设计条码模板"));
         QCOMPARE(small->windowTitle(), QStringLiteral("设计条码模板 *"));
 
-        small->Designer1->requestSave();
+        testsupport::control<labels::TLabelDesigner>(small, "Designer1")->requestSave();
         QCOMPARE(controlCount(m_file->contents(QStringLiteral("小标签")).value(0)), 2);
         QCOMPARE(controlCount(m_file->contents(QStringLiteral("标准模板")).value(0)), 1);
         QCOMPARE(m_file->rows().size(), 2);
@@ -115,24 +116,24 @@ private Q_SLOTS:
 
     void savingTwiceStoresTheSecondState()
     {
-        TfrmDesign *window = open(QStringLiteral("小标签"));
+        ui::TfrmDesign *window = open(QStringLiteral("小标签"));
         addTextBox(window);
-        window->Designer1->requestSave();
+        testsupport::control<labels::TLabelDesigner>(window, "Designer1")->requestSave();
         addTextBox(window);
         addTextBox(window);
-        window->Designer1->requestSave();
+        testsupport::control<labels::TLabelDesigner>(window, "Designer1")->requestSave();
         QCOMPARE(m_dialogs->messages(), QStringList({QStringLiteral("保存成功！"), QStringLiteral("保存成功！")}));
         const QString stored = m_file->contents(QStringLiteral("小标签")).value(0);
         QCOMPARE(controlCount(stored), 3);
         // What is stored is the designer's template as a whole, loadable again.
         labels::Template reloaded;
         QVERIFY(labels::templateFromText(stored, &reloaded, nullptr));
-        QVERIFY(reloaded == window->Designer1->definition());
+        QVERIFY(reloaded == testsupport::control<labels::TLabelDesigner>(window, "Designer1")->definition());
     }
 
     void closingWithoutSavingLeavesTheStore()
     {
-        QPointer<TfrmDesign> window = open(QStringLiteral("小标签"));
+        QPointer<ui::TfrmDesign> window = open(QStringLiteral("小标签"));
         addTextBox(window);
         const QList<Row> before = m_file->rows();
         QVERIFY(window->close());
@@ -143,12 +144,12 @@ private Q_SLOTS:
 
     void openCommandDoesNothing()
     {
-        TfrmDesign *window = open(QStringLiteral("小标签"));
+        ui::TfrmDesign *window = open(QStringLiteral("小标签"));
         addTextBox(window);
-        const labels::Template edited = window->Designer1->definition();
-        window->Designer1->requestOpen();
+        const labels::Template edited = testsupport::control<labels::TLabelDesigner>(window, "Designer1")->definition();
+        testsupport::control<labels::TLabelDesigner>(window, "Designer1")->requestOpen();
         QCOMPARE(m_dialogs->shown.size(), 0);
-        QVERIFY(window->Designer1->definition() == edited);
+        QVERIFY(testsupport::control<labels::TLabelDesigner>(window, "Designer1")->definition() == edited);
         QCOMPARE(window->windowTitle(), QStringLiteral("设计条码模板 *"));
         QCOMPARE(m_file->contents(QStringLiteral("小标签")), QStringList{templateWithWidth(3)});
     }
@@ -156,9 +157,9 @@ private Q_SLOTS:
     void onlyTheFirstRowOfANameIsWritten()
     {
         m_file->insert(QStringLiteral("小标签"), templateWithWidth(5));
-        TfrmDesign *window = open(QStringLiteral("小标签"));
+        ui::TfrmDesign *window = open(QStringLiteral("小标签"));
         addTextBox(window);
-        window->Designer1->requestSave();
+        testsupport::control<labels::TLabelDesigner>(window, "Designer1")->requestSave();
         const QStringList contents = m_file->contents(QStringLiteral("小标签"));
         QCOMPARE(contents.size(), 2);
         QCOMPARE(controlCount(contents[0]), 1);
@@ -167,10 +168,10 @@ private Q_SLOTS:
 
     void saveAfterTheRowWasDeletedAddsNoRow()
     {
-        TfrmDesign *window = open(QStringLiteral("小标签"));
+        ui::TfrmDesign *window = open(QStringLiteral("小标签"));
         addTextBox(window);
         m_file->exec(QStringLiteral("DELETE FROM 模板 WHERE 名称 = '小标签'"));
-        window->Designer1->requestSave();
+        testsupport::control<labels::TLabelDesigner>(window, "Designer1")->requestSave();
         QCOMPARE(m_dialogs->messages().size(), 1);
         QVERIFY2(m_dialogs->messages().first().contains(QStringLiteral("小标签")), qPrintable(m_dialogs->messages().first()));
         QVERIFY(!m_dialogs->messages().contains(QStringLiteral("保存成功！")));
@@ -180,7 +181,7 @@ private Q_SLOTS:
 
     void failedSaveKeepsTheEditsUnsaved()
     {
-        TfrmDesign *window = open(QStringLiteral("小标签"));
+        ui::TfrmDesign *window = open(QStringLiteral("小标签"));
         addTextBox(window);
         m_file->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON 模板 BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
         try {
@@ -192,19 +193,19 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->shown.size(), 0);
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("设计条码模板 *"));
-        QCOMPARE(window->Designer1->definition().controls.size(), 1);
+        QCOMPARE(testsupport::control<labels::TLabelDesigner>(window, "Designer1")->definition().controls.size(), 1);
         QCOMPARE(m_file->contents(QStringLiteral("小标签")), QStringList{templateWithWidth(3)});
     }
 
     void unreadableContentOpensAnEmptyDesignAndSaysWhy()
     {
         m_file->insert(QStringLiteral("坏"), QStringLiteral("not a template"));
-        TfrmDesign *window = open(QStringLiteral("坏"));
+        ui::TfrmDesign *window = open(QStringLiteral("坏"));
         QVERIFY(window->isVisible());
         QCOMPARE(m_dialogs->shown.size(), 0);
         QVERIFY2(window->statusBar()->currentMessage().contains(QStringLiteral("坏")),
                  qPrintable(window->statusBar()->currentMessage()));
-        QVERIFY(window->Designer1->definition().controls.isEmpty());
+        QVERIFY(testsupport::control<labels::TLabelDesigner>(window, "Designer1")->definition().controls.isEmpty());
     }
 };
 

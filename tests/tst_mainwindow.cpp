@@ -1,6 +1,7 @@
 // The main window offscreen: the show and close sequences with their settings, the failure
 // behaviour of both, the connect sequence and the look-ups on real SQLite ODBC account sets.
 #include "data/CredentialCipher.h"
+#include "testsupport/Controls.h"
 #include "data/Failure.h"
 #include "data/IniFile.h"
 #include "data/ProgramDir.h"
@@ -81,9 +82,9 @@ private:
     }
 
     /// Shows a main window and waits until its show sequence has run.
-    QPointer<Tfrmmain> start()
+    QPointer<ui::Tfrmmain> start()
     {
-        QPointer<Tfrmmain> window = new Tfrmmain;
+        QPointer<ui::Tfrmmain> window = new ui::Tfrmmain;
         window->showMaximized();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -101,19 +102,19 @@ private Q_SLOTS:
     void firstStartGivesDefaultsAndCloseWritesEveryKey()
     {
         newFolder();
-        QPointer<Tfrmmain> w = start();
-        QCOMPARE(w->edtIP->text(), QStringLiteral("127.0.0.1"));
-        QCOMPARE(w->edtUsername->text(), QStringLiteral("sa"));
-        QCOMPARE(w->edtpwd->text(), QString());
-        QVERIFY(!w->chkPrintPreview->isChecked());
-        QCOMPARE(w->cbbCopys->currentText(), QStringLiteral("1"));
-        QCOMPARE(w->lv1->columnWidths(), QVector<int>(13, 130));
+        QPointer<ui::Tfrmmain> w = start();
+        QCOMPARE(testsupport::control<QLineEdit>(w, "edtIP")->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(testsupport::control<QLineEdit>(w, "edtUsername")->text(), QStringLiteral("sa"));
+        QCOMPARE(testsupport::control<QLineEdit>(w, "edtpwd")->text(), QString());
+        QVERIFY(!testsupport::control<QCheckBox>(w, "chkPrintPreview")->isChecked());
+        QCOMPARE(testsupport::control<QComboBox>(w, "cbbCopys")->currentText(), QStringLiteral("1"));
+        QCOMPARE(testsupport::control<ui::GoodsListView>(w, "lv1")->columnWidths(), QVector<int>(13, 130));
         // The connection was attempted with these values: the system database is empty, so
         // the driver refuses it and the error box shows the driver's message once.
         QCOMPARE(m_dialogs->messages().size(), 1);
         QCOMPARE(m_dialogs->shown.first().caption, QStringLiteral("KalvexV7条码打印软件"));
         QCOMPARE(m_dialogs->shown.first().icon, labels::MessageIcon::Error);
-        QVERIFY(w->connDB->connectionText().contains(QStringLiteral("Server=127.0.0.1;Database=;Uid=sa;Pwd=;")));
+        QVERIFY(testsupport::control<data::Connection>(w, "connDB")->connectionText().contains(QStringLiteral("Server=127.0.0.1;Database=;Uid=sa;Pwd=;")));
 
         QVERIFY(w->close());
         QTRY_VERIFY(w.isNull());
@@ -133,20 +134,20 @@ private Q_SLOTS:
     {
         newFolder();
         QVERIFY(putFile(path(QStringLiteral("system.ini")), "[db]\nserverip=NOT-HEX\nPrintQuantity=7\n"));
-        QPointer<Tfrmmain> w = start();
+        QPointer<ui::Tfrmmain> w = start();
         QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Error: not a Hex String.")});
         QCOMPARE(m_dialogs->shown.first().icon, labels::MessageIcon::Error);
         // Nothing after the failing step ran: design state, no template choice, no connection.
-        QCOMPARE(w->cbbCopys->currentText(), QStringLiteral("2"));
-        QVERIFY(w->chkPrintPreview->isChecked());
-        QCOMPARE(w->cbbPrintFile->count(), 0);
-        QVERIFY(w->connDB->connectionText().isEmpty());
+        QCOMPARE(testsupport::control<QComboBox>(w, "cbbCopys")->currentText(), QStringLiteral("2"));
+        QVERIFY(testsupport::control<QCheckBox>(w, "chkPrintPreview")->isChecked());
+        QCOMPARE(testsupport::control<QComboBox>(w, "cbbPrintFile")->count(), 0);
+        QVERIFY(testsupport::control<data::Connection>(w, "connDB")->connectionText().isEmpty());
         // The next close writes fresh values from the boxes, and the next start is clean.
         QVERIFY(w->close());
         QTRY_VERIFY(w.isNull());
         m_dialogs->clear();
         w = start();
-        QCOMPARE(w->edtIP->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(testsupport::control<QLineEdit>(w, "edtIP")->text(), QStringLiteral("127.0.0.1"));
         QVERIFY(!m_dialogs->messages().contains(QStringLiteral("Error: not a Hex String.")));
         w->close();
     }
@@ -154,7 +155,7 @@ private Q_SLOTS:
     void closeWriteErrorKeepsTheWindowOpen()
     {
         newFolder();
-        QPointer<Tfrmmain> w = start();
+        QPointer<ui::Tfrmmain> w = start();
         m_dialogs->clear();
         const QString ini = path(QStringLiteral("system.ini"));
         QVERIFY(putFile(ini, "[db]\r\n"));
@@ -178,53 +179,53 @@ private Q_SLOTS:
         newFolder();
         makeAccountSets(m_dir->path());
         connectSettings("selztname=shop\n");
-        QPointer<Tfrmmain> w = start();
+        QPointer<ui::Tfrmmain> w = start();
         QCOMPARE(m_dialogs->messages(), QStringList());
-        QCOMPARE(w->btnConnect->text(), QStringLiteral("断开服务器"));
-        QCOMPARE(w->edtIP->echoMode(), QLineEdit::Password);
-        QCOMPARE(w->statPanels[0]->text(), QStringLiteral(" 状态：已连接数据服务器"));
+        QCOMPARE(testsupport::control<QToolButton>(w, "btnConnect")->text(), QStringLiteral("断开服务器"));
+        QCOMPARE(testsupport::control<QLineEdit>(w, "edtIP")->echoMode(), QLineEdit::Password);
+        QCOMPARE(testsupport::control<QLabel>(w, "stat1_panel0")->text(), QStringLiteral(" 状态：已连接数据服务器"));
         // The saved name in another letter case selects the listed entry.
-        QCOMPARE(w->cbbzt->count(), 3);
-        QCOMPARE(w->cbbzt->currentText(), QStringLiteral("Shop"));
-        QCOMPARE(w->statPanels[2]->text(), QStringLiteral("帐套数据：Shop 已正确连接！"));
-        QVERIFY(w->edtBarcode->hasFocus());
+        QCOMPARE(testsupport::control<QComboBox>(w, "cbbzt")->count(), 3);
+        QCOMPARE(testsupport::control<QComboBox>(w, "cbbzt")->currentText(), QStringLiteral("Shop"));
+        QCOMPARE(testsupport::control<QLabel>(w, "stat1_panel2")->text(), QStringLiteral("帐套数据：Shop 已正确连接！"));
+        QVERIFY(testsupport::control<QLineEdit>(w, "edtBarcode")->hasFocus());
 
-        QTest::keyClicks(w->edtBarcode, QStringLiteral("6901234567892"));
-        QTest::keyClick(w->edtBarcode, Qt::Key_Return);
+        QTest::keyClicks(testsupport::control<QLineEdit>(w, "edtBarcode"), QStringLiteral("6901234567892"));
+        QTest::keyClick(testsupport::control<QLineEdit>(w, "edtBarcode"), Qt::Key_Return);
         QTRY_COMPARE(w->goodsModel()->rowCount(), 1);
-        QCOMPARE(w->lblinfo->text(), QStringLiteral(" 当前数据条数：1"));
-        QCOMPARE(w->edtBarcode->text(), QStringLiteral("6901234567892"));
+        QCOMPARE(testsupport::control<QLabel>(w, "lblinfo")->text(), QStringLiteral(" 当前数据条数：1"));
+        QCOMPARE(testsupport::control<QLineEdit>(w, "edtBarcode")->text(), QStringLiteral("6901234567892"));
 
         // Blank input is refused; the barcode look-up puts the focus back into its box.
-        w->edtname->setText(QStringLiteral("   "));
+        testsupport::control<QLineEdit>(w, "edtname")->setText(QStringLiteral("   "));
         w->btnFindByNameClick();
         QCOMPARE(m_dialogs->messages().last(), QStringLiteral("请输入查询内容！"));
         QCOMPARE(w->goodsModel()->rowCount(), 1);
 
         // Disconnect: the look-ups refuse, the list stays.
         w->btnConnectClick();
-        QCOMPARE(w->btnConnect->text(), QStringLiteral("连接服务器"));
-        QCOMPARE(w->statPanels[0]->text(), QStringLiteral(" 状态：已断开接数据库"));
-        QCOMPARE(w->statPanels[2]->text(), QStringLiteral("帐套数据：Shop 未正确连接！"));
-        QCOMPARE(w->edtIP->echoMode(), QLineEdit::Normal);
+        QCOMPARE(testsupport::control<QToolButton>(w, "btnConnect")->text(), QStringLiteral("连接服务器"));
+        QCOMPARE(testsupport::control<QLabel>(w, "stat1_panel0")->text(), QStringLiteral(" 状态：已断开接数据库"));
+        QCOMPARE(testsupport::control<QLabel>(w, "stat1_panel2")->text(), QStringLiteral("帐套数据：Shop 未正确连接！"));
+        QCOMPARE(testsupport::control<QLineEdit>(w, "edtIP")->echoMode(), QLineEdit::Normal);
         w->btnFindBarCodeClick();
         QCOMPARE(m_dialogs->messages().last(), QStringLiteral("没有连接到数据库！"));
         QCOMPARE(w->goodsModel()->rowCount(), 1);
 
         // Picking a set while disconnected opens its account connection all the same.
-        w->cbbzt->setCurrentIndex(1);
+        testsupport::control<QComboBox>(w, "cbbzt")->setCurrentIndex(1);
         w->cbbztChange();
-        QVERIFY(w->connZT->isOpen());
-        QCOMPARE(w->statPanels[2]->text(), QStringLiteral("帐套数据：总店 已正确连接！"));
-        QCOMPARE(w->statPanels[0]->text(), QStringLiteral(" 状态：已断开接数据库"));
-        w->edtBarcode->setText(QStringLiteral("6901234567908"));
+        QVERIFY(testsupport::control<data::Connection>(w, "connZT")->isOpen());
+        QCOMPARE(testsupport::control<QLabel>(w, "stat1_panel2")->text(), QStringLiteral("帐套数据：总店 已正确连接！"));
+        QCOMPARE(testsupport::control<QLabel>(w, "stat1_panel0")->text(), QStringLiteral(" 状态：已断开接数据库"));
+        testsupport::control<QLineEdit>(w, "edtBarcode")->setText(QStringLiteral("6901234567908"));
         w->btnFindBarCodeClick();
         QTRY_COMPARE(w->goodsModel()->rowCount(), 1);
         QCOMPARE(w->goodsModel()->row(0)[1], QStringLiteral("绿茶"));
 
         // A set not on disk: the account connection fails with the driver's message.
         const int before = m_dialogs->messages().size();
-        w->cbbzt->setCurrentIndex(2);
+        testsupport::control<QComboBox>(w, "cbbzt")->setCurrentIndex(2);
         bool failed = false;
         try {
             w->cbbztChange();
@@ -233,7 +234,7 @@ private Q_SLOTS:
             QVERIFY2(failure.message().contains(QStringLiteral("SQLite")), qPrintable(failure.message()));
         }
         QVERIFY(failed);
-        QVERIFY(!w->connZT->isOpen());
+        QVERIFY(!testsupport::control<data::Connection>(w, "connZT")->isOpen());
         QCOMPARE(m_dialogs->messages().size(), before);
         w->close();
     }
@@ -245,40 +246,40 @@ private Q_SLOTS:
         newFolder();
         makeAccountSets(m_dir->path());
         connectSettings("IsPrintPreview=1\n");
-        QPointer<Tfrmmain> w = start();
-        w->edtBarcode->setText(QStringLiteral("6901234567892"));
+        QPointer<ui::Tfrmmain> w = start();
+        testsupport::control<QLineEdit>(w, "edtBarcode")->setText(QStringLiteral("6901234567892"));
         w->btnFindBarCodeClick();
         QTRY_COMPARE(w->goodsModel()->rowCount(), 1);
 
         w->btnDesignClick();
-        Tfrmselect *manager = w->findChild<Tfrmselect *>();
+        ui::Tfrmselect *manager = w->findChild<ui::Tfrmselect *>();
         QVERIFY(manager);
-        QTRY_VERIFY(manager->lst1->count() > 0);
-        manager->lst1->setCurrentRow(0);
-        QCOMPARE(manager->lst1->currentItem()->text(), QStringLiteral("标准模板"));
+        QTRY_VERIFY(testsupport::control<QListWidget>(manager, "lst1")->count() > 0);
+        testsupport::control<QListWidget>(manager, "lst1")->setCurrentRow(0);
+        QCOMPARE(testsupport::control<QListWidget>(manager, "lst1")->currentItem()->text(), QStringLiteral("标准模板"));
         m_dialogs->inputAnswers << QStringLiteral("我的价签");
         manager->btnAddClick();
-        QCOMPARE(w->cbbPrintFile->findText(QStringLiteral("我的价签")), w->cbbPrintFile->count() - 1);
+        QCOMPARE(testsupport::control<QComboBox>(w, "cbbPrintFile")->findText(QStringLiteral("我的价签")), testsupport::control<QComboBox>(w, "cbbPrintFile")->count() - 1);
 
-        manager->lst1->setCurrentRow(manager->lst1->count() - 1);
+        testsupport::control<QListWidget>(manager, "lst1")->setCurrentRow(testsupport::control<QListWidget>(manager, "lst1")->count() - 1);
         manager->btnDesignClick();
-        TfrmDesign *designer = nullptr;
+        ui::TfrmDesign *designer = nullptr;
         for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<TfrmDesign *>(top))
+            if (auto *d = qobject_cast<ui::TfrmDesign *>(top))
                 designer = d;
         QVERIFY(designer);
         QTRY_VERIFY(designer->isVisible());
-        const int added = designer->Designer1->addControl(labels::ControlKind::TextBox, QRectF(2, 2, 30, 5));
+        const int added = testsupport::control<labels::TLabelDesigner>(designer, "Designer1")->addControl(labels::ControlKind::TextBox, QRectF(2, 2, 30, 5));
         QVERIFY(added >= 0);
-        labels::Template edited = designer->Designer1->definition();
+        labels::Template edited = testsupport::control<labels::TLabelDesigner>(designer, "Designer1")->definition();
         edited.controls[added].text = QStringLiteral("本店特价");
-        designer->Designer1->document()->edit(QStringLiteral("Text"), edited);
-        designer->Designer1->requestSave();
+        testsupport::control<labels::TLabelDesigner>(designer, "Designer1")->document()->edit(QStringLiteral("Text"), edited);
+        testsupport::control<labels::TLabelDesigner>(designer, "Designer1")->requestSave();
         QCOMPARE(m_dialogs->messages().last(), QStringLiteral("保存成功！"));
         designer->close();
 
-        w->cbbPrintFile->setCurrentIndex(w->cbbPrintFile->findText(QStringLiteral("我的价签")));
-        w->lv1->selectRow(0);
+        testsupport::control<QComboBox>(w, "cbbPrintFile")->setCurrentIndex(testsupport::control<QComboBox>(w, "cbbPrintFile")->findText(QStringLiteral("我的价签")));
+        testsupport::control<ui::GoodsListView>(w, "lv1")->selectRow(0);
         QString pdf = path(QStringLiteral("preview.pdf"));
         QString exportError = QStringLiteral("not called");
         m_dialogs->previewHook = [&](const std::function<void(QPrinter *)> &,
@@ -301,9 +302,9 @@ private Q_SLOTS:
         newFolder();
         makeAccountSets(m_dir->path());
         connectSettings("selztname=Elsewhere\n");
-        QPointer<Tfrmmain> w = start();
-        QCOMPARE(w->cbbzt->currentIndex(), -1);
-        QVERIFY(w->connZT->connectionText().contains(
+        QPointer<ui::Tfrmmain> w = start();
+        QCOMPARE(testsupport::control<QComboBox>(w, "cbbzt")->currentIndex(), -1);
+        QVERIFY(testsupport::control<data::Connection>(w, "connZT")->connectionText().contains(
             QStringLiteral("Database=%1;").arg(path(QStringLiteral("acc_")))));
         QCOMPARE(m_dialogs->messages().size(), 1);  // the prefix alone is no database
         w->close();

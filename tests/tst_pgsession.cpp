@@ -2,6 +2,7 @@
 // test starts, through psqlODBC registered as "SQL Server": letter case of the saved account
 // set, a refused login, and the server stopped or killed in the middle of a large look-up.
 #include "data/CredentialCipher.h"
+#include "testsupport/Controls.h"
 #include "data/Failure.h"
 #include "data/ProgramDir.h"
 #include "testsupport/OdbcRegistry.h"
@@ -40,7 +41,7 @@ private:
 
     /// A program folder whose settings log in to the test server, with psqlODBC fetching in
     /// cursor steps so that a look-up reads from the server while the list fills.
-    QPointer<Tfrmmain> start(const QString &savedSet, const QString &password)
+    QPointer<ui::Tfrmmain> start(const QString &savedSet, const QString &password)
     {
         m_dir = std::make_unique<QTemporaryDir>();
         data::setProgramDir(m_dir->path() + u'/');
@@ -61,7 +62,7 @@ private:
         ini.close();
         m_dialogs.reset();
         m_dialogs = std::make_unique<testsupport::ScriptedDialogs>();
-        QPointer<Tfrmmain> window = new Tfrmmain;
+        QPointer<ui::Tfrmmain> window = new ui::Tfrmmain;
         window->show();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -70,18 +71,18 @@ private:
 
     /// Runs a look-up that reads every goods row and stops the server once the first chunk
     /// has arrived; returns the error the look-up raised.
-    QString lookUpWhile(Tfrmmain *w, const std::function<void()> &fault)
+    QString lookUpWhile(ui::Tfrmmain *w, const std::function<void()> &fault)
     {
         bool faulted = false;
         QTimer trigger;
         QObject::connect(&trigger, &QTimer::timeout, &trigger, [&] {
-            if (!faulted && w->lblinfo->text().contains(QStringLiteral("正在读取"))) {
+            if (!faulted && testsupport::control<QLabel>(w, "lblinfo")->text().contains(QStringLiteral("正在读取"))) {
                 faulted = true;
                 fault();
             }
         });
         trigger.start(0);
-        w->edtname->setText(QStringLiteral("货品"));
+        testsupport::control<QLineEdit>(w, "edtname")->setText(QStringLiteral("货品"));
         try {
             w->btnFindByNameClick();
         } catch (const data::Failure &failure) {
@@ -110,13 +111,13 @@ private Q_SLOTS:
 
     void savedNameInAnotherLetterCase()
     {
-        QPointer<Tfrmmain> w = start(QStringLiteral("SHOP"), m_pg->password());
+        QPointer<ui::Tfrmmain> w = start(QStringLiteral("SHOP"), m_pg->password());
         QCOMPARE(m_dialogs->messages(), QStringList());
-        QCOMPARE(w->cbbzt->currentText(), QStringLiteral("shop"));
-        QVERIFY(w->connZT->isOpen());
-        QCOMPARE(w->statPanels[2]->text(), QStringLiteral("帐套数据：shop 已正确连接！"));
+        QCOMPARE(testsupport::control<QComboBox>(w, "cbbzt")->currentText(), QStringLiteral("shop"));
+        QVERIFY(testsupport::control<data::Connection>(w, "connZT")->isOpen());
+        QCOMPARE(testsupport::control<QLabel>(w, "stat1_panel2")->text(), QStringLiteral("帐套数据：shop 已正确连接！"));
         // A set listed but without a database: the driver's message; the look-ups then refuse.
-        w->cbbzt->setCurrentIndex(1);
+        testsupport::control<QComboBox>(w, "cbbzt")->setCurrentIndex(1);
         QString error;
         try {
             w->cbbztChange();
@@ -131,13 +132,13 @@ private Q_SLOTS:
 
     void loginRefused()
     {
-        QPointer<Tfrmmain> w = start(QString(), QStringLiteral("wrong-secret"));
+        QPointer<ui::Tfrmmain> w = start(QString(), QStringLiteral("wrong-secret"));
         QCOMPARE(m_dialogs->messages().size(), 1);
         const QString message = m_dialogs->messages().first();
         QVERIFY2(message.contains(QStringLiteral("password authentication failed")), qPrintable(message));
         QVERIFY(!message.contains(QStringLiteral("wrong-secret")));
-        QCOMPARE(w->btnConnect->text(), QStringLiteral("连接服务器"));
-        QVERIFY(!w->connDB->isOpen());
+        QCOMPARE(testsupport::control<QToolButton>(w, "btnConnect")->text(), QStringLiteral("连接服务器"));
+        QVERIFY(!testsupport::control<data::Connection>(w, "connDB")->isOpen());
         w->close();
     }
 
@@ -151,30 +152,30 @@ private Q_SLOTS:
     void serverStoppedOrKilledDuringALookUp()
     {
         QFETCH(bool, kill);
-        QPointer<Tfrmmain> w = start(QStringLiteral("shop"), m_pg->password());
-        QVERIFY(w->connZT->isOpen());
-        w->edtBarcode->setText(QStringLiteral("6900000000007"));
+        QPointer<ui::Tfrmmain> w = start(QStringLiteral("shop"), m_pg->password());
+        QVERIFY(testsupport::control<data::Connection>(w, "connZT")->isOpen());
+        testsupport::control<QLineEdit>(w, "edtBarcode")->setText(QStringLiteral("6900000000007"));
         w->btnFindBarCodeClick();
         QCOMPARE(w->goodsModel()->rowCount(), 1);
-        const QString countBefore = w->lblinfo->text();
+        const QString countBefore = testsupport::control<QLabel>(w, "lblinfo")->text();
 
         const QString error = lookUpWhile(w, [this, kill] { kill ? m_pg->kill() : m_pg->stop(); });
         QVERIFY2(!error.isEmpty(), "the look-up reported no failure");
         QVERIFY(!error.contains(m_pg->password()));
         // The earlier rows and count stay, and the list is live again.
         QCOMPARE(w->goodsModel()->rowCount(), 1);
-        QCOMPARE(w->lblinfo->text(), countBefore);
-        QVERIFY(w->lv1->updatesEnabled());
+        QCOMPARE(testsupport::control<QLabel>(w, "lblinfo")->text(), countBefore);
+        QVERIFY(testsupport::control<ui::GoodsListView>(w, "lv1")->updatesEnabled());
 
         // The server back: a reconnect and the same look-up work again.
         m_pg->start();
         w->btnConnectClick();  // disconnect
         w->btnConnectClick();  // connect
-        QVERIFY(w->connZT->isOpen());
-        w->edtname->setText(QStringLiteral("货品"));
+        QVERIFY(testsupport::control<data::Connection>(w, "connZT")->isOpen());
+        testsupport::control<QLineEdit>(w, "edtname")->setText(QStringLiteral("货品"));
         w->btnFindByNameClick();
         QCOMPARE(w->goodsModel()->rowCount(), bigCount);
-        QCOMPARE(w->lblinfo->text(), QStringLiteral(" 当前数据条数：%1").arg(bigCount));
+        QCOMPARE(testsupport::control<QLabel>(w, "lblinfo")->text(), QStringLiteral(" 当前数据条数：%1").arg(bigCount));
         w->close();
     }
 };

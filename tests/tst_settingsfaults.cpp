@@ -31,8 +31,8 @@ DbSettings sampleSettings()
     s.serverIp = QStringLiteral("192.168.1.20");
     s.userName = QStringLiteral("admin");
     s.password = QStringLiteral("p;w{d}'x");
-    s.selztname = QStringLiteral("总账套");
-    s.selReport = QStringLiteral("标准模板");
+    s.accountSetName = QStringLiteral("总账套");
+    s.templateName = QStringLiteral("标准模板");
     s.printPreview = true;
     s.printQuantity = QStringLiteral("3");
     return s;

@@ -103,7 +103,7 @@ void TestSettingsIo::load()
     if (!content.isNull())
         QVERIFY(putFile(m_path, content));
     const DbSettings s = loadDbSettings(IniFile(m_path), CredentialCipher());
-    QCOMPARE(QStringList({s.serverIp, s.userName, s.password, s.sysdb, s.dbleft, s.selztname, s.selReport,
+    QCOMPARE(QStringList({s.serverIp, s.userName, s.password, s.systemDatabase, s.accountDatabasePrefix, s.accountSetName, s.templateName,
                           s.printQuantity}),
              texts);
     QCOMPARE(s.printPreview, preview);
@@ -139,10 +139,10 @@ void TestSettingsIo::saveThenLoad()
     s.serverIp = QStringLiteral(" 192.168.1.20\t");
     s.userName = QStringLiteral("\nadmin ");
     s.password = QStringLiteral("  pw\u3000 ");
-    s.sysdb = QStringLiteral("not saved");
-    s.dbleft = QStringLiteral("not saved");
-    s.selztname = QStringLiteral("总账套");
-    s.selReport = QStringLiteral("标准模板");
+    s.systemDatabase = QStringLiteral("not saved");
+    s.accountDatabasePrefix = QStringLiteral("not saved");
+    s.accountSetName = QStringLiteral("总账套");
+    s.templateName = QStringLiteral("标准模板");
     s.printPreview = true;
     s.printQuantity = QStringLiteral(" 45 ");
 
@@ -159,10 +159,10 @@ void TestSettingsIo::saveThenLoad()
     QCOMPARE(back.userName, QStringLiteral("admin"));
     // Only U+0000 to U+0020 are trimmed; the ideographic space stays.
     QCOMPARE(back.password, QStringLiteral("pw\u3000"));
-    QCOMPARE(back.sysdb, QStringLiteral("kalsys"));
-    QCOMPARE(back.dbleft, QStringLiteral("KV5_"));
-    QCOMPARE(back.selztname, s.selztname);
-    QCOMPARE(back.selReport, s.selReport);
+    QCOMPARE(back.systemDatabase, QStringLiteral("kalsys"));
+    QCOMPARE(back.accountDatabasePrefix, QStringLiteral("KV5_"));
+    QCOMPARE(back.accountSetName, s.accountSetName);
+    QCOMPARE(back.templateName, s.templateName);
     QCOMPARE(back.printPreview, true);
     // The value reads back without its blanks, as every INI value does.
     QCOMPARE(back.printQuantity, QStringLiteral("45"));

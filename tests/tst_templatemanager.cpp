@@ -1,6 +1,7 @@
 // The template manager offscreen on a real template store, driven through its handlers with
 // scripted input and message boxes.
 #include "ui/TemplateManager.h"
+#include "testsupport/Controls.h"
 
 #include "StoreFixture.h"
 #include "data/Failure.h"
@@ -39,11 +40,11 @@ QStringList entries(const QComboBox *box)
     return result;
 }
 
-QList<TfrmDesign *> designWindows()
+QList<ui::TfrmDesign *> designWindows()
 {
-    QList<TfrmDesign *> result;
+    QList<ui::TfrmDesign *> result;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *design = qobject_cast<TfrmDesign *>(w))
+        if (auto *design = qobject_cast<ui::TfrmDesign *>(w))
             result << design;
     return result;
 }
@@ -67,13 +68,13 @@ private:
     std::unique_ptr<storefixture::StoreFile> m_file;
     std::unique_ptr<testsupport::ScriptedDialogs> m_dialogs;
     std::unique_ptr<QComboBox> m_cbbPrintFile;
-    QPointer<Tfrmselect> m_form;
+    QPointer<ui::Tfrmselect> m_form;
 
     void select(const QString &name)
     {
-        const QList<QListWidgetItem *> items = m_form->lst1->findItems(name, Qt::MatchExactly);
+        const QList<QListWidgetItem *> items = testsupport::control<QListWidget>(m_form, "lst1")->findItems(name, Qt::MatchExactly);
         QVERIFY(!items.isEmpty());
-        m_form->lst1->setCurrentItem(items.first());
+        testsupport::control<QListWidget>(m_form, "lst1")->setCurrentItem(items.first());
     }
 
     QStringList storedNames() const
@@ -96,7 +97,7 @@ private Q_SLOTS:
         m_cbbPrintFile = std::make_unique<QComboBox>();
         m_cbbPrintFile->addItems({QStringLiteral("标准模板"), QStringLiteral("小标签")});
         m_cbbPrintFile->setCurrentIndex(1);
-        m_form = new Tfrmselect(m_cbbPrintFile.get(), m_file->connectionText());
+        m_form = new ui::Tfrmselect(m_cbbPrintFile.get(), m_file->connectionText());
         m_form->show();
     }
 
@@ -110,8 +111,8 @@ private Q_SLOTS:
     {
         QCOMPARE(m_form->windowTitle(), QStringLiteral("选择打印模板"));
         QVERIFY(!m_form->isModal());
-        QCOMPARE(entries(m_form->lst1), QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签")}));
-        QCOMPARE(m_form->lst1->selectedItems().size(), 0);
+        QCOMPARE(entries(testsupport::control<QListWidget>(m_form, "lst1")), QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签")}));
+        QCOMPARE(testsupport::control<QListWidget>(m_form, "lst1")->selectedItems().size(), 0);
     }
 
     void newTemplateCopiesTheSelectedOne_data()
@@ -127,7 +128,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         select(QStringLiteral("小标签"));
         m_dialogs->inputAnswers << typed;
-        m_form->btnAdd->click();
+        testsupport::control<QPushButton>(m_form, "btnAdd")->click();
 
         QCOMPARE(m_dialogs->shown.size(), 1);
         QCOMPARE(m_dialogs->shown.first().kind, QStringLiteral("input"));
@@ -135,10 +136,10 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->shown.first().text, QStringLiteral("请输入新模板名称"));
         QCOMPARE(m_file->rows().last(), Row(typed, smallLabel()));
         QCOMPARE(m_file->rows().size(), 3);
-        QCOMPARE(entries(m_form->lst1).last(), typed);
+        QCOMPARE(entries(testsupport::control<QListWidget>(m_form, "lst1")).last(), typed);
         QCOMPARE(entries(m_cbbPrintFile.get()).last(), typed);
-        QCOMPARE(m_form->lst1->selectedItems().first()->text(), QStringLiteral("小标签"));
-        QCOMPARE(m_form->lst1->currentRow(), 1);
+        QCOMPARE(testsupport::control<QListWidget>(m_form, "lst1")->selectedItems().first()->text(), QStringLiteral("小标签"));
+        QCOMPARE(testsupport::control<QListWidget>(m_form, "lst1")->currentRow(), 1);
         QCOMPARE(m_cbbPrintFile->currentIndex(), 1);
     }
 
@@ -169,7 +170,7 @@ private Q_SLOTS:
         m_form->btnAddClick();
         QCOMPARE(m_dialogs->messages(), QStringList());
         QCOMPARE(storedNames(), QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签")}));
-        QCOMPARE(m_form->lst1->count(), 2);
+        QCOMPARE(testsupport::control<QListWidget>(m_form, "lst1")->count(), 2);
         QCOMPARE(m_cbbPrintFile->count(), 2);
     }
 
@@ -199,7 +200,7 @@ private Q_SLOTS:
             QCOMPARE(failure.message(), QStringLiteral("List index out of bounds (-1)"));
         }
         QCOMPARE(storedNames(), QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签")}));
-        QCOMPARE(m_form->lst1->count(), 2);
+        QCOMPARE(testsupport::control<QListWidget>(m_form, "lst1")->count(), 2);
         QVERIFY(designWindows().isEmpty());
     }
 
@@ -217,13 +218,13 @@ private Q_SLOTS:
         select(QStringLiteral("小标签"));
         m_form->lst1DblClick();
         m_form->btnDesignClick();
-        const QList<TfrmDesign *> windows = designWindows();
+        const QList<ui::TfrmDesign *> windows = designWindows();
         QCOMPARE(windows.size(), 2);
-        for (TfrmDesign *window : windows) {
+        for (ui::TfrmDesign *window : windows) {
             QCOMPARE(window->templateName(), QStringLiteral("小标签"));
             QVERIFY(!window->parent());
             QVERIFY(window->isVisible());
-            QCOMPARE(window->Designer1->definition().layout.labelWidth, 3.5);
+            QCOMPARE(testsupport::control<labels::TLabelDesigner>(window, "Designer1")->definition().layout.labelWidth, 3.5);
         }
         // The manager closes; its designer windows stay.
         m_form->btnCloseClick();
@@ -259,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->shown.first().icon, labels::MessageIcon::Question);
         QCOMPARE(m_dialogs->shown.first().buttons, labels::MessageButtons::OkCancel);
         QCOMPARE(storedNames(), QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签")}));
-        QCOMPARE(m_form->lst1->count(), 2);
+        QCOMPARE(testsupport::control<QListWidget>(m_form, "lst1")->count(), 2);
         QCOMPARE(m_cbbPrintFile->count(), 2);
     }
 
@@ -272,12 +273,12 @@ private Q_SLOTS:
                                   QStringLiteral("Tag"), QStringLiteral("Tag")});
         m_cbbPrintFile->setCurrentIndex(2);
         m_form->FormShow();
-        m_form->lst1->setCurrentRow(3);
+        testsupport::control<QListWidget>(m_form, "lst1")->setCurrentRow(3);
 
         m_form->btnDelClick();
         QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("你确定删除选中模板吗？")});
         QCOMPARE(storedNames(), QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签")}));
-        QCOMPARE(entries(m_form->lst1),
+        QCOMPARE(entries(testsupport::control<QListWidget>(m_form, "lst1")),
                  QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签"), QStringLiteral("Tag")}));
         // The first entry that matches regardless of letter case goes; it was the chosen one,
         // so no template is chosen now.
@@ -294,7 +295,7 @@ private Q_SLOTS:
         m_form->btnDelClick();
         QCOMPARE(m_dialogs->messages(),
                  QStringList({QStringLiteral("你确定删除选中模板吗？"), QStringLiteral("删除失败！")}));
-        QCOMPARE(m_form->lst1->count(), 2);
+        QCOMPARE(testsupport::control<QListWidget>(m_form, "lst1")->count(), 2);
         QCOMPARE(m_cbbPrintFile->count(), 2);
         QCOMPARE(m_cbbPrintFile->currentIndex(), 1);
     }

@@ -10,7 +10,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
-TfrmColView::TfrmColView(ui::GoodsListView *lv1, QWidget *parent)
+namespace ui {
+
+TfrmColView::TfrmColView(GoodsListView *lv1, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_lv1(lv1)
 {
     setObjectName(QStringLiteral("frmColView"));
@@ -76,3 +78,5 @@ void TfrmColView::btnCloseClick()
 {
     reject();
 }
+
+} // namespace ui

@@ -9,8 +9,8 @@ class QListWidget;
 class QPushButton;
 
 namespace ui {
+
 class GoodsListView;
-}
 
 /// The column view dialog "显示隐藏列": one checkable entry per goods-list column. "确定"
 /// shows the checked columns at 180 pixels, hides the others, always shows column 1 at 350,
@@ -22,7 +22,7 @@ class TfrmColView : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmColView(ui::GoodsListView *lv1, QWidget *parent = nullptr);
+    TfrmColView(GoodsListView *lv1, QWidget *parent = nullptr);
     ~TfrmColView() override;
 
     /// Applies and writes the widths, then closes with the result OK. A failing write throws
@@ -33,16 +33,19 @@ public:
     /// Closes with the result Cancel; nothing changes or is written.
     void btnCloseClick();
 
-    QListWidget *chklst1 = nullptr;
-    QPushButton *btnSave = nullptr;
-    QPushButton *btnClose = nullptr;
-
     /// The settings file object; held only while "确定" runs.
     const data::IniFile *iniFile() const { return INIfile.get(); }
 
 private:
     void FormCreate();
 
-    ui::GoodsListView *m_lv1;
+    // Each control's objectName is its name here.
+    QListWidget *chklst1 = nullptr;
+    QPushButton *btnSave = nullptr;
+    QPushButton *btnClose = nullptr;
+
+    GoodsListView *m_lv1;
     std::unique_ptr<data::IniFile> INIfile;
 };
+
+} // namespace ui

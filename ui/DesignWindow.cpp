@@ -8,6 +8,8 @@
 #include <QShowEvent>
 #include <QStatusBar>
 
+namespace ui {
+
 namespace {
 
 void infoBox(QWidget *parent, const QString &text)
@@ -110,3 +112,5 @@ void TfrmDesign::updateTitle()
     const bool unsaved = m_unstoredPost || Designer1->isModified();
     setWindowTitle(unsaved ? QStringLiteral("设计条码模板 *") : QStringLiteral("设计条码模板"));
 }
+
+} // namespace ui

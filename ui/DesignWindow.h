@@ -9,6 +9,8 @@ class TLabelDesigner;
 class TLabelReport;
 } // namespace labels
 
+namespace ui {
+
 /// The designer window: edits one template in the label designer and writes it back to the
 /// template's row on the designer's save command. It has no owner and frees itself when it
 /// closes; closing neither saves nor asks. The title carries a "*" while there are edits that
@@ -36,15 +38,16 @@ public:
 
     const QString &templateName() const { return m_templateName; }
 
-    labels::TLabelDesigner *Designer1 = nullptr;
-    labels::TLabelReport *Report1 = nullptr;
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void updateTitle();
+
+    // Each one's objectName is its name here.
+    labels::TLabelDesigner *Designer1 = nullptr;
+    labels::TLabelReport *Report1 = nullptr;
 
     QString m_templateName;
     QString m_content;
@@ -54,3 +57,5 @@ private:
     /// Edits posted into Report1 whose save has not (yet) reached the store.
     bool m_unstoredPost = false;
 };
+
+} // namespace ui

@@ -33,7 +33,7 @@ QString progressText(qint64 rows)
 
 GoodsFiller::GoodsFiller(QObject *parent) : QObject(parent) {}
 
-void GoodsFiller::fill(data::Query &qryZT, data::Connection &connZT, const data::GoodsQuery &q,
+void GoodsFiller::fill(data::Query &query, data::Connection &connection, const data::GoodsQuery &q,
                        GoodsModel &model, QWidget *frozenView, QLabel *lblinfo)
 {
     // Any fill still on the stack stops reading from here on: the query is about to be
@@ -42,13 +42,13 @@ void GoodsFiller::fill(data::Query &qryZT, data::Connection &connZT, const data:
     const bool nested = m_depth > 0;
 
     try {
-        qryZT.close();
-        qryZT.setConnection(&connZT);
-        qryZT.setSql(q.sql);
-        qryZT.clearBindings();
+        query.close();
+        query.setConnection(&connection);
+        query.setSql(q.sql);
+        query.clearBindings();
         for (const QString &value : q.binds)
-            qryZT.addBindValue(value);
-        qryZT.open();
+            query.addBindValue(value);
+        query.open();
     } catch (...) {
         // The superseded fill has shown its progress; the label goes back to what it said
         // before that fill.
@@ -86,13 +86,13 @@ void GoodsFiller::fill(data::Query &qryZT, data::Connection &connZT, const data:
         QPointer<GoodsModel> modelAlive(&model);
         std::vector<data::GoodsRow> rows;
         try {
-            const data::GoodsRowReader reader(qryZT);
+            const data::GoodsRowReader reader(query);
             QElapsedTimer chunk;
             chunk.start();
             int inChunk = 0;
-            while (!qryZT.atEnd()) {
+            while (!query.atEnd()) {
                 rows.push_back(reader.read());
-                qryZT.next();
+                query.next();
                 ++inChunk;
                 if (inChunk >= chunkRows || ((inChunk & 63) == 0 && chunk.elapsed() >= chunkMilliseconds)) {
                     if (guard.label)
@@ -108,7 +108,7 @@ void GoodsFiller::fill(data::Query &qryZT, data::Connection &connZT, const data:
             }
         } catch (...) {
             if (m_generation == generation)
-                qryZT.close();
+                query.close();
             throw;
         }
 
@@ -116,7 +116,7 @@ void GoodsFiller::fill(data::Query &qryZT, data::Connection &connZT, const data:
         model.replaceRows(std::move(rows));
         if (guard.label)
             guard.label->setText(countText(count));
-        qryZT.close();
+        query.close();
         guard.done = true;
     }
     // Outside the guard, so that a receiver already sees the fill ended.

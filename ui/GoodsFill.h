@@ -33,12 +33,12 @@ class GoodsFiller : public QObject
 public:
     explicit GoodsFiller(QObject *parent = nullptr);
 
-    /// Runs @p q on @p qryZT over @p connZT and replaces @p model's rows with the result;
-    /// then sets @p lblinfo to " 当前数据条数：" and the row count and closes @p qryZT.
+    /// Runs @p q on @p query over @p connection and replaces @p model's rows with the result;
+    /// then sets @p lblinfo to " 当前数据条数：" and the row count and closes @p query.
     /// A failing open throws data::Failure before the list or the label change. A failure
     /// while reading throws as well and leaves the earlier rows and label text. The view is
     /// redrawn again however the fill ends.
-    void fill(data::Query &qryZT, data::Connection &connZT, const data::GoodsQuery &q,
+    void fill(data::Query &query, data::Connection &connection, const data::GoodsQuery &q,
               GoodsModel &model, QWidget *frozenView, QLabel *lblinfo);
 
     /// True while a fill is reading its result.

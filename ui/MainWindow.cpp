@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace ui {
+
 namespace {
 
 Tfrmmain *g_mainWindow = nullptr;
@@ -354,10 +356,10 @@ void Tfrmmain::FormShow()
         throw data::Failure(m_installError);
     m_iniFile = std::make_unique<data::IniFile>(data::systemIniPath(), m_install.codePage);
     const data::DbSettings settings = data::loadDbSettings(*m_iniFile, *m_cipher);
-    m_sysdb = settings.sysdb;
-    m_dbleft = settings.dbleft;
-    m_savedAccountSet = settings.selztname;
-    m_savedTemplate = settings.selReport;
+    m_sysdb = settings.systemDatabase;
+    m_dbleft = settings.accountDatabasePrefix;
+    m_savedAccountSet = settings.accountSetName;
+    m_savedTemplate = settings.templateName;
     chkPrintPreview->setChecked(settings.printPreview);
     cbbCopys->setEditText(settings.printQuantity);
 
@@ -398,10 +400,10 @@ void Tfrmmain::FormClose()
     settings.userName = edtUsername->text();
     settings.password = edtpwd->text();
     const int account = cbbzt->currentIndex();
-    settings.selztname = account >= 0 && cbbzt->itemText(account) == cbbzt->currentText()
+    settings.accountSetName = account >= 0 && cbbzt->itemText(account) == cbbzt->currentText()
                              ? cbbzt->itemText(account)
                              : QString();
-    settings.selReport = cbbPrintFile->currentIndex() >= 0 ? cbbPrintFile->currentText() : QString();
+    settings.templateName = cbbPrintFile->currentIndex() >= 0 ? cbbPrintFile->currentText() : QString();
     settings.printPreview = chkPrintPreview->isChecked();
     settings.printQuantity = cbbCopys->currentText();
     data::saveDbSettings(*m_iniFile, *m_cipher, settings);
@@ -427,3 +429,5 @@ void Tfrmmain::N2Click()
     if (m_colView)
         m_colView->exec();
 }
+
+} // namespace ui

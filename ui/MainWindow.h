@@ -24,12 +24,11 @@ class QToolButton;
 class QPushButton;
 class QStatusBar;
 
-class TfrmColView;
-
 namespace ui {
+
 class GoodsFiller;
 class GoodsModel;
-} // namespace ui
+class TfrmColView;
 
 /// The main window: the search panel, the goods list, the tool bar commands, and the show and
 /// close sequences that load and save the settings.
@@ -78,7 +77,21 @@ public:
     /// Fills the template choice from the template store.
     void listReportFile();
 
-    // Controls and objects the handlers work on (names as the window declares them).
+    /// The connect button's tag: 0 not connected, 1 connected.
+    int connectTag() const { return m_connectTag; }
+    GoodsModel *goodsModel() const;
+    const data::InstallSettings &installSettings() const { return m_install; }
+    QString templateStoreConnectionText() const { return m_templateStoreText; }
+    QString systemConnectionText() const { return m_systemConnText; }
+    QString accountConnectionText() const { return m_accountConnText; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Controls and objects the handlers work on; each control's objectName is its name here.
     QToolBar *tlb1 = nullptr;
     QToolButton *btnConnect = nullptr;
     QToolButton *btnPrint = nullptr;
@@ -109,7 +122,7 @@ public:
     QLabel *lbl8 = nullptr;
     QComboBox *cbbCopys = nullptr;
     QLabel *lblinfo = nullptr;
-    ui::GoodsListView *lv1 = nullptr;
+    GoodsListView *lv1 = nullptr;
     QStatusBar *stat1 = nullptr;
     QLabel *statPanels[3] = {nullptr, nullptr, nullptr};
     QMenu *N1 = nullptr;
@@ -122,20 +135,7 @@ public:
     std::unique_ptr<data::Query> qry1;
     labels::TLabelReport *ReportBarCode = nullptr;
 
-    /// The connect button's tag: 0 not connected, 1 connected.
-    int connectTag() const { return m_connectTag; }
-    ui::GoodsModel *goodsModel() const;
-    const data::InstallSettings &installSettings() const { return m_install; }
-    QString templateStoreConnectionText() const { return m_templateStoreText; }
-    QString systemConnectionText() const { return m_systemConnText; }
-    QString accountConnectionText() const { return m_accountConnText; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
     void buildToolBar();
     void buildSearchPanel();
     void buildStatusBar();
@@ -153,8 +153,8 @@ private:
     QString m_installError;
     std::unique_ptr<data::CredentialCipher> m_cipher;
     std::unique_ptr<data::IniFile> m_iniFile;  ///< the settings file object, show to close
-    ui::GoodsFiller *m_filler = nullptr;
-    ui::SortState m_sort;
+    GoodsFiller *m_filler = nullptr;
+    SortState m_sort;
     TfrmColView *m_colView = nullptr;
     int m_connectTag = 0;
     bool m_shown = false;
@@ -168,3 +168,5 @@ private:
     QString m_systemConnText;
     QString m_accountConnText;
 };
+
+} // namespace ui

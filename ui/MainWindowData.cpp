@@ -14,6 +14,8 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+namespace ui {
+
 namespace {
 
 void infoBox(QWidget *parent, const QString &text)
@@ -147,3 +149,5 @@ void Tfrmmain::lv1ColumnClick(int column)
     m_sort.click(column);
     goodsModel()->sortByColumn(m_sort.column, m_sort.descending);
 }
+
+} // namespace ui

@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+namespace ui {
+
 void Tfrmmain::listReportFile()
 {
     cbbPrintFile->clear();
@@ -71,3 +73,5 @@ void Tfrmmain::ReportBarCodeSectionFormat(labels::LabelSection *)
 {
     labels::hideInfoBoxWhenPrinting(*ReportBarCode);
 }
+
+} // namespace ui

@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+namespace ui {
+
 namespace {
 
 const QString &protectedTemplate()
@@ -181,3 +183,5 @@ void Tfrmselect::btnCloseClick()
 {
     close();
 }
+
+} // namespace ui

@@ -9,6 +9,8 @@ class QComboBox;
 class QListWidget;
 class QPushButton;
 
+namespace ui {
+
 /// The template manager: lists the stored templates, creates one by copying the selected
 /// template under a new name, opens the selected template in a designer window and deletes
 /// templates other than the protected "标准模板".
@@ -35,17 +37,18 @@ public:
     void btnCloseClick();
     void lst1DblClick();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Each control's objectName is its name here.
     QListWidget *lst1 = nullptr;
     QPushButton *btnAdd = nullptr;
     QPushButton *btnDesign = nullptr;
     QPushButton *btnDel = nullptr;
     QPushButton *btnClose = nullptr;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
     /// The row selected in lst1, or -1.
     int selectedIndex() const;
     /// The name selected in lst1; throws the list's index error when none is selected.
@@ -54,3 +57,5 @@ private:
     QPointer<QComboBox> m_cbbPrintFile;
     labels::TemplateStore qry1;
 };
+
+} // namespace ui
