@@ -2,6 +2,8 @@
 
 #include "data/Database.h"
 
+#include <QScopeGuard>
+
 namespace data {
 
 QStringList readAccountSets(Query &query)
@@ -10,15 +12,10 @@ QStringList readAccountSets(Query &query)
     query.close();
     query.clearBindings();
     query.setSql(QStringLiteral("select name from accset"));
-    try {
-        query.open();
-        for (; !query.atEnd(); query.next())
-            names << query.text(0);
-    } catch (...) {
-        query.close();
-        throw;
-    }
-    query.close();
+    const auto closeQuery = qScopeGuard([&query] { query.close(); });
+    query.open();
+    for (; !query.atEnd(); query.next())
+        names << query.text(0);
     return names;
 }
 

@@ -3,6 +3,8 @@
 #include "data/DatabaseBackend.h"
 #include "data/Failure.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace data {
@@ -238,15 +240,15 @@ void Query::open()
     m_cursor.reset();
     ensureConnection();
     Connection *connection = m_connection ? m_connection : m_own.get();
-    try {
-        std::unique_ptr<Cursor> cursor = connection->backend()->run(m_sql, m_binds);
-        cursor->empty = !cursor->fetch();
-        m_cursor = std::move(cursor);
-    } catch (...) {
+    // A query that opened its own connection does not keep it after a failed run.
+    auto closeOwn = qScopeGuard([this] {
         if (m_own)
             m_own->close();
-        throw;
-    }
+    });
+    std::unique_ptr<Cursor> cursor = connection->backend()->run(m_sql, m_binds);
+    cursor->empty = !cursor->fetch();
+    m_cursor = std::move(cursor);
+    closeOwn.dismiss();
 }
 
 bool Query::isOpen() const
@@ -365,42 +367,32 @@ void inTransaction(Connection &connection, const std::function<void()> &work)
     if (backend->transactionDepth > 0) {
         // Nested: the outermost call decides.
         ++backend->transactionDepth;
-        try {
-            work();
-        } catch (...) {
-            --backend->transactionDepth;
-            throw;
-        }
-        --backend->transactionDepth;
+        const auto leave = qScopeGuard([backend] { --backend->transactionDepth; });
+        work();
         return;
     }
     backend->begin();
     backend->transactionDepth = 1;
-    try {
-        work();
-    } catch (...) {
-        // The work may have closed the connection.
-        if (Connection::Backend *current = connection.backend(); current == backend) {
-            backend->transactionDepth = 0;
-            try {
-                backend->rollback();
-            } catch (...) {
-            }
-        }
-        throw;
-    }
-    if (connection.backend() != backend)
-        throw Failure(QStringLiteral("The transaction was lost: the connection closed during it."));
-    backend->transactionDepth = 0;
-    try {
-        backend->commit();
-    } catch (...) {
+    // Until the commit succeeds, leaving rolls back: a failed rollback must not hide the
+    // failure that caused it, so its own failure is dropped.
+    auto rollBack = qScopeGuard([&connection, backend] {
+        // The work may have closed the connection, and the backend with it.
+        if (connection.backend() != backend)
+            return;
+        backend->transactionDepth = 0;
         try {
             backend->rollback();
-        } catch (...) {
+        } catch (const std::exception &) {
         }
-        throw;
+    });
+    work();
+    if (connection.backend() != backend) {
+        rollBack.dismiss();
+        throw Failure(QStringLiteral("The transaction was lost: the connection closed during it."));
     }
+    backend->transactionDepth = 0;
+    backend->commit();
+    rollBack.dismiss();
 }
 
 } // namespace data

@@ -3,6 +3,7 @@
 #include "data/DatabaseBackend.h"
 #include "data/Failure.h"
 
+#include <QScopeGuard>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -247,12 +248,10 @@ class OdbcBackend : public Connection::Backend
 public:
     OdbcBackend(const QString &text, int loginTimeout) : m_text(text)
     {
-        try {
-            connect(loginTimeout);
-        } catch (...) {
-            freeHandles();
-            throw;
-        }
+        // The destructor does not run when the constructor throws: the handles go here.
+        auto release = qScopeGuard([this] { freeHandles(); });
+        connect(loginTimeout);
+        release.dismiss();
     }
 
     ~OdbcBackend() override

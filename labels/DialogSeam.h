@@ -36,11 +36,11 @@ public:
 
     /// A modal print preview. @p render paints every page onto the printer it is given (the
     /// preview's own, or a real printer when the user prints from the preview); @p exportPdf
-    /// writes the whole job to a PDF file and returns an error text, empty on success.
+    /// writes the whole job to a PDF file and throws data::Failure when it cannot.
     /// Returns when the preview has been closed.
     virtual void preview(QWidget *parent, const QString &title,
                          const std::function<void(QPrinter *)> &render,
-                         const std::function<QString(const QString &path)> &exportPdf) = 0;
+                         const std::function<void(const QString &path)> &exportPdf) = 0;
 };
 
 /// The installed seam. Never null once set; set once at start-up (or by a test).

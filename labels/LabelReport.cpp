@@ -131,13 +131,12 @@ void TLabelReport::Clear()
 bool TLabelReport::LoadFromStr(const QString &data)
 {
     Clear();
-    Template loaded;
-    QString error;
-    if (!templateFromText(data, &loaded, &error)) {
-        m_lastError = error;
+    data::Parsed<Template> loaded = templateFromText(data);
+    if (!loaded) {
+        m_lastError = loaded.error();
         return false;
     }
-    m_template = std::move(loaded);
+    m_template = std::move(loaded).value();
     return true;
 }
 
@@ -348,14 +347,7 @@ void TLabelReport::PrintPreview(bool showModal)
                                                         : labels::DisplayMode::Print);
     };
     // The preview's PDF is the print job written to a file: laid out as on paper.
-    const auto exportPdf = [this](const QString &path) -> QString {
-        try {
-            this->exportPdf(path, labels::DisplayMode::Print);
-        } catch (const data::Failure &failure) {
-            return failure.message();
-        }
-        return QString();
-    };
+    const auto exportPdf = [this](const QString &path) { this->exportPdf(path, labels::DisplayMode::Print); };
     dialogs().preview(nullptr, QStringLiteral("打印预览"), render, exportPdf);
 }
 

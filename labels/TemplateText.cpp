@@ -481,13 +481,10 @@ QString templateToText(const Template &tpl)
     return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
-bool templateFromText(const QString &text, Template *out, QString *error)
+data::Parsed<Template> templateFromText(const QString &text)
 {
-    auto failed = [error](const QString &message) {
-        if (error)
-            *error = message;
-        return false;
-    };
+    using Result = data::Parsed<Template>;
+    const auto failed = [](const QString &message) { return Result::failure(message); };
     if (text.size() > maxTemplateTextSize)
         return failed(QStringLiteral("the template text is larger than %1 MB")
                           .arg(maxTemplateTextSize / (1024 * 1024)));
@@ -504,9 +501,7 @@ bool templateFromText(const QString &text, Template *out, QString *error)
     Reader reader;
     if (!reader.document(document.object(), &tpl))
         return failed(reader.error);
-    if (out)
-        *out = std::move(tpl);
-    return true;
+    return Result::success(std::move(tpl));
 }
 
 } // namespace labels

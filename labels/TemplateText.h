@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Parsed.h"
 #include "labels/Template.h"
 
 #include <QString>
@@ -17,11 +18,10 @@ inline constexpr qsizetype maxTemplateTextSize = 32 * 1024 * 1024;
 
 QString templateToText(const Template &tpl);
 
-/// Reads a template text. On success it stores the template in @p out and returns true. On
-/// failure @p out is left alone and @p error (when given) says what is wrong and where: a line
-/// and column for text that is not JSON, otherwise the member's path, as in
+/// Reads a template text. On failure the error says what is wrong and where: a line and column
+/// for text that is not JSON, otherwise the member's path, as in
 /// "controls[3].width: must be a positive number". Bad text never crashes, hangs or makes the
 /// reader allocate without bound.
-bool templateFromText(const QString &text, Template *out, QString *error);
+data::Parsed<Template> templateFromText(const QString &text);
 
 } // namespace labels

@@ -531,11 +531,9 @@ void TestDesigner::postedTemplateSurvivesTemplateText()
     QCOMPARE(m_report->definition().controls.size(), 9);
     QCOMPARE(m_report->definition().controls.last().kind, ControlKind::Barcode);
 
-    labels::Template loaded;
-    QString error;
-    QVERIFY2(labels::templateFromText(labels::templateToText(m_report->definition()), &loaded, &error),
-             qPrintable(error));
-    QCOMPARE(loaded, m_report->definition());
+    const data::Parsed<labels::Template> loaded = labels::templateFromText(labels::templateToText(m_report->definition()));
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    QCOMPARE(loaded.value(), m_report->definition());
 }
 
 QTEST_MAIN(TestDesigner)

@@ -30,8 +30,8 @@ QString templateWithWidth(double labelWidth)
 /// The number of label controls of a stored template text; -1 when it does not load.
 int controlCount(const QString &text)
 {
-    labels::Template t;
-    return labels::templateFromText(text, &t, nullptr) ? int(t.controls.size()) : -1;
+    const data::Parsed<labels::Template> parsed = labels::templateFromText(text);
+    return parsed ? int(parsed.value().controls.size()) : -1;
 }
 
 void addTextBox(ui::TfrmDesign *window)
@@ -126,9 +126,9 @@ private Q_SLOTS:
         const QString stored = m_file->contents(QStringLiteral("小标签")).value(0);
         QCOMPARE(controlCount(stored), 3);
         // What is stored is the designer's template as a whole, loadable again.
-        labels::Template reloaded;
-        QVERIFY(labels::templateFromText(stored, &reloaded, nullptr));
-        QVERIFY(reloaded == testsupport::control<labels::TLabelDesigner>(window, "Designer1")->definition());
+        const data::Parsed<labels::Template> reloaded = labels::templateFromText(stored);
+        QVERIFY(reloaded);
+        QVERIFY(reloaded.value() == testsupport::control<labels::TLabelDesigner>(window, "Designer1")->definition());
     }
 
     void closingWithoutSavingLeavesTheStore()

@@ -283,8 +283,13 @@ private Q_SLOTS:
         QString pdf = path(QStringLiteral("preview.pdf"));
         QString exportError = QStringLiteral("not called");
         m_dialogs->previewHook = [&](const std::function<void(QPrinter *)> &,
-                                     const std::function<QString(const QString &)> &exportPdf) {
-            exportError = exportPdf(pdf);
+                                     const std::function<void(const QString &)> &exportPdf) {
+            exportError.clear();
+            try {
+                exportPdf(pdf);
+            } catch (const data::Failure &failure) {
+                exportError = failure.message();
+            }
         };
         w->btnPrintClick();
         QCOMPARE(exportError, QString());

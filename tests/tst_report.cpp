@@ -204,7 +204,7 @@ void TestReport::previewThenPrintFromPreview()
     const QString printed = m_dir.filePath(QStringLiteral("from-preview.pdf"));
     const QString exported = m_dir.filePath(QStringLiteral("from-preview-export.pdf"));
     dialogs.previewHook = [&](const std::function<void(QPrinter *)> &render,
-                              const std::function<QString(const QString &)> &exportPdf) {
+                              const std::function<void(const QString &)> &exportPdf) {
         // The preview widget paints on its own printer; then the user prints to a file.
         QPrinter previewPrinter(QPrinter::HighResolution);
         QPrintPreviewWidget preview(&previewPrinter);
@@ -215,7 +215,12 @@ void TestReport::previewThenPrintFromPreview()
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printed);
         render(&printer);
-        exportError = exportPdf(exported);
+        exportError.clear();
+        try {
+            exportPdf(exported);
+        } catch (const data::Failure &failure) {
+            exportError = failure.message();
+        }
     };
 
     report.PrintPreview(true);

@@ -124,11 +124,10 @@ void TestTemplateText::roundTrip()
 {
     QFETCH(Template, tpl);
     const QString text = labels::templateToText(tpl);
-    Template loaded;
-    QString error;
-    QVERIFY2(labels::templateFromText(text, &loaded, &error), qPrintable(error));
-    QVERIFY(loaded == tpl);
-    QCOMPARE(labels::templateToText(loaded), text);
+    const data::Parsed<Template> loaded = labels::templateFromText(text);
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    QVERIFY(loaded.value() == tpl);
+    QCOMPARE(labels::templateToText(loaded.value()), text);
 
     labels::TLabelReport report;
     QVERIFY(report.LoadFromStr(text));
@@ -252,12 +251,9 @@ void TestTemplateText::malformed()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    Template out = labels::standardTemplates().at(1).second;
-    const Template before = out;
-    QString error;
-    QVERIFY(!labels::templateFromText(text, &out, &error));
-    QVERIFY2(error.contains(expected), qPrintable(error));
-    QVERIFY(out == before);
+    const data::Parsed<Template> out = labels::templateFromText(text);
+    QVERIFY(!out);
+    QVERIFY2(out.error().contains(expected), qPrintable(out.error()));
 }
 
 void TestTemplateText::failedLoadLeavesReportEmpty()
@@ -296,10 +292,9 @@ void TestTemplateText::oversizedInput()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    Template out;
-    QString error;
-    QVERIFY(!labels::templateFromText(text, &out, &error));
-    QVERIFY2(error.contains(expected), qPrintable(error));
+    const data::Parsed<Template> out = labels::templateFromText(text);
+    QVERIFY(!out);
+    QVERIFY2(out.error().contains(expected), qPrintable(out.error()));
 }
 
 QTEST_GUILESS_MAIN(TestTemplateText)

@@ -54,7 +54,7 @@ bool ScriptedDialogs::printDialog(QWidget *, QPrinter *printer)
 
 void ScriptedDialogs::preview(QWidget *, const QString &title,
                               const std::function<void(QPrinter *)> &render,
-                              const std::function<QString(const QString &)> &exportPdf)
+                              const std::function<void(const QString &)> &exportPdf)
 {
     shown.append({QStringLiteral("preview"), title, QString()});
     if (previewHook)

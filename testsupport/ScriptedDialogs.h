@@ -35,7 +35,7 @@ public:
     bool printDialogAnswer = false;
     std::function<void(QPrinter *)> onPrintDialog;
     std::function<void(const std::function<void(QPrinter *)> &,
-                       const std::function<QString(const QString &)> &)> previewHook;
+                       const std::function<void(const QString &)> &)> previewHook;
 
     QStringList messages() const;  ///< texts of the message boxes shown, in order
     void clear() { shown.clear(); }
@@ -48,7 +48,7 @@ public:
     bool printDialog(QWidget *parent, QPrinter *printer) override;
     void preview(QWidget *parent, const QString &title,
                  const std::function<void(QPrinter *)> &render,
-                 const std::function<QString(const QString &path)> &exportPdf) override;
+                 const std::function<void(const QString &path)> &exportPdf) override;
 
 private:
     labels::DialogSeam *m_previous = nullptr;

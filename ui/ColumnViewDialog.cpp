@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace ui {
 
@@ -58,7 +59,9 @@ void TfrmColView::btnSaveClick()
     const QString section = QStringLiteral("colview");
     INIfile = std::make_unique<data::IniFile>(data::systemIniPath(),
                                               data::InstallSettings::load(data::programDir()).codePage);
-    try {
+    {
+        // The settings file is held only while the widths are written, however that ends.
+        const auto release = qScopeGuard([this] { INIfile.reset(); });
         for (int i = 0; i < chklst1->count(); ++i) {
             const int width = chklst1->item(i)->checkState() == Qt::Checked ? 180 : 0;
             m_lv1->setListColumnWidth(i, width);
@@ -66,11 +69,7 @@ void TfrmColView::btnSaveClick()
         }
         INIfile->writeInteger(section, QStringLiteral("1"), 350);
         m_lv1->setListColumnWidth(1, 350);
-    } catch (...) {
-        INIfile.reset();
-        throw;
     }
-    INIfile.reset();
     accept();
 }
 

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QWidget>
 #include <vector>
 
@@ -41,7 +42,13 @@ void GoodsFiller::fill(data::Query &query, data::Connection &connection, const d
     const quint64 generation = ++m_generation;
     const bool nested = m_depth > 0;
 
-    try {
+    {
+        // If the query fails to open, the superseded fill has shown its progress: the label
+        // goes back to what it said before that fill.
+        auto restoreLabel = qScopeGuard([this, nested, lblinfo] {
+            if (nested && lblinfo)
+                lblinfo->setText(m_infoBefore);
+        });
         query.close();
         query.setConnection(&connection);
         query.setSql(q.sql);
@@ -49,12 +56,7 @@ void GoodsFiller::fill(data::Query &query, data::Connection &connection, const d
         for (const QString &value : q.binds)
             query.addBindValue(value);
         query.open();
-    } catch (...) {
-        // The superseded fill has shown its progress; the label goes back to what it said
-        // before that fill.
-        if (nested && lblinfo)
-            lblinfo->setText(m_infoBefore);
-        throw;
+        restoreLabel.dismiss();
     }
 
     if (!nested && lblinfo)
@@ -85,7 +87,12 @@ void GoodsFiller::fill(data::Query &query, data::Connection &connection, const d
 
         QPointer<GoodsModel> modelAlive(&model);
         std::vector<data::GoodsRow> rows;
-        try {
+        {
+            // A failed read closes the query, unless a newer fill owns it by then.
+            auto closeOnFailure = qScopeGuard([this, &query, generation] {
+                if (m_generation == generation)
+                    query.close();
+            });
             const data::GoodsRowReader reader(query);
             QElapsedTimer chunk;
             chunk.start();
@@ -100,16 +107,15 @@ void GoodsFiller::fill(data::Query &query, data::Connection &connection, const d
                     QCoreApplication::processEvents();
                     // Superseded (the query is the newer fill's now) or the list is gone: stop
                     // without touching the query.
-                    if (m_generation != generation || !modelAlive)
+                    if (m_generation != generation || !modelAlive) {
+                        closeOnFailure.dismiss();
                         return;
+                    }
                     inChunk = 0;
                     chunk.restart();
                 }
             }
-        } catch (...) {
-            if (m_generation == generation)
-                query.close();
-            throw;
+            closeOnFailure.dismiss();
         }
 
         const qint64 count = qint64(rows.size());

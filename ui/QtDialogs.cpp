@@ -1,5 +1,7 @@
 #include "ui/QtDialogs.h"
 
+#include "data/Failure.h"
+
 #include <QAction>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -56,7 +58,7 @@ bool QtDialogs::printDialog(QWidget *parent, QPrinter *printer)
 
 void QtDialogs::preview(QWidget *parent, const QString &title,
                         const std::function<void(QPrinter *)> &render,
-                        const std::function<QString(const QString &path)> &exportPdf)
+                        const std::function<void(const QString &path)> &exportPdf)
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog dialog(&printer, parent);
@@ -75,9 +77,11 @@ void QtDialogs::preview(QWidget *parent, const QString &title,
                                                               QString(), QStringLiteral("PDF (*.pdf)"));
             if (path.isEmpty())
                 return;
-            const QString error = exportPdf(path);
-            if (!error.isEmpty())
-                QMessageBox::critical(&dialog, dialog.windowTitle(), error);
+            try {
+                exportPdf(path);
+            } catch (const data::Failure &failure) {
+                QMessageBox::critical(&dialog, dialog.windowTitle(), failure.message());
+            }
         });
     }
     dialog.exec();

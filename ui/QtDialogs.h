@@ -17,7 +17,7 @@ public:
     bool printDialog(QWidget *parent, QPrinter *printer) override;
     void preview(QWidget *parent, const QString &title,
                  const std::function<void(QPrinter *)> &render,
-                 const std::function<QString(const QString &path)> &exportPdf) override;
+                 const std::function<void(const QString &path)> &exportPdf) override;
 };
 
 } // namespace ui
