@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/Cli.h"
+#include "translations/Translations.h"
 #include "ui/ColumnViewDialog.h"
 #include "ui/ErrorBox.h"
 #include "ui/MainWindow.h"
@@ -31,10 +32,12 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
         });
         QGuiApplication application(argc, argv);
+        translations::installChinese(application);
         return app::runCommandLine(arguments);
     }
 
     app::Application application(argc, argv);
+    translations::installChinese(application);
     application.setErrorReporter(&ui::showDefaultError);
     ui::setApplicationTitle(QStringLiteral("KalvexV7条码打印软件"));
     ui::installStyle(application);

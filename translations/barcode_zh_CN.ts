@@ -1,0 +1,658 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>QObject</name>
+    <message>
+        <source>选择图片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图片 (*.png *.jpg *.jpeg *.bmp *.gif)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation>PDF</translation>
+    </message>
+    <message>
+        <source>Export to PDF</source>
+        <translation>导出为 PDF</translation>
+    </message>
+</context>
+<context>
+    <name>labels::DesignCanvas</name>
+    <message>
+        <source>移动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>改变大小</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>labels::FieldList</name>
+    <message>
+        <source>把字段拖到标签上；按住 Shift 或 Ctrl 拖放则生成条码。双击可改名。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新字段名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>插入到标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加标准字段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加标准字段（编码、名称、条码……共 12 个）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加缺少的标准字段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入字段名。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字段“%1”已存在。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加字段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字段名不能为空。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字段改名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除字段</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>labels::PageSetupPanel</name>
+    <message>
+        <source>选择常用标签纸……</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>常用标签纸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>套用标签纸 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫米 (mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>厘米 (cm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>英寸 (in)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更改单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>纸张</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>卷纸 %1 mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>纵向</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>横向</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更改纸张方向</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>宽</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左边距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上边距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右边距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下边距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标签宽</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标签高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>行数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列间距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>行间距</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始位置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在用过一部分的标签纸上，从第几个标签开始打印</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”不是数字。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺寸必须大于 0。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>边距和间距不能小于 0。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尺寸最大为 %1 mm。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改页面设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择纸张 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自定义纸张</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标签排列宽 %1 mm，超出纸张宽度 %2 mm。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标签排列高 %1 mm，超出纸张高度 %2 mm。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>labels::PropertyPanel</name>
+    <message>
+        <source>类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>合并文本用 [#字段名#] 插入字段的值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改字段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>默认字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改字体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> 磅</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改字号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>粗体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左对齐</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>居中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右对齐</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顶端</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>底端</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对齐</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改对齐</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动换行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缩小字体填充</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>条码类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改条码类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示条码文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>线宽 (mm)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>填充颜色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保持图片比例</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>可见</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>黑色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>白色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>红色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>蓝色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>绿色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>灰色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>黄色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左 (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上 (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>宽 (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>高 (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未选中控件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1（共选中 %2 个）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（无，使用文本）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称不能为空。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称“%1”已被其他控件使用。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”不是数字。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>宽度和高度必须大于 0。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>超出标签范围：控件最多可伸出标签边缘半个标签的大小。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改位置和大小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”不是颜色，请输入如 #FF0000 的颜色值。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改填充颜色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改颜色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>线宽必须是 0 到 20 mm 之间的数字。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改线宽</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>labels::TLabelDesigner</name>
+    <message>
+        <source>打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剪切</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>适合窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对齐网格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>网格间距，也是方向键移动的步长（按住 Ctrl 或 Alt 时每次 0.1 mm）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>整张纸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示整张标签纸，其余标签位置淡色显示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单击标签放置默认大小的%1，或拖动画出大小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>左对齐</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>右对齐</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>顶端对齐</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>底端对齐</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>水平居中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>垂直居中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>置于顶层</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>置于底层</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>属性</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>字段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>纸张与标签</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开图片文件 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件 %1 不是可以识别的图片。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对齐</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
