@@ -4,7 +4,9 @@
 #include "data/Failure.h"
 #include "data/IniFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QStringList>
 
 namespace data {
 
@@ -17,6 +19,17 @@ InstallSettings InstallSettings::load(const QString &dir)
     if (!key.isEmpty())
         s.credentialKey = key;
     s.odbcAttributes = ini.readText(section, QStringLiteral("odbc_attributes"), s.odbcAttributes);
+    const QString encryption = ini.readText(section, QStringLiteral("encryption"), QString());
+    if (!encryption.isEmpty()) {
+        static const QStringList levels{QStringLiteral("off"), QStringLiteral("request"), QStringLiteral("require")};
+        if (!levels.contains(encryption, Qt::CaseInsensitive))
+            throw Failure(QCoreApplication::translate("InstallSettings", "Unknown encryption \"%1\" in %2: "
+                                                                         "use off, request or require")
+                              .arg(encryption, ini.path()));
+        if (!s.odbcAttributes.isEmpty() && !s.odbcAttributes.endsWith(QLatin1Char(';')))
+            s.odbcAttributes += QLatin1Char(';');
+        s.odbcAttributes += QStringLiteral("Encryption=%1;").arg(encryption.toLower());
+    }
     const QString driver = ini.readText(section, QStringLiteral("odbc_driver"), s.odbcDriver);
     if (!driver.isEmpty())
         s.odbcDriver = driver;

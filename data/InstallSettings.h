@@ -9,18 +9,23 @@ namespace data {
 ///   credential_key   the credential cipher's key text
 ///   odbc_driver      the ODBC driver name for the suite's server
 ///   odbc_attributes  extra attributes appended to the server's connection text
+///   encryption       off, request or require: FreeTDS's encryption of the connection,
+///                    appended to those attributes as "Encryption=...;"
 ///   codepage         the code page of system.ini and of the cipher's bytes
 struct InstallSettings
 {
     QString credentialKey = QStringLiteral("46019382");
     QString odbcDriver = QStringLiteral("SQL Server");
-    QString odbcAttributes = QStringLiteral("TDS_Version=7.4;");
+    /// The protocol version bounds the login time (without it FreeTDS can wait for ever on a
+    /// server that never answers); Timeout bounds every wait for a query's answer.
+    QString odbcAttributes = QStringLiteral("TDS_Version=7.4;Timeout=30;");
     QString codePage = QStringLiteral("GBK");
 
     /// Reads dir/install.ini (dir with or without a trailing "/"). A missing file or key keeps
     /// the default; so does an empty value, except for odbc_attributes, where empty text means
     /// no extra attributes. Throws Failure when codepage names no usable code page, so that
-    /// system.ini is never read or written in the wrong one.
+    /// system.ini is never read or written in the wrong one, and when encryption holds another
+    /// value than the three, so that a mistyped "require" never sends the login in the clear.
     static InstallSettings load(const QString &dir);
 };
 

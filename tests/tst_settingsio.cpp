@@ -49,7 +49,8 @@ private Q_SLOTS:
     void columnWidthsRoundTrip();
     void installSettings_data();
     void installSettings();
-    void unknownCodePageRefused();
+    void unknownValueRefused_data();
+    void unknownValueRefused();
     void programDirIsTheExecutables();
 
 private:
@@ -248,7 +249,7 @@ void TestSettingsIo::installSettings_data()
     QTest::addColumn<QStringList>("values");  // key, driver, attributes, code page
 
     const QStringList defaults{QStringLiteral("46019382"), QStringLiteral("SQL Server"),
-                               QStringLiteral("TDS_Version=7.4;"), QStringLiteral("GBK")};
+                               QStringLiteral("TDS_Version=7.4;Timeout=30;"), QStringLiteral("GBK")};
     QTest::newRow("no file") << QByteArray() << defaults;
     QTest::newRow("other section") << QByteArray("[db]\ncodepage=UTF-8\n") << defaults;
     QTest::newRow("every key")
@@ -259,6 +260,16 @@ void TestSettingsIo::installSettings_data()
     QTest::newRow("empty values") << QByteArray("[install]\ncredential_key=\nodbc_driver=\nodbc_attributes=\ncodepage=\n")
                                   << QStringList{QStringLiteral("46019382"), QStringLiteral("SQL Server"), QString(),
                                                  QStringLiteral("GBK")};
+    // The key is read regardless of letter case, as written in the README: Encryption=require.
+    QTest::newRow("encryption after the default attributes")
+        << QByteArray("[install]\nEncryption=require\n")
+        << QStringList{defaults[0], defaults[1], QStringLiteral("TDS_Version=7.4;Timeout=30;Encryption=require;"), defaults[3]};
+    QTest::newRow("encryption never glued to an unended attribute")
+        << QByteArray("[install]\nodbc_attributes=TDS_Version=7.4;Port=1433\nencryption=Require\n")
+        << QStringList{defaults[0], defaults[1], QStringLiteral("TDS_Version=7.4;Port=1433;Encryption=require;"), defaults[3]};
+    QTest::newRow("encryption without other attributes")
+        << QByteArray("[install]\nodbc_attributes=\nencryption=off\n")
+        << QStringList{defaults[0], defaults[1], QStringLiteral("Encryption=off;"), defaults[3]};
 }
 
 void TestSettingsIo::installSettings()
@@ -272,14 +283,28 @@ void TestSettingsIo::installSettings()
     QCOMPARE(QStringList({s.credentialKey, s.odbcDriver, s.odbcAttributes, s.codePage}), values);
 }
 
-void TestSettingsIo::unknownCodePageRefused()
+void TestSettingsIo::unknownValueRefused_data()
 {
-    QVERIFY(putFile(m_dir->filePath(QStringLiteral("install.ini")), "[install]\ncodepage=NO-SUCH-PAGE\n"));
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("named");  // what the message names
+    QTest::newRow("code page") << QByteArray("[install]\ncodepage=NO-SUCH-PAGE\n") << QStringLiteral("NO-SUCH-PAGE");
+    // A mistyped level must not quietly leave the login unencrypted.
+    QTest::newRow("encryption") << QByteArray("[install]\nencryption=required\n") << QStringLiteral("\"required\"");
+    QTest::newRow("encryption adding an attribute") << QByteArray("[install]\nencryption=require;Port=1\n")
+                                                    << QStringLiteral("require;Port=1");
+}
+
+void TestSettingsIo::unknownValueRefused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, named);
+    QVERIFY(putFile(m_dir->filePath(QStringLiteral("install.ini")), content));
     try {
         InstallSettings::load(m_dir->path());
         QFAIL("no failure raised");
     } catch (const Failure &failure) {
-        QVERIFY2(failure.message().contains(QStringLiteral("NO-SUCH-PAGE")), qPrintable(failure.message()));
+        QVERIFY2(failure.message().contains(named), qPrintable(failure.message()));
+        QVERIFY2(failure.message().contains(QStringLiteral("install.ini")), qPrintable(failure.message()));
     }
 }
 

@@ -1,0 +1,497 @@
+// The suite's server as the shops reach it: the FreeTDS ODBC driver registered as "SQL Server",
+// with the connection text built from install.ini, against the scripted TDS server of
+// testsupport. The account-set list, the five look-ups with the rows of the SQLite look-up
+// tests, what reaches the server, the server's refusals, a line that drops or goes silent, a
+// long result, and the encryption setting.
+
+#include "data/AccountSets.h"
+#include "data/ConnectionText.h"
+#include "data/Database.h"
+#include "data/Failure.h"
+#include "data/GoodsQueries.h"
+#include "data/GoodsRow.h"
+#include "data/InstallSettings.h"
+#include "testsupport/Files.h"
+#include "testsupport/LookupCases.h"
+#include "testsupport/OdbcRegistry.h"
+#include "testsupport/SqliteFile.h"
+#include "testsupport/TdsServer.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+Q_DECLARE_METATYPE(data::LookupKind)
+
+namespace {
+
+const QString user = QStringLiteral("sa");
+// With a ';', so that the password travels braced in the connection text.
+const QString password = QStringLiteral("tds;Secret");
+const QString systemDatabase = QStringLiteral("KalvexSys");
+const QString accountDatabase = QStringLiteral("acc_Shop");
+const int bulkCount = 100000;
+
+// The system database's account sets, in the order the server returns them.
+const QStringList accountSets{QStringLiteral("总店"), QStringLiteral("分店（东区）"), QStringLiteral("Shop")};
+
+// Every type the suite's tables use, once with values and once NULL throughout.
+const char *const typesScript =
+    "create table typed(t_int integer, t_money numeric, t_float real, t_numeric numeric, t_varchar text, "
+    "t_char text, t_nvarchar text);"
+    "insert into typed values (-42, 1234567.8912, 2.5, -99.9999, '冰红茶 ', '瓶', '果汁€');"
+    "insert into typed values (NULL, NULL, NULL, NULL, NULL, NULL, NULL);";
+
+/// The SQL text that FreeTDS hands the server for @p sql: "?" placeholders numbered @P1, @P2...
+QString withNumberedParameters(const QString &sql)
+{
+    QString result;
+    int n = 0;
+    for (const QChar c : sql)
+        result += c == QLatin1Char('?') ? QStringLiteral("@P%1").arg(++n) : QString(c);
+    return result;
+}
+
+} // namespace
+
+class SqlServerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void accountSetList();
+    void findsItsOwnRows_data();
+    void findsItsOwnRows();
+    void rowsReadAsTheListShowsThem_data();
+    void rowsReadAsTheListShowsThem();
+    void valuesReachTheServerBound_data();
+    void valuesReachTheServerBound();
+    void everyTypeAndNull();
+    void serverRefusalsSurfaceWhole_data();
+    void serverRefusalsSurfaceWhole();
+    void connectionDroppedMidFetch();
+    void serverSilentAfterLogin();
+    void longResultStreamed();
+    void chineseAccountSetOpens();
+    void encryptionSetting_data();
+    void encryptionSetting();
+
+private:
+    /// The installation settings read from an install.ini holding @p lines, which name the
+    /// scripted server's port in odbc_attributes as a shop names its server's.
+    data::InstallSettings installSettings(const QByteArray &lines);
+    std::unique_ptr<data::Connection> connectTo(const QString &database, const data::InstallSettings &install,
+                                                const QString &userName = user,
+                                                const QString &secret = password);
+    /// The failure message of opening @p connection and of running @p sql on it, if it opened.
+    static QString failureOf(data::Connection &connection, const QString &sql, qint64 *elapsedMs);
+    std::vector<data::GoodsRow> lookUp(data::LookupKind kind, const QString &text);
+
+    // Registered before any connection opens: the driver manager reads it once.
+    testsupport::OdbcRegistry m_registry{{{QStringLiteral("SQL Server"), testsupport::OdbcRegistry::freetdsDriver()}}};
+    QTemporaryDir m_dir;
+    std::unique_ptr<testsupport::TdsServer> m_server;
+    data::InstallSettings m_install;
+    std::unique_ptr<data::Connection> m_account;
+};
+
+void SqlServerTest::initTestCase()
+{
+    QVERIFY2(!testsupport::OdbcRegistry::freetdsDriver().isEmpty(), "the FreeTDS ODBC driver is not installed");
+    QVERIFY(m_dir.isValid());
+    m_server = std::make_unique<testsupport::TdsServer>(user, password);
+    QString names = QStringLiteral("create table accset(name varchar(50));");
+    for (const QString &name : accountSets)
+        names += QStringLiteral("insert into accset values ('%1');").arg(name);
+    m_server->addDatabase(systemDatabase, names);
+    m_server->addDatabase(accountDatabase, testsupport::accountSetSchema() + testsupport::lookupFixtureRows()
+                                               + QString::fromUtf8(typesScript));
+    m_server->addDatabase(QStringLiteral("acc_总店"), testsupport::accountSetSchema() + testsupport::lookupFixtureRows());
+    m_server->addDatabase(QStringLiteral("acc_Bulk"),
+                          testsupport::accountSetSchema() + testsupport::bulkGoodsRows(bulkCount));
+    m_install = installSettings({});
+    m_account = connectTo(accountDatabase, m_install);
+}
+
+void SqlServerTest::init()
+{
+    QLocale::setDefault(QLocale::c());
+    m_server->setFault(testsupport::TdsServer::Fault::None);
+    m_server->clearRequests();
+}
+
+data::InstallSettings SqlServerTest::installSettings(const QByteArray &lines)
+{
+    QByteArray content = "[install]\n" + lines;
+    if (!lines.contains("odbc_attributes"))
+        content += "odbc_attributes=TDS_Version=7.4;Timeout=30;";
+    const QByteArray port = "odbc_attributes=Port=" + QByteArray::number(m_server->port()) + ';';
+    content.replace(QByteArray("odbc_attributes="), port);
+    if (!testsupport::putFile(m_dir.filePath(QStringLiteral("install.ini")), content + '\n'))
+        qFatal("install.ini cannot be written");
+    return data::InstallSettings::load(m_dir.path());
+}
+
+std::unique_ptr<data::Connection> SqlServerTest::connectTo(const QString &database,
+                                                           const data::InstallSettings &install,
+                                                           const QString &userName, const QString &secret)
+{
+    auto connection = std::make_unique<data::Connection>();
+    connection->setConnectionText(data::suiteConnectionText(install.odbcDriver, QStringLiteral("127.0.0.1"), database,
+                                                            userName, secret, install.odbcAttributes));
+    connection->setLoginTimeout(5);
+    connection->open();
+    return connection;
+}
+
+QString SqlServerTest::failureOf(data::Connection &connection, const QString &sql, qint64 *elapsedMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QString message = QStringLiteral("<no failure>");
+    try {
+        connection.open();
+        data::Query query(&connection);
+        query.setSql(sql);
+        query.open();
+        while (!query.atEnd())
+            query.next();
+    } catch (const data::Failure &failure) {
+        message = failure.message();
+    }
+    *elapsedMs = timer.elapsed();
+    return message;
+}
+
+std::vector<data::GoodsRow> SqlServerTest::lookUp(data::LookupKind kind, const QString &text)
+{
+    return data::fetchGoods(*m_account, data::goodsQuery(kind, text));
+}
+
+void SqlServerTest::accountSetList()
+{
+    const auto system = connectTo(systemDatabase, m_install);
+    data::Query qryDB(system.get());
+    QCOMPARE(data::readAccountSets(qryDB), accountSets);
+    // The names are varchar in the server's Chinese collation: they crossed the line as GBK.
+    QCOMPARE(testsupport::TdsServer::columnType(QStringLiteral("name")), QStringLiteral("varchar(100)"));
+
+    // Prepared and run in one call, then let go.
+    const std::vector<testsupport::TdsServer::Request> requests = m_server->requests();
+    QCOMPARE(requests.size(), size_t(2));
+    QCOMPARE(requests[0].procedure, QStringLiteral("sp_prepexec"));
+    QCOMPARE(requests[0].database, systemDatabase);
+    QCOMPARE(requests[0].sql, QStringLiteral("select name from accset"));
+    QVERIFY(requests[0].parameters.empty());
+    QCOMPARE(requests[1].procedure, QStringLiteral("sp_unprepare"));
+}
+
+void SqlServerTest::findsItsOwnRows_data()
+{
+    QTest::addColumn<data::LookupKind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("codes");  // the captions found, in any order
+
+    for (const testsupport::LookupFinds &c : testsupport::lookupFindsCases())
+        QTest::newRow(c.name) << c.kind << c.text << c.codes;
+}
+
+void SqlServerTest::findsItsOwnRows()
+{
+    QFETCH(data::LookupKind, kind);
+    QFETCH(QString, text);
+    QFETCH(QStringList, codes);
+
+    QStringList found;
+    for (const data::GoodsRow &row : lookUp(kind, text))
+        found << row[0];
+    found.sort();
+    codes.sort();
+    QCOMPARE(found, codes);
+}
+
+void SqlServerTest::rowsReadAsTheListShowsThem_data()
+{
+    QTest::addColumn<data::LookupKind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("row");
+
+    for (const testsupport::LookupRow &c : testsupport::lookupRowCases())
+        QTest::newRow(c.name) << c.kind << c.text << c.row;
+}
+
+void SqlServerTest::rowsReadAsTheListShowsThem()
+{
+    QFETCH(data::LookupKind, kind);
+    QFETCH(QString, text);
+    QFETCH(QStringList, row);
+
+    const std::vector<data::GoodsRow> rows = lookUp(kind, text);
+    QCOMPARE(rows.size(), size_t(1));
+    QCOMPARE(QStringList(rows[0].begin(), rows[0].end()), row);
+}
+
+void SqlServerTest::valuesReachTheServerBound_data()
+{
+    QTest::addColumn<data::LookupKind>("kind");
+    QTest::addColumn<QString>("text");
+
+    using K = data::LookupKind;
+    QTest::newRow("barcode") << K::Barcode << QStringLiteral("6901234567892 ");
+    QTest::newRow("code with a quote") << K::Code << QStringLiteral("A0' or '1'='1");
+    QTest::newRow("Chinese name") << K::Name << QStringLiteral("红茶");
+    QTest::newRow("purchase order") << K::PurchaseOrder << QStringLiteral("CG-001'; drop table l_goods; --");
+    QTest::newRow("sales order") << K::SalesOrder << QStringLiteral("XS-001");
+    // Beyond SQL Server's 4,000 characters of a plain nvarchar parameter.
+    QTest::newRow("name of 4,001 characters") << K::Name << QString(3999, QChar(u'长'));
+}
+
+void SqlServerTest::valuesReachTheServerBound()
+{
+    QFETCH(data::LookupKind, kind);
+    QFETCH(QString, text);
+
+    const data::GoodsQuery query = data::goodsQuery(kind, text);
+    lookUp(kind, text);
+    const std::vector<testsupport::TdsServer::Request> requests = m_server->requests();
+    QVERIFY(!requests.empty());
+    for (const testsupport::TdsServer::Request &request : requests)
+        QVERIFY2(!request.sql.contains(text), qPrintable(request.sql));
+
+    // One statement, its text as the program wrote it, the value bound once as Unicode text
+    // of exactly its length, in the request that runs it.
+    std::vector<testsupport::TdsServer::Request> runs;
+    for (const testsupport::TdsServer::Request &request : requests)
+        if (!request.parameters.empty())
+            runs.push_back(request);
+    QCOMPARE(runs.size(), size_t(1));
+    const testsupport::TdsServer::Request &run = runs[0];
+    QCOMPARE(run.kind, QStringLiteral("rpc"));
+    QCOMPARE(run.procedure, QStringLiteral("sp_prepexec"));
+    QCOMPARE(run.database, accountDatabase);
+    QCOMPARE(run.sql, withNumberedParameters(query.sql));
+    QCOMPARE(run.parameters.size(), size_t(1));
+    const QString value = query.binds.at(0);
+    QCOMPARE(run.parameters[0].value, value);
+    const QString type = value.size() > 4000 ? QStringLiteral("nvarchar(max)")
+                                             : QStringLiteral("nvarchar(%1)").arg(value.size());
+    QCOMPARE(run.parameters[0].type, type);
+    QCOMPARE(run.declarations, QStringLiteral("@P1 %1").arg(type.toUpper()));
+}
+
+void SqlServerTest::everyTypeAndNull()
+{
+    data::Query query(m_account.get());
+    query.setSql(QStringLiteral("select t_int, t_money, t_float, t_numeric, t_varchar, t_char, t_nvarchar from typed"));
+    query.open();
+    const QStringList types{QStringLiteral("int"), QStringLiteral("money"), QStringLiteral("float"),
+                            QStringLiteral("numeric(18,4)"), QStringLiteral("varchar(20)"), QStringLiteral("char(8)"),
+                            QStringLiteral("nvarchar(20)")};
+    for (int c = 0; c < query.columnCount(); ++c)
+        QCOMPARE(testsupport::TdsServer::columnType(query.columnName(c)), types.at(c));
+
+    QVERIFY(!query.atEnd());
+    // The varchar and char values went as GBK bytes, the char padded to its length, the
+    // nvarchar as UTF-16 (the euro sign is in no Chinese code page).
+    const QStringList texts{QStringLiteral("-42"), QStringLiteral("1234567.8912"), QStringLiteral("2.5"),
+                            QStringLiteral("-99.9999"), QStringLiteral("冰红茶 "), QStringLiteral("瓶") + QString(6, QLatin1Char(' ')),
+                            QStringLiteral("果汁€")};
+    for (int c = 0; c < query.columnCount(); ++c) {
+        QVERIFY(!query.isNull(c));
+        QCOMPARE(query.text(c), texts.at(c));
+    }
+    QCOMPARE(query.number(1), 1234567.8912);
+    QCOMPARE(query.number(2), 2.5);
+    QCOMPARE(query.number(3), -99.9999);
+
+    query.next();
+    QVERIFY(!query.atEnd());
+    for (int c = 0; c < query.columnCount(); ++c) {
+        QVERIFY2(query.isNull(c), qPrintable(query.columnName(c)));
+        QCOMPARE(query.text(c), QString());
+        QCOMPARE(query.number(c), 0.0);
+    }
+    query.next();
+    QVERIFY(query.atEnd());
+}
+
+void SqlServerTest::serverRefusalsSurfaceWhole_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("userName");
+    QTest::addColumn<QString>("secret");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("messages");  // in the failure, each whole
+
+    const QString f = QStringLiteral("[FreeTDS][SQL Server]");
+    const QString anySql = QStringLiteral("select name from accset");
+    QTest::newRow("wrong password") << systemDatabase << user << QStringLiteral("tds;Wrong") << anySql
+                                    << QStringList{f + QStringLiteral("Login failed for user 'sa'.")};
+    QTest::newRow("unknown user") << systemDatabase << QStringLiteral("店员") << password << anySql
+                                  << QStringList{f + QStringLiteral("Login failed for user '店员'.")};
+    // The password typed into the user box comes back in the server's text: masked there too.
+    QTest::newRow("password as the user name") << systemDatabase << password << password << anySql
+                                               << QStringList{f + QStringLiteral("Login failed for user '***'.")};
+    QTest::newRow("missing account set")
+        << QStringLiteral("acc_分店") << user << password << anySql
+        << QStringList{f + QStringLiteral("Cannot open database \"acc_分店\" requested by the login. The login failed."),
+                       f + QStringLiteral("Login failed for user 'sa'.")};
+    QTest::newRow("missing table") << systemDatabase << user << password << QStringLiteral("select name from zt_set")
+                                   << QStringList{f + QStringLiteral("Invalid object name 'zt_set'.")};
+}
+
+void SqlServerTest::serverRefusalsSurfaceWhole()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, userName);
+    QFETCH(QString, secret);
+    QFETCH(QString, sql);
+    QFETCH(QStringList, messages);
+
+    data::Connection connection;
+    connection.setConnectionText(data::suiteConnectionText(m_install.odbcDriver, QStringLiteral("127.0.0.1"), database,
+                                                           userName, secret, m_install.odbcAttributes));
+    qint64 elapsed = 0;
+    const QString message = failureOf(connection, sql, &elapsed);
+    for (const QString &part : messages)
+        QVERIFY2(message.split(QLatin1Char('\n')).contains(part), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("Secret")), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("Wrong")), qPrintable(message));
+    // An answer, not a time-out.
+    QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
+}
+
+void SqlServerTest::connectionDroppedMidFetch()
+{
+    const auto bulk = connectTo(QStringLiteral("acc_Bulk"), m_install);
+    m_server->setFault(testsupport::TdsServer::Fault::DropMidResult);
+    const data::GoodsQuery all{data::goodsQuery(data::LookupKind::Code, QString())};
+    QElapsedTimer timer;
+    timer.start();
+    QString message = QStringLiteral("<no failure>");
+    try {
+        data::fetchGoods(*bulk, all);
+    } catch (const data::Failure &failure) {
+        message = failure.message();
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("[FreeTDS][SQL Server]")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("Unexpected EOF from the server")), qPrintable(message));
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+
+    // The same look-up on a new connection reads every row.
+    m_server->setFault(testsupport::TdsServer::Fault::None);
+    bulk->open();
+    QCOMPARE(int(data::fetchGoods(*bulk, all).size()), bulkCount);
+}
+
+void SqlServerTest::serverSilentAfterLogin()
+{
+    // The wait for an answer is the installation's setting, shortened here to two seconds.
+    const data::InstallSettings install = installSettings("odbc_attributes=TDS_Version=7.4;Timeout=2;");
+    m_server->setFault(testsupport::TdsServer::Fault::SilenceAfterLoginAck);
+    const auto silent = connectTo(accountDatabase, install);
+    QElapsedTimer timer;
+    timer.start();
+    QString message = QStringLiteral("<no failure>");
+    try {
+        data::fetchGoods(*silent, data::goodsQuery(data::LookupKind::Barcode, QStringLiteral("0123")));
+    } catch (const data::Failure &failure) {
+        message = failure.message();
+    }
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(message, QStringLiteral("[FreeTDS][SQL Server]Timeout expired"));
+    // The time-out, then a cancel that is not answered either: twice the setting at most.
+    QVERIFY2(elapsed >= 1900 && elapsed < 10000, qPrintable(QString::number(elapsed)));
+
+    // The line is given up: the next query fails at once, and a new connection works.
+    timer.restart();
+    try {
+        data::fetchGoods(*silent, data::goodsQuery(data::LookupKind::Barcode, QStringLiteral("0123")));
+        QFAIL("a query on the abandoned line ran");
+    } catch (const data::Failure &failure) {
+        QVERIFY2(failure.message().startsWith(QStringLiteral("[FreeTDS][SQL Server]")), qPrintable(failure.message()));
+    }
+    QVERIFY2(timer.elapsed() < 1900, qPrintable(QString::number(timer.elapsed())));
+    m_server->setFault(testsupport::TdsServer::Fault::None);
+    silent->open();
+    QCOMPARE(data::fetchGoods(*silent, data::goodsQuery(data::LookupKind::Barcode, QStringLiteral("0123"))).size(),
+             size_t(1));
+}
+
+void SqlServerTest::longResultStreamed()
+{
+    const auto bulk = connectTo(QStringLiteral("acc_Bulk"), m_install);
+    const std::vector<data::GoodsRow> rows = data::fetchGoods(*bulk, data::goodsQuery(data::LookupKind::Name, QStringLiteral("货品")));
+    QCOMPARE(int(rows.size()), bulkCount);
+    for (const int i : {1, 2, 4097, bulkCount / 2, bulkCount})
+        QCOMPARE(QStringList(rows[size_t(i - 1)].begin(), rows[size_t(i - 1)].end()), testsupport::bulkGoodsRow(i));
+}
+
+void SqlServerTest::chineseAccountSetOpens()
+{
+    // FreeTDS reads a connection text handed to its narrow entry point as Latin-1, so a
+    // Chinese database name reaches the server as the Latin-1 reading of its UTF-8 bytes. The
+    // driver manager's wide entry point, which would carry it, is not taken for non-ASCII
+    // texts, as the SQLite driver has no wide entry points.
+    QString message;
+    try {
+        connectTo(QStringLiteral("acc_总店"), m_install);
+    } catch (const data::Failure &failure) {
+        message = failure.message();
+    }
+    QEXPECT_FAIL("", "a Chinese database name does not reach FreeTDS intact", Continue);
+    QCOMPARE(message, QString());
+}
+
+void SqlServerTest::encryptionSetting_data()
+{
+    QTest::addColumn<QByteArray>("lines");  // of install.ini
+    QTest::addColumn<bool>("loggedIn");
+
+    QTest::newRow("not set") << QByteArray() << true;
+    QTest::newRow("off") << QByteArray("encryption=off\n") << true;
+    // Asked for where offered: this server offers none, so the login goes in the clear.
+    QTest::newRow("request") << QByteArray("encryption=request\n") << true;
+    QTest::newRow("require") << QByteArray("Encryption=require\n") << false;
+    QTest::newRow("require after attributes without a last ';'")
+        << QByteArray("odbc_attributes=TDS_Version=7.4\nEncryption=require\n") << false;
+}
+
+void SqlServerTest::encryptionSetting()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(bool, loggedIn);
+
+    const data::InstallSettings install = installSettings(lines);
+    const int prelogins = m_server->prelogins();
+    const int logins = m_server->logins();
+    QString message = QStringLiteral("<opened>");
+    try {
+        connectTo(systemDatabase, install);
+    } catch (const data::Failure &failure) {
+        message = failure.message();
+    }
+    QCOMPARE(m_server->prelogins(), prelogins + 1);
+    if (loggedIn) {
+        QCOMPARE(message, QStringLiteral("<opened>"));
+        QCOMPARE(m_server->logins(), logins + 1);
+    } else {
+        // Refused before the login: the password never crossed the line.
+        QCOMPARE(m_server->logins(), logins);
+        QVERIFY2(message.split(QLatin1Char('\n')).contains(QStringLiteral("[FreeTDS][SQL Server]Adaptive Server connection failed")),
+                 qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("Secret")), qPrintable(message));
+    }
+}
+
+QTEST_GUILESS_MAIN(SqlServerTest)
+#include "tst_sqlserver.moc"

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/GoodsQueries.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace testsupport {
+
+/// The goods of the look-up tests, as inserts into an account set of the suite's schema. They
+/// carry the faults found in real account sets: a NULL code, codes and names with trailing
+/// blanks, an ideographic space, a unit without a row, a brand without a row, NULL prices,
+/// and texts with quotes and LIKE wildcards.
+QString lookupFixtureRows();
+
+/// A look-up and the goods codes (the rows' captions) it finds, in any order.
+struct LookupFinds
+{
+    const char *name;
+    data::LookupKind kind;
+    QString text;
+    QStringList codes;
+};
+std::vector<LookupFinds> lookupFindsCases();
+
+/// A look-up that finds one row, and that row as the goods list shows it.
+struct LookupRow
+{
+    const char *name;
+    data::LookupKind kind;
+    QString text;
+    QStringList row;
+};
+std::vector<LookupRow> lookupRowCases();
+
+/// @p count goods as inserts into an account set of the suite's schema, each with a unit row and
+/// a brand: goods i (from 1) has the code "G" and i in six digits, the name "货品" and i, the
+/// barcode 690 and i in ten digits, and the sales price i / 100 + 0.5.
+QString bulkGoodsRows(int count);
+
+/// The row that the look-ups show for goods @p i of bulkGoodsRows().
+QStringList bulkGoodsRow(int i);
+
+} // namespace testsupport

@@ -1,0 +1,981 @@
+#include "testsupport/TdsServer.h"
+
+#include "data/CodePage.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QtEndian>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+
+// Packet types.
+constexpr quint8 sqlBatch = 0x01;
+constexpr quint8 rpcRequest = 0x03;
+constexpr quint8 tabularResult = 0x04;
+constexpr quint8 attention = 0x06;
+constexpr quint8 login7 = 0x10;
+constexpr quint8 prelogin = 0x12;
+constexpr quint8 transactionManager = 0x0e;
+
+// Tokens.
+constexpr quint8 tokenColMetadata = 0x81;
+constexpr quint8 tokenError = 0xaa;
+constexpr quint8 tokenInfo = 0xab;
+constexpr quint8 tokenReturnValue = 0xac;
+constexpr quint8 tokenLoginAck = 0xad;
+constexpr quint8 tokenReturnStatus = 0x79;
+constexpr quint8 tokenRow = 0xd1;
+constexpr quint8 tokenNbcRow = 0xd2;
+constexpr quint8 tokenEnvChange = 0xe3;
+constexpr quint8 tokenDone = 0xfd;
+constexpr quint8 tokenDoneProc = 0xfe;
+constexpr quint8 tokenDoneInProc = 0xff;
+
+constexpr quint16 doneMore = 0x0001;
+constexpr quint16 doneError = 0x0002;
+constexpr quint16 doneCount = 0x0010;
+constexpr quint16 doneAttention = 0x0020;
+
+constexpr int packetSize = 4096;
+const char serverName[] = "KALVEX-TDS";
+
+// Chinese_PRC_CI_AS: LCID 0x0804, ignore case, kana type and width; sort id 0. Clients take
+// code page 936 (GBK) from it.
+const QByteArray chineseCollation = QByteArray::fromHex("0408d00000");
+
+/// Thrown when the connection is over: the client left, or the fault dropped it.
+struct ConnectionOver
+{
+};
+
+struct Writer
+{
+    QByteArray bytes;
+
+    void u8(quint8 v) { bytes.append(char(v)); }
+    void u16(quint16 v)
+    {
+        char b[2];
+        qToLittleEndian(v, b);
+        bytes.append(b, 2);
+    }
+    void u32(quint32 v)
+    {
+        char b[4];
+        qToLittleEndian(v, b);
+        bytes.append(b, 4);
+    }
+    void u64(quint64 v)
+    {
+        char b[8];
+        qToLittleEndian(v, b);
+        bytes.append(b, 8);
+    }
+    void ucs2(const QString &text) { bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2); }
+    void bVarchar(const QString &text)
+    {
+        u8(quint8(text.size()));
+        ucs2(text);
+    }
+    void usVarchar(const QString &text)
+    {
+        u16(quint16(text.size()));
+        ucs2(text);
+    }
+    /// A token whose USHORT length follows its type byte.
+    void token(quint8 type, const Writer &body)
+    {
+        u8(type);
+        u16(quint16(body.bytes.size()));
+        bytes.append(body.bytes);
+    }
+};
+
+class Reader
+{
+public:
+    explicit Reader(const QByteArray &bytes, int pos = 0) : m_bytes(bytes), m_pos(pos) {}
+
+    bool atEnd() const { return m_pos >= m_bytes.size(); }
+    int pos() const { return m_pos; }
+    QByteArray take(int n)
+    {
+        if (n < 0 || m_pos + n > m_bytes.size())
+            throw std::runtime_error("request shorter than its lengths say");
+        const QByteArray part = m_bytes.mid(m_pos, n);
+        m_pos += n;
+        return part;
+    }
+    quint8 u8() { return quint8(take(1).at(0)); }
+    quint16 u16() { return qFromLittleEndian<quint16>(take(2).constData()); }
+    quint32 u32() { return qFromLittleEndian<quint32>(take(4).constData()); }
+    quint64 u64() { return qFromLittleEndian<quint64>(take(8).constData()); }
+    QString ucs2(int chars)
+    {
+        const QByteArray raw = take(chars * 2);
+        return QString::fromUtf16(reinterpret_cast<const char16_t *>(raw.constData()), chars);
+    }
+
+private:
+    const QByteArray &m_bytes;
+    int m_pos;
+};
+
+QString fromUcs2(const QByteArray &raw)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(raw.constData()), raw.size() / 2);
+}
+
+// ---- result types ----------------------------------------------------------------------
+
+struct ColumnType
+{
+    enum Kind { Int, Money, Float, Numeric, Varchar, Char, NVarchar } kind = NVarchar;
+    int length = 4000;  // characters of the text types (bytes for varchar and char)
+};
+
+ColumnType parseType(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\w+)(?:\\((\\d+)(?:,\\d+)?\\))?$"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    const QString base = match.captured(1);
+    const int length = match.captured(2).toInt();
+    if (base == QLatin1String("int"))
+        return {ColumnType::Int, 4};
+    if (base == QLatin1String("money"))
+        return {ColumnType::Money, 8};
+    if (base == QLatin1String("float"))
+        return {ColumnType::Float, 8};
+    if (base == QLatin1String("numeric"))
+        return {ColumnType::Numeric, 9};
+    if (base == QLatin1String("varchar"))
+        return {ColumnType::Varchar, length};
+    if (base == QLatin1String("char"))
+        return {ColumnType::Char, length};
+    return {ColumnType::NVarchar, length > 0 ? length : 4000};
+}
+
+void writeTypeInfo(Writer &w, const ColumnType &type)
+{
+    switch (type.kind) {
+    case ColumnType::Int:
+        w.u8(0x26);
+        w.u8(4);
+        break;
+    case ColumnType::Money:
+        w.u8(0x6e);
+        w.u8(8);
+        break;
+    case ColumnType::Float:
+        w.u8(0x6d);
+        w.u8(8);
+        break;
+    case ColumnType::Numeric:
+        w.u8(0x6c);
+        w.u8(9);
+        w.u8(18);
+        w.u8(4);
+        break;
+    case ColumnType::Varchar:
+    case ColumnType::Char:
+        w.u8(type.kind == ColumnType::Varchar ? 0xa7 : 0xaf);
+        w.u16(quint16(type.length));
+        w.bytes.append(chineseCollation);
+        break;
+    case ColumnType::NVarchar:
+        w.u8(0xe7);
+        w.u16(quint16(type.length * 2));
+        w.bytes.append(chineseCollation);
+        break;
+    }
+}
+
+QByteArray gbk(const QString &text)
+{
+    static thread_local const data::CodePage codePage(QStringLiteral("GBK"));
+    return codePage.fromText(text);
+}
+
+void writeValue(Writer &w, const ColumnType &type, sqlite3_stmt *statement, int column)
+{
+    switch (type.kind) {
+    case ColumnType::Int:
+        w.u8(4);
+        w.u32(quint32(qint32(sqlite3_column_int64(statement, column))));
+        break;
+    case ColumnType::Money: {
+        const qint64 scaled = std::llround(sqlite3_column_double(statement, column) * 10000.0);
+        w.u8(8);
+        w.u32(quint32(quint64(scaled) >> 32));
+        w.u32(quint32(quint64(scaled) & 0xffffffffu));
+        break;
+    }
+    case ColumnType::Float: {
+        const double value = sqlite3_column_double(statement, column);
+        quint64 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        w.u8(8);
+        w.u64(bits);
+        break;
+    }
+    case ColumnType::Numeric: {
+        const qint64 scaled = std::llround(sqlite3_column_double(statement, column) * 10000.0);
+        w.u8(9);
+        w.u8(scaled < 0 ? 0 : 1);
+        w.u64(quint64(scaled < 0 ? -scaled : scaled));
+        break;
+    }
+    case ColumnType::Varchar:
+    case ColumnType::Char: {
+        QByteArray bytes = gbk(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column))));
+        if (type.kind == ColumnType::Char && bytes.size() < type.length)
+            bytes.append(type.length - bytes.size(), ' ');
+        w.u16(quint16(bytes.size()));
+        w.bytes.append(bytes);
+        break;
+    }
+    case ColumnType::NVarchar: {
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
+        w.u16(quint16(text.size() * 2));
+        w.ucs2(text);
+        break;
+    }
+    }
+}
+
+void writeDone(Writer &w, quint8 token, quint16 status, quint16 command, quint64 rows)
+{
+    w.u8(token);
+    w.u16(status);
+    w.u16(command);
+    w.u64(rows);
+}
+
+void writeMessage(Writer &w, quint8 token, quint32 number, quint8 state, quint8 severity, const QString &text)
+{
+    Writer body;
+    body.u32(number);
+    body.u8(state);
+    body.u8(severity);
+    body.usVarchar(text);
+    body.bVarchar(QString::fromLatin1(serverName));
+    body.bVarchar(QString());
+    body.u32(1);
+    w.token(token, body);
+}
+
+void writeEnvChange(Writer &w, quint8 type, const QString &newValue, const QString &oldValue)
+{
+    Writer body;
+    body.u8(type);
+    body.bVarchar(newValue);
+    body.bVarchar(oldValue);
+    w.token(tokenEnvChange, body);
+}
+
+struct SqlError
+{
+    quint32 number;
+    quint8 severity;
+    QString text;
+};
+
+} // namespace
+
+// ---- one client connection ---------------------------------------------------------------
+
+class TdsServer::Session
+{
+public:
+    Session(TdsServer &server, int socket) : m_server(server), m_socket(socket) {}
+    ~Session()
+    {
+        if (m_db)
+            sqlite3_close(m_db);
+    }
+
+    void run()
+    {
+        try {
+            serve();
+        } catch (const ConnectionOver &) {
+        } catch (const std::exception &) {
+            // A request this server cannot read: the client sees the connection end.
+        }
+        ::shutdown(m_socket, SHUT_RDWR);
+    }
+
+private:
+    // ---- packets ----
+
+    void readExactly(char *into, size_t n)
+    {
+        while (n > 0) {
+            const ssize_t got = ::recv(m_socket, into, n, 0);
+            if (got <= 0)
+                throw ConnectionOver{};
+            into += got;
+            n -= size_t(got);
+        }
+    }
+
+    /// The next message: its type and its payload over all packets.
+    std::pair<quint8, QByteArray> readMessage()
+    {
+        QByteArray payload;
+        quint8 type = 0;
+        for (;;) {
+            char header[8];
+            readExactly(header, 8);
+            type = quint8(header[0]);
+            const quint16 length = qFromBigEndian<quint16>(header + 2);
+            if (length < 8)
+                throw ConnectionOver{};
+            QByteArray part(length - 8, Qt::Uninitialized);
+            readExactly(part.data(), size_t(part.size()));
+            payload.append(part);
+            if (header[1] & 0x01)
+                return {type, payload};
+        }
+    }
+
+    void sendPacket(const char *data, int size, bool last)
+    {
+        char header[8] = {char(tabularResult), char(last ? 1 : 0), 0, 0, 0, 0, char(++m_packetId), 0};
+        qToBigEndian(quint16(size + 8), header + 2);
+        QByteArray packet(header, 8);
+        packet.append(data, size);
+        const char *p = packet.constData();
+        qsizetype left = packet.size();
+        while (left > 0) {
+            const ssize_t sent = ::send(m_socket, p, size_t(left), MSG_NOSIGNAL);
+            if (sent <= 0)
+                throw ConnectionOver{};
+            p += sent;
+            left -= sent;
+        }
+        ++m_packetsOfReply;
+        if (m_dropAfter > 0 && m_packetsOfReply >= m_dropAfter) {
+            ::shutdown(m_socket, SHUT_RDWR);
+            throw ConnectionOver{};
+        }
+    }
+
+    /// Sends the full packets of @p w and keeps the rest for later.
+    void flushFull(Writer &w)
+    {
+        constexpr int payload = packetSize - 8;
+        int offset = 0;
+        while (w.bytes.size() - offset > payload) {
+            sendPacket(w.bytes.constData() + offset, payload, false);
+            offset += payload;
+        }
+        w.bytes.remove(0, offset);
+    }
+
+    void finish(Writer &w)
+    {
+        flushFull(w);
+        sendPacket(w.bytes.constData(), int(w.bytes.size()), true);
+        w.bytes.clear();
+        m_packetsOfReply = 0;
+    }
+
+    // ---- the conversation ----
+
+    void serve()
+    {
+        auto [type, payload] = readMessage();
+        if (type != prelogin)
+            return;
+        {
+            std::lock_guard lock(m_server.m_mutex);
+            ++m_server.m_prelogins;
+        }
+        answerPrelogin();
+        std::tie(type, payload) = readMessage();
+        if (type != login7)
+            return;  // a client that wanted encryption would now start the TLS handshake
+        if (!answerLogin(payload))
+            return;
+        if (fault() == Fault::SilenceAfterLoginAck) {
+            for (;;)
+                readMessage();
+        }
+        for (;;) {
+            std::tie(type, payload) = readMessage();
+            m_dropAfter = fault() == Fault::DropMidResult ? 2 : 0;
+            switch (type) {
+            case sqlBatch:
+                answerBatch(payload);
+                break;
+            case rpcRequest:
+                answerRpc(payload);
+                break;
+            case attention:
+            case transactionManager: {
+                Writer w;
+                writeDone(w, tokenDone, type == attention ? doneAttention : 0, 0, 0);
+                finish(w);
+                break;
+            }
+            default:
+                return;
+            }
+        }
+    }
+
+    Fault fault() const
+    {
+        std::lock_guard lock(m_server.m_mutex);
+        return m_server.m_fault;
+    }
+
+    void answerPrelogin()
+    {
+        // VERSION, ENCRYPTION (2: not supported), INSTOPT, THREADID, MARS.
+        const quint8 tokens[] = {0, 1, 2, 3, 4};
+        const QByteArray values[] = {QByteArray::fromHex("100007d00000"), QByteArray(1, 2), QByteArray(1, 0),
+                                     QByteArray(4, 0), QByteArray(1, 0)};
+        QByteArray header, data;
+        const int headerSize = 5 * 5 + 1;
+        for (int i = 0; i < 5; ++i) {
+            char entry[5];
+            entry[0] = char(tokens[i]);
+            qToBigEndian(quint16(headerSize + data.size()), entry + 1);
+            qToBigEndian(quint16(values[i].size()), entry + 3);
+            header.append(entry, 5);
+            data.append(values[i]);
+        }
+        header.append(char(0xff));
+        Writer w;
+        w.bytes = header + data;
+        finish(w);
+    }
+
+    static QString loginField(const QByteArray &payload, int at, bool password = false)
+    {
+        Reader r(payload, at);
+        const int offset = r.u16();
+        const int chars = r.u16();
+        QByteArray raw = payload.mid(offset, chars * 2);
+        if (password) {
+            for (char &c : raw) {
+                const quint8 b = quint8(c) ^ 0xa5;
+                c = char(quint8((b << 4) | (b >> 4)));
+            }
+        }
+        return fromUcs2(raw);
+    }
+
+    bool answerLogin(const QByteArray &payload)
+    {
+        if (payload.size() < 94)
+            return false;
+        const QString user = loginField(payload, 40);
+        const QString password = loginField(payload, 44, true);
+        QString database = loginField(payload, 68);
+        if (database.isEmpty())
+            database = QStringLiteral("master");
+        QString script;
+        bool known = database == QLatin1String("master");
+        {
+            std::lock_guard lock(m_server.m_mutex);
+            ++m_server.m_logins;
+            for (const auto &[name, content] : m_server.m_databases) {
+                if (name.compare(database, Qt::CaseInsensitive) == 0) {
+                    known = true;
+                    database = name;
+                    script = content;
+                }
+            }
+        }
+        Writer w;
+        const QString loginFailed = QStringLiteral("Login failed for user '%1'.").arg(user);
+        if (user != m_server.m_user || password != m_server.m_password) {
+            writeMessage(w, tokenError, 18456, 1, 14, loginFailed);
+            writeDone(w, tokenDone, doneError, 0, 0);
+            finish(w);
+            return false;
+        }
+        if (!known) {
+            writeMessage(w, tokenError, 4060, 1, 11,
+                         QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(database));
+            writeMessage(w, tokenError, 18456, 1, 14, loginFailed);
+            writeDone(w, tokenDone, doneError, 0, 0);
+            finish(w);
+            return false;
+        }
+        openDatabase(script);
+        m_database = database;
+        writeEnvChange(w, 1, database, QStringLiteral("master"));
+        writeMessage(w, tokenInfo, 5701, 2, 0, QStringLiteral("Changed database context to '%1'.").arg(database));
+        {
+            Writer body;
+            body.u8(7);
+            body.u8(quint8(chineseCollation.size()));
+            body.bytes.append(chineseCollation);
+            body.u8(0);
+            w.token(tokenEnvChange, body);
+        }
+        writeEnvChange(w, 2, QStringLiteral("us_english"), QString());
+        writeMessage(w, tokenInfo, 5703, 1, 0, QStringLiteral("Changed language setting to us_english."));
+        {
+            Writer body;
+            body.u8(1);
+            body.bytes.append(QByteArray::fromHex("74000004"));
+            body.bVarchar(QStringLiteral("Microsoft SQL Server"));
+            body.bytes.append(QByteArray::fromHex("10000fa0"));
+            w.token(tokenLoginAck, body);
+        }
+        writeEnvChange(w, 4, QString::number(packetSize), QString::number(packetSize));
+        writeDone(w, tokenDone, 0, 0, 0);
+        finish(w);
+        return true;
+    }
+
+    void openDatabase(const QString &script)
+    {
+        if (sqlite3_open(":memory:", &m_db) != SQLITE_OK)
+            throw std::runtime_error("no in-memory database");
+        char *error = nullptr;
+        if (sqlite3_exec(m_db, script.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string message = error ? error : "error";
+            sqlite3_free(error);
+            throw std::runtime_error(message);
+        }
+    }
+
+    void record(Request request)
+    {
+        request.database = m_database;
+        std::lock_guard lock(m_server.m_mutex);
+        m_server.m_requests.push_back(std::move(request));
+    }
+
+    static QString skipHeaders(Reader &r)
+    {
+        const quint32 total = r.u32();
+        r.take(int(total) - 4);
+        return QString();
+    }
+
+    void answerBatch(const QByteArray &payload)
+    {
+        Reader r(payload);
+        skipHeaders(r);
+        Request request;
+        request.kind = QStringLiteral("batch");
+        request.sql = fromUcs2(payload.mid(r.pos()));
+        record(request);
+        Writer w;
+        const QString trimmed = request.sql.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("set "), Qt::CaseInsensitive)) {
+            writeDone(w, tokenDone, 0, 0, 0);
+        } else {
+            runStatement(w, request.sql, {}, false);
+        }
+        finish(w);
+    }
+
+    // ---- RPC ----
+
+    Parameter readParameter(Reader &r)
+    {
+        Parameter p;
+        p.name = r.ucs2(r.u8());
+        r.u8();  // status
+        const quint8 type = r.u8();
+        switch (type) {
+        case 0x26: {  // INTN
+            const int max = r.u8();
+            p.type = max == 8 ? QStringLiteral("bigint") : QStringLiteral("int");
+            const int len = r.u8();
+            const QByteArray raw = r.take(len);
+            if (len == 4)
+                p.value = QString::number(qFromLittleEndian<qint32>(raw.constData()));
+            else if (len == 8)
+                p.value = QString::number(qFromLittleEndian<qint64>(raw.constData()));
+            break;
+        }
+        case 0x38:
+            p.type = QStringLiteral("int");
+            p.value = QString::number(qint32(r.u32()));
+            break;
+        case 0xe7:
+        case 0xef:
+        case 0xa7:
+        case 0xaf: {
+            const bool wide = type == 0xe7 || type == 0xef;
+            const QString base = type == 0xe7 ? QStringLiteral("nvarchar") : type == 0xef ? QStringLiteral("nchar")
+                                 : type == 0xa7 ? QStringLiteral("varchar") : QStringLiteral("char");
+            const quint16 max = r.u16();
+            r.take(5);  // collation
+            QByteArray raw;
+            if (max == 0xffff) {
+                p.type = base + QStringLiteral("(max)");
+                const quint64 total = r.u64();
+                if (total != ~quint64(0)) {
+                    for (quint32 chunk = r.u32(); chunk != 0; chunk = r.u32())
+                        raw.append(r.take(int(chunk)));
+                }
+            } else {
+                p.type = QStringLiteral("%1(%2)").arg(base).arg(wide ? max / 2 : max);
+                const quint16 len = r.u16();
+                if (len != 0xffff)
+                    raw = r.take(len);
+            }
+            p.value = wide ? fromUcs2(raw) : QString::fromLatin1(raw);
+            break;
+        }
+        case 0x63:
+        case 0x23: {
+            p.type = type == 0x63 ? QStringLiteral("ntext") : QStringLiteral("text");
+            r.u32();
+            r.take(5);
+            const quint32 len = r.u32();
+            if (len != 0xffffffffu) {
+                const QByteArray raw = r.take(int(len));
+                p.value = type == 0x63 ? fromUcs2(raw) : QString::fromLatin1(raw);
+            }
+            break;
+        }
+        default:
+            throw std::runtime_error("a parameter type this server does not read");
+        }
+        return p;
+    }
+
+    void answerRpc(const QByteArray &payload)
+    {
+        Reader r(payload);
+        skipHeaders(r);
+        Request request;
+        request.kind = QStringLiteral("rpc");
+        const quint16 nameLength = r.u16();
+        if (nameLength == 0xffff) {
+            static const QHash<int, QString> names{{10, QStringLiteral("sp_executesql")}, {11, QStringLiteral("sp_prepare")},
+                                                   {12, QStringLiteral("sp_execute")}, {13, QStringLiteral("sp_prepexec")},
+                                                   {15, QStringLiteral("sp_unprepare")}};
+            const int id = r.u16();
+            request.procedure = names.value(id, QStringLiteral("proc#%1").arg(id));
+        } else {
+            request.procedure = r.ucs2(nameLength);
+        }
+        r.u16();  // option flags
+        std::vector<Parameter> all;
+        while (!r.atEnd())
+            all.push_back(readParameter(r));
+
+        const QString &proc = request.procedure;
+        Writer w;
+        std::vector<Parameter> values;
+        QString sql;
+        std::optional<int> returnHandle;
+        if (proc == QLatin1String("sp_executesql") && !all.empty()) {
+            sql = all[0].value;
+            if (all.size() > 1)
+                request.declarations = all[1].value;
+            values.assign(all.begin() + std::min<size_t>(2, all.size()), all.end());
+        } else if ((proc == QLatin1String("sp_prepare") || proc == QLatin1String("sp_prepexec")) && all.size() >= 3) {
+            request.declarations = all[1].value;
+            sql = all[2].value;
+            m_prepared.push_back(sql);
+            returnHandle = int(m_prepared.size());
+            if (proc == QLatin1String("sp_prepexec"))
+                values.assign(all.begin() + 3, all.end());
+        } else if (proc == QLatin1String("sp_execute") && !all.empty()) {
+            const int handle = all[0].value.toInt();
+            if (handle >= 1 && handle <= int(m_prepared.size()))
+                sql = m_prepared[size_t(handle - 1)];
+            values.assign(all.begin() + 1, all.end());
+        } else if (proc == QLatin1String("sp_unprepare")) {
+        } else {
+            values = all;
+        }
+        request.sql = sql;
+        request.parameters = values;
+        record(request);
+
+        if (proc == QLatin1String("sp_prepare")) {
+            writeReturnHandle(w, *returnHandle);
+        } else if (!sql.isEmpty()) {
+            if (returnHandle)
+                writeReturnHandle(w, *returnHandle);
+            QStringList binds;
+            for (const Parameter &p : values)
+                binds << p.value;
+            if (!runStatement(w, sql, binds, true)) {
+                finish(w);
+                return;
+            }
+        } else if (proc != QLatin1String("sp_unprepare")) {
+            writeMessage(w, tokenError, 2812, 62, 16, QStringLiteral("Could not find stored procedure '%1'.").arg(proc));
+            writeDone(w, tokenDoneProc, doneError, 0, 0);
+            finish(w);
+            return;
+        }
+        w.u8(tokenReturnStatus);
+        w.u32(0);
+        writeDone(w, tokenDoneProc, 0, 0xe0, 0);
+        finish(w);
+    }
+
+    void writeReturnHandle(Writer &w, int handle)
+    {
+        w.u8(tokenReturnValue);
+        w.u16(0);
+        w.bVarchar(QStringLiteral("@handle"));
+        w.u8(1);   // output parameter
+        w.u32(0);  // user type
+        w.u16(0);  // flags
+        w.u8(0x26);
+        w.u8(4);
+        w.u8(4);
+        w.u32(quint32(handle));
+    }
+
+    // ---- statements ----
+
+    static SqlError translate(const QString &sqliteMessage)
+    {
+        static const QRegularExpression noTable(QStringLiteral("^no such table: (?:\\w+\\.)?(.+)$"));
+        const QRegularExpressionMatch match = noTable.match(sqliteMessage);
+        if (match.hasMatch())
+            return {208, 16, QStringLiteral("Invalid object name '%1'.").arg(match.captured(1))};
+        static const QRegularExpression noColumn(QStringLiteral("^no such column: (?:\\w+\\.)?(.+)$"));
+        const QRegularExpressionMatch column = noColumn.match(sqliteMessage);
+        if (column.hasMatch())
+            return {207, 16, QStringLiteral("Invalid column name '%1'.").arg(column.captured(1))};
+        return {102, 15, QStringLiteral("Incorrect syntax: %1").arg(sqliteMessage)};
+    }
+
+    /// Runs @p sql and writes its result or its error, ended by DONE (a batch) or DONEINPROC
+    /// (inside an RPC). Returns false after an error, which in an RPC ends with DONEPROC.
+    bool runStatement(Writer &w, QString sql, const QStringList &binds, bool inRpc)
+    {
+        static const QRegularExpression placeholder(QStringLiteral("@P(\\d+)"));
+        sql.replace(placeholder, QStringLiteral("?\\1"));
+        sqlite3_stmt *statement = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &statement, nullptr);
+        // A dropped connection leaves by exception in the middle of the rows.
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> finalize(statement, sqlite3_finalize);
+        const auto fail = [&](const QString &message) {
+            const SqlError error = translate(message);
+            writeMessage(w, tokenError, error.number, 1, error.severity, error.text);
+            writeDone(w, inRpc ? tokenDoneProc : tokenDone, doneError, 0xc1, 0);
+            return false;
+        };
+        if (rc != SQLITE_OK)
+            return fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        for (int i = 0; i < binds.size(); ++i) {
+            const QByteArray value = binds.at(i).toUtf8();
+            sqlite3_bind_text(statement, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        }
+        rc = sqlite3_step(statement);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        const int count = sqlite3_column_count(statement);
+        quint64 rows = 0;
+        if (count > 0) {
+            std::vector<ColumnType> types;
+            w.u8(tokenColMetadata);
+            w.u16(quint16(count));
+            for (int c = 0; c < count; ++c) {
+                const QString name = QString::fromUtf8(sqlite3_column_name(statement, c));
+                QString type = columnType(name);
+                if (type.isEmpty()) {
+                    const int kind = rc == SQLITE_ROW ? sqlite3_column_type(statement, c) : SQLITE_TEXT;
+                    type = kind == SQLITE_INTEGER ? QStringLiteral("int")
+                           : kind == SQLITE_FLOAT ? QStringLiteral("float") : QStringLiteral("nvarchar(4000)");
+                }
+                types.push_back(parseType(type));
+                w.u32(0);
+                w.u16(0x0009);  // nullable, updatability unknown
+                writeTypeInfo(w, types.back());
+                w.bVarchar(name);
+            }
+            for (; rc == SQLITE_ROW; rc = sqlite3_step(statement)) {
+                bool anyNull = false;
+                for (int c = 0; c < count; ++c)
+                    anyNull = anyNull || sqlite3_column_type(statement, c) == SQLITE_NULL;
+                if (anyNull) {
+                    // NBCROW: a bitmap of the NULL columns, then the other values only.
+                    w.u8(tokenNbcRow);
+                    QByteArray bitmap((count + 7) / 8, 0);
+                    for (int c = 0; c < count; ++c)
+                        if (sqlite3_column_type(statement, c) == SQLITE_NULL)
+                            bitmap[c / 8] = char(bitmap[c / 8] | (1 << (c % 8)));
+                    w.bytes.append(bitmap);
+                    for (int c = 0; c < count; ++c)
+                        if (sqlite3_column_type(statement, c) != SQLITE_NULL)
+                            writeValue(w, types[size_t(c)], statement, c);
+                } else {
+                    w.u8(tokenRow);
+                    for (int c = 0; c < count; ++c)
+                        writeValue(w, types[size_t(c)], statement, c);
+                }
+                ++rows;
+                if (w.bytes.size() > packetSize)
+                    flushFull(w);
+            }
+            if (rc != SQLITE_DONE)
+                return fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        } else {
+            rows = quint64(sqlite3_changes(m_db));
+        }
+        writeDone(w, inRpc ? tokenDoneInProc : tokenDone, doneCount | (inRpc ? doneMore : 0), count > 0 ? 0xc1 : 0xc3,
+                  rows);
+        return true;
+    }
+
+    TdsServer &m_server;
+    int m_socket;
+    quint8 m_packetId = 0;
+    int m_packetsOfReply = 0;
+    int m_dropAfter = 0;
+    sqlite3 *m_db = nullptr;
+    QString m_database;
+    std::vector<QString> m_prepared;
+};
+
+// ---- the server ------------------------------------------------------------------------
+
+TdsServer::TdsServer(QString user, QString password) : m_user(std::move(user)), m_password(std::move(password))
+{
+    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (m_listener < 0)
+        throw std::runtime_error("no socket for the test server");
+    const int on = 1;
+    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+        || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0
+        || ::listen(m_listener, 16) != 0) {
+        ::close(m_listener);
+        throw std::runtime_error("the test server cannot listen on 127.0.0.1");
+    }
+    m_port = ntohs(address.sin_port);
+    m_acceptor = std::thread([this] { acceptLoop(); });
+}
+
+TdsServer::~TdsServer()
+{
+    m_stopping = true;
+    ::shutdown(m_listener, SHUT_RDWR);
+    m_acceptor.join();
+    ::close(m_listener);
+    std::vector<std::thread> sessions;
+    {
+        std::lock_guard lock(m_mutex);
+        for (int client : m_clients)
+            ::shutdown(client, SHUT_RDWR);
+        sessions.swap(m_sessions);
+    }
+    for (std::thread &session : sessions)
+        session.join();
+    for (int client : m_clients)
+        ::close(client);
+}
+
+void TdsServer::acceptLoop()
+{
+    while (!m_stopping) {
+        const int client = ::accept(m_listener, nullptr, nullptr);
+        if (client < 0) {
+            if (m_stopping)
+                return;
+            continue;
+        }
+        std::lock_guard lock(m_mutex);
+        if (m_stopping) {
+            ::close(client);
+            return;
+        }
+        m_clients.push_back(client);
+        m_sessions.emplace_back([this, client] { Session(*this, client).run(); });
+    }
+}
+
+void TdsServer::addDatabase(const QString &name, const QString &sqliteScript)
+{
+    std::lock_guard lock(m_mutex);
+    m_databases.emplace_back(name, sqliteScript);
+}
+
+void TdsServer::setFault(Fault fault)
+{
+    std::lock_guard lock(m_mutex);
+    m_fault = fault;
+}
+
+std::vector<TdsServer::Request> TdsServer::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+void TdsServer::clearRequests()
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+}
+
+int TdsServer::prelogins() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_prelogins;
+}
+
+int TdsServer::logins() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_logins;
+}
+
+QString TdsServer::columnType(const QString &columnName)
+{
+    // The suite's goods columns, with a mix of the types its versions use for prices.
+    static const QHash<QString, QString> types{
+        {QStringLiteral("code"), QStringLiteral("varchar(40)")},
+        {QStringLiteral("name"), QStringLiteral("varchar(100)")},
+        {QStringLiteral("shortname"), QStringLiteral("nvarchar(60)")},
+        {QStringLiteral("specs"), QStringLiteral("char(20)")},
+        {QStringLiteral("unit"), QStringLiteral("char(10)")},
+        {QStringLiteral("brand"), QStringLiteral("nvarchar(60)")},
+        {QStringLiteral("barcode"), QStringLiteral("varchar(40)")},
+        {QStringLiteral("sprice"), QStringLiteral("money")},
+        {QStringLiteral("lprice1"), QStringLiteral("numeric(18,4)")},
+        {QStringLiteral("lprice2"), QStringLiteral("float")},
+        {QStringLiteral("lprice3"), QStringLiteral("money")},
+        {QStringLiteral("lprice4"), QStringLiteral("float")},
+        {QStringLiteral("lprice5"), QStringLiteral("numeric(18,4)")},
+        {QStringLiteral("t_int"), QStringLiteral("int")},
+        {QStringLiteral("t_money"), QStringLiteral("money")},
+        {QStringLiteral("t_float"), QStringLiteral("float")},
+        {QStringLiteral("t_numeric"), QStringLiteral("numeric(18,4)")},
+        {QStringLiteral("t_varchar"), QStringLiteral("varchar(20)")},
+        {QStringLiteral("t_char"), QStringLiteral("char(8)")},
+        {QStringLiteral("t_nvarchar"), QStringLiteral("nvarchar(20)")},
+    };
+    return types.value(columnName.toLower());
+}
+
+} // namespace testsupport

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+/// A scripted Microsoft SQL Server for tests: it speaks TDS 7.4 on a free 127.0.0.1 port, in
+/// threads of this process, to as many connections as the test opens.
+///
+/// It answers PRELOGIN without encryption, checks LOGIN7 against one user and password and
+/// the databases it was given, and answers SQL batches and the RPCs sp_executesql,
+/// sp_prepare, sp_execute, sp_prepexec and sp_unprepare. Statements run on an in-memory
+/// SQLite copy of the database (placeholders @P1... bound to the RPC's values), so the
+/// program's own query texts are answered without a parser of ours; the results go back with
+/// SQL Server's types (see columnType()): varchar and char in Chinese_PRC_CI_AS carrying GBK
+/// bytes, char padded, nvarchar in UTF-16, money, float, numeric(18,4) and int, NULL in each.
+/// Failures come back as SQL Server's own errors: 18456 for a refused login, 4060 for a
+/// missing database, 208 for a missing table.
+///
+/// Every batch and RPC received is recorded with its parameters and their declared types.
+class TdsServer
+{
+public:
+    enum class Fault {
+        None,
+        /// Answers the login, then reads and never answers again.
+        SilenceAfterLoginAck,
+        /// Sends the first two packets of a query's result, then closes the connection.
+        DropMidResult,
+    };
+
+    struct Parameter
+    {
+        QString name;
+        QString type;   ///< as SQL Server declares it: "nvarchar(13)", "int", "ntext"
+        QString value;  ///< NULL reads as empty text
+    };
+
+    /// One request as it reached the server.
+    struct Request
+    {
+        QString database;  ///< current database of the connection
+        QString kind;      ///< "batch" or "rpc"
+        QString procedure; ///< the RPC's procedure name ("sp_executesql"), empty for a batch
+        QString sql;       ///< the batch text, or the statement text of the RPC
+        QString declarations; ///< the RPC's parameter declarations ("@P1 nvarchar(4)")
+        std::vector<Parameter> parameters;  ///< the bound values, without statement and declarations
+    };
+
+    TdsServer(QString user, QString password);
+    ~TdsServer();
+    TdsServer(const TdsServer &) = delete;
+    TdsServer &operator=(const TdsServer &) = delete;
+
+    int port() const { return m_port; }
+
+    /// A database the login may name; @p sqliteScript creates its tables and rows (SQLite
+    /// syntax) for every connection anew.
+    void addDatabase(const QString &name, const QString &sqliteScript);
+    void setFault(Fault fault);
+
+    std::vector<Request> requests() const;
+    void clearRequests();
+    int prelogins() const;
+    int logins() const;  ///< LOGIN7 packets received, refused ones included
+
+    /// The SQL Server type under which a result column of that name is sent ("varchar(40)",
+    /// "money", ...); columns not listed go as int, float or nvarchar(4000) by their value.
+    static QString columnType(const QString &columnName);
+
+    class Session;
+
+private:
+    void acceptLoop();
+    friend class Session;
+
+    QString m_user;
+    QString m_password;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_acceptor;
+
+    mutable std::mutex m_mutex;
+    std::vector<std::pair<QString, QString>> m_databases;
+    Fault m_fault = Fault::None;
+    std::vector<Request> m_requests;
+    int m_prelogins = 0;
+    int m_logins = 0;
+    std::vector<int> m_clients;
+    std::vector<std::thread> m_sessions;
+};
+
+} // namespace testsupport
