@@ -297,11 +297,11 @@ struct SqlError
 
 // ---- one client connection ---------------------------------------------------------------
 
-class TdsServer::Session
+class TdsServer::Client
 {
 public:
-    Session(TdsServer &server, int socket) : m_server(server), m_socket(socket) {}
-    ~Session()
+    Client(TdsServer &server, int socket) : m_server(server), m_socket(socket) {}
+    ~Client()
     {
         if (m_db)
             sqlite3_close(m_db);
@@ -882,15 +882,15 @@ TdsServer::~TdsServer()
     ::shutdown(m_listener, SHUT_RDWR);
     m_acceptor.join();
     ::close(m_listener);
-    std::vector<std::thread> sessions;
+    std::vector<std::thread> threads;
     {
         std::lock_guard lock(m_mutex);
         for (int client : m_clients)
             ::shutdown(client, SHUT_RDWR);
-        sessions.swap(m_sessions);
+        threads.swap(m_threads);
     }
-    for (std::thread &session : sessions)
-        session.join();
+    for (std::thread &thread : threads)
+        thread.join();
     for (int client : m_clients)
         ::close(client);
 }
@@ -910,7 +910,7 @@ void TdsServer::acceptLoop()
             return;
         }
         m_clients.push_back(client);
-        m_sessions.emplace_back([this, client] { Session(*this, client).run(); });
+        m_threads.emplace_back([this, client] { Client(*this, client).run(); });
     }
 }
 

@@ -24,7 +24,11 @@ namespace testsupport {
 /// Failures come back as SQL Server's own errors: 18456 for a refused login, 4060 for a
 /// missing database, 208 for a missing table.
 ///
+/// Comparisons and LIKE follow SQLite, not SQL Server (trailing blanks count, brackets are no
+/// wildcards), so the look-ups find what the SQLite tests expect.
+///
 /// Every batch and RPC received is recorded with its parameters and their declared types.
+/// The public functions may be called from the test's thread while clients are served.
 class TdsServer
 {
 public:
@@ -75,11 +79,11 @@ public:
     /// "money", ...); columns not listed go as int, float or nvarchar(4000) by their value.
     static QString columnType(const QString &columnName);
 
-    class Session;
+    class Client;
 
 private:
     void acceptLoop();
-    friend class Session;
+    friend class Client;
 
     QString m_user;
     QString m_password;
@@ -95,7 +99,7 @@ private:
     int m_prelogins = 0;
     int m_logins = 0;
     std::vector<int> m_clients;
-    std::vector<std::thread> m_sessions;
+    std::vector<std::thread> m_threads;  ///< one per client connection
 };
 
 } // namespace testsupport
