@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>InstallSettings</name>
+    <message>
+        <source>Unknown encryption &quot;%1&quot; in %2: use off, request or require</source>
+        <translation>%2 中的加密设置“%1”无法识别：请使用 off、request 或 require</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>选择图片</source>
