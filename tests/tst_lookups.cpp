@@ -113,17 +113,8 @@ void LookupsTest::typedTextIsSearchedNeverRun_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("found");
 
-    using K = data::LookupKind;
-    const QString drop = QStringLiteral("x'; drop table l_goods; --");
-    const QString always = QStringLiteral("' or '1'='1");
-    const std::pair<K, const char *> kinds[] = {{K::Barcode, "barcode"}, {K::Code, "code"}, {K::Name, "name"},
-                                                {K::PurchaseOrder, "purchase"}, {K::SalesOrder, "sales"}};
-    for (const auto &[kind, name] : kinds) {
-        QTest::addRow("%s: drop table", name) << kind << drop << 0;
-        QTest::addRow("%s: always true", name) << kind << always << 0;
-    }
-    // A statement as text is searched like any other text.
-    QTest::newRow("name holding a statement") << K::Name << "select * from" << 1;
+    for (const testsupport::LookupSearched &c : testsupport::lookupSearchedCases())
+        QTest::newRow(c.name.constData()) << c.kind << c.text << c.found;
 }
 
 void LookupsTest::typedTextIsSearchedNeverRun()

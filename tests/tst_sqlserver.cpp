@@ -73,6 +73,8 @@ private Q_SLOTS:
     void findsItsOwnRows();
     void rowsReadAsTheListShowsThem_data();
     void rowsReadAsTheListShowsThem();
+    void typedTextIsSearchedNeverRun_data();
+    void typedTextIsSearchedNeverRun();
     void valuesReachTheServerBound_data();
     void valuesReachTheServerBound();
     void everyTypeAndNull();
@@ -238,6 +240,26 @@ void SqlServerTest::rowsReadAsTheListShowsThem()
     const std::vector<data::GoodsRow> rows = lookUp(kind, text);
     QCOMPARE(rows.size(), size_t(1));
     QCOMPARE(QStringList(rows[0].begin(), rows[0].end()), row);
+}
+
+void SqlServerTest::typedTextIsSearchedNeverRun_data()
+{
+    QTest::addColumn<data::LookupKind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("found");
+
+    for (const testsupport::LookupSearched &c : testsupport::lookupSearchedCases())
+        QTest::newRow(c.name.constData()) << c.kind << c.text << c.found;
+}
+
+void SqlServerTest::typedTextIsSearchedNeverRun()
+{
+    QFETCH(data::LookupKind, kind);
+    QFETCH(QString, text);
+    QFETCH(int, found);
+
+    QCOMPARE(int(lookUp(kind, text).size()), found);
+    QCOMPARE(int(lookUp(data::LookupKind::Code, QStringLiteral("%")).size()), 5);
 }
 
 void SqlServerTest::valuesReachTheServerBound_data()

@@ -65,6 +65,23 @@ std::vector<LookupRow> lookupRowCases()
     };
 }
 
+std::vector<LookupSearched> lookupSearchedCases()
+{
+    using K = data::LookupKind;
+    const QString drop = QStringLiteral("x'; drop table l_goods; --");
+    const QString always = QStringLiteral("' or '1'='1");
+    const std::pair<K, const char *> kinds[] = {{K::Barcode, "barcode"}, {K::Code, "code"}, {K::Name, "name"},
+                                                {K::PurchaseOrder, "purchase"}, {K::SalesOrder, "sales"}};
+    std::vector<LookupSearched> cases;
+    for (const auto &[kind, name] : kinds) {
+        cases.push_back({QByteArray(name) + ": drop table", kind, drop, 0});
+        cases.push_back({QByteArray(name) + ": always true", kind, always, 0});
+    }
+    // A statement as text is searched like any other text.
+    cases.push_back({"name holding a statement", K::Name, QStringLiteral("select * from"), 1});
+    return cases;
+}
+
 QString bulkGoodsRows(int count)
 {
     // Generated in the database: a script of 100,000 inserts takes longer to parse than to run.

@@ -2,6 +2,7 @@
 
 #include "data/GoodsQueries.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -33,6 +34,17 @@ struct LookupRow
     QStringList row;
 };
 std::vector<LookupRow> lookupRowCases();
+
+/// A look-up of a text that tries to change the statement, and the number of rows it finds
+/// when the text is only searched.
+struct LookupSearched
+{
+    QByteArray name;
+    data::LookupKind kind;
+    QString text;
+    int found;
+};
+std::vector<LookupSearched> lookupSearchedCases();
 
 /// @p count goods as inserts into an account set of the suite's schema, each with a unit row and
 /// a brand: goods i (from 1) has the code "G" and i in six digits, the name "货品" and i, the
