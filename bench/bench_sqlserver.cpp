@@ -98,7 +98,7 @@ int main(int argc, char **argv)
         }
         const double peak = statusMegabytes("VmHWM") - rssBefore;
         std::printf("sqlserver: %zu rows x %d columns through FreeTDS, best of %d\n", rows, data::goodsColumnCount, runs);
-        std::printf("sqlserver: login (the scripted server builds its copy of the goods): %.1f ms\n", login);
+        std::printf("sqlserver: login (the scripted server copies the goods for the connection): %.1f ms\n", login);
         std::printf("sqlserver: time to the first row: %.1f ms\n", first);
         std::printf("sqlserver: all rows read as the list shows them: %.1f ms (%.0f rows/s)\n", all,
                     rows / (all / 1000.0));

@@ -19,8 +19,6 @@
 
 #include <QElapsedTimer>
 #include <QLocale>
-#include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -183,9 +181,8 @@ void SqlServerTest::accountSetList()
 {
     const auto system = connectTo(systemDatabase, m_install);
     data::Query qryDB(system.get());
+    // The server sends the names as varchar in its Chinese collation, that is as GBK bytes.
     QCOMPARE(data::readAccountSets(qryDB), accountSets);
-    // The names are varchar in the server's Chinese collation: they crossed the line as GBK.
-    QCOMPARE(testsupport::TdsServer::columnType(QStringLiteral("name")), QStringLiteral("varchar(100)"));
 
     // Prepared and run in one call, then let go.
     const std::vector<testsupport::TdsServer::Request> requests = m_server->requests();

@@ -490,16 +490,16 @@ private:
         QString database = loginField(payload, 68);
         if (database.isEmpty())
             database = QStringLiteral("master");
-        QString script;
+        std::shared_ptr<sqlite3> content;
         bool known = database == QLatin1String("master");
         {
             std::lock_guard lock(m_server.m_mutex);
             ++m_server.m_logins;
-            for (const auto &[name, content] : m_server.m_databases) {
+            for (const auto &[name, master] : m_server.m_databases) {
                 if (name.compare(database, Qt::CaseInsensitive) == 0) {
                     known = true;
                     database = name;
-                    script = content;
+                    content = master;
                 }
             }
         }
@@ -519,7 +519,7 @@ private:
             finish(w);
             return false;
         }
-        openDatabase(script);
+        openDatabase(content.get());
         m_database = database;
         writeEnvChange(w, 1, database, QStringLiteral("master"));
         writeMessage(w, tokenInfo, 5701, 2, 0, QStringLiteral("Changed database context to '%1'.").arg(database));
@@ -547,16 +547,16 @@ private:
         return true;
     }
 
-    void openDatabase(const QString &script)
+    /// A copy of @p master (null: an empty database) for this connection alone.
+    void openDatabase(sqlite3 *master)
     {
         if (sqlite3_open(":memory:", &m_db) != SQLITE_OK)
             throw std::runtime_error("no in-memory database");
-        char *error = nullptr;
-        if (sqlite3_exec(m_db, script.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string message = error ? error : "error";
-            sqlite3_free(error);
-            throw std::runtime_error(message);
-        }
+        if (!master)
+            return;
+        sqlite3_backup *copy = sqlite3_backup_init(m_db, "main", master, "main");
+        if (!copy || sqlite3_backup_step(copy, -1) != SQLITE_DONE || sqlite3_backup_finish(copy) != SQLITE_OK)
+            throw std::runtime_error("the database cannot be copied for the connection");
     }
 
     void record(Request request)
@@ -916,8 +916,21 @@ void TdsServer::acceptLoop()
 
 void TdsServer::addDatabase(const QString &name, const QString &sqliteScript)
 {
+    // Built once; every connection gets a copy of its pages, which is far quicker than
+    // running the script again for each login.
+    sqlite3 *db = nullptr;
+    const int opened = sqlite3_open(":memory:", &db);
+    std::shared_ptr<sqlite3> master(db, sqlite3_close);
+    if (opened != SQLITE_OK)
+        throw std::runtime_error("no in-memory database");
+    char *error = nullptr;
+    if (sqlite3_exec(db, sqliteScript.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = "the script of database " + name.toStdString() + " fails: " + (error ? error : "?");
+        sqlite3_free(error);
+        throw std::runtime_error(message);
+    }
     std::lock_guard lock(m_mutex);
-    m_databases.emplace_back(name, sqliteScript);
+    m_databases.emplace_back(name, std::move(master));
 }
 
 void TdsServer::setFault(Fault fault)

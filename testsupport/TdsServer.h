@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+struct sqlite3;
+
 namespace testsupport {
 
 /// A scripted Microsoft SQL Server for tests: it speaks TDS 7.4 on a free 127.0.0.1 port, in
@@ -66,7 +68,8 @@ public:
     int port() const { return m_port; }
 
     /// A database the login may name; @p sqliteScript creates its tables and rows (SQLite
-    /// syntax) for every connection anew.
+    /// syntax). Every connection works on a copy of its own. Throws std::runtime_error with
+    /// SQLite's message when the script fails.
     void addDatabase(const QString &name, const QString &sqliteScript);
     void setFault(Fault fault);
 
@@ -93,7 +96,7 @@ private:
     std::thread m_acceptor;
 
     mutable std::mutex m_mutex;
-    std::vector<std::pair<QString, QString>> m_databases;
+    std::vector<std::pair<QString, std::shared_ptr<sqlite3>>> m_databases;
     Fault m_fault = Fault::None;
     std::vector<Request> m_requests;
     int m_prelogins = 0;
