@@ -139,8 +139,7 @@ QString fromUcs2(const QByteArray &raw)
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(raw.constData()), raw.size() / 2);
 }
 
-// ---- result types ----------------------------------------------------------------------
-
+/// A result column's SQL Server type.
 struct ColumnType
 {
     enum Kind { Int, Money, Float, Numeric, Varchar, Char, NVarchar } kind = NVarchar;
@@ -295,8 +294,8 @@ struct SqlError
 
 } // namespace
 
-// ---- one client connection ---------------------------------------------------------------
-
+/// One client connection, served on a thread of its own until the client leaves or a fault
+/// ends it.
 class TdsServer::Client
 {
 public:
@@ -319,8 +318,6 @@ public:
     }
 
 private:
-    // ---- packets ----
-
     void readExactly(char *into, size_t n)
     {
         while (n > 0) {
@@ -393,8 +390,6 @@ private:
         w.bytes.clear();
         m_packetsOfReply = 0;
     }
-
-    // ---- the conversation ----
 
     void serve()
     {
@@ -591,8 +586,6 @@ private:
         finish(w);
     }
 
-    // ---- RPC ----
-
     Parameter readParameter(Reader &r)
     {
         Parameter p;
@@ -748,8 +741,6 @@ private:
         w.u32(quint32(handle));
     }
 
-    // ---- statements ----
-
     static SqlError translate(const QString &sqliteMessage)
     {
         static const QRegularExpression noTable(QStringLiteral("^no such table: (?:\\w+\\.)?(.+)$"));
@@ -852,8 +843,6 @@ private:
     QString m_database;
     std::vector<QString> m_prepared;
 };
-
-// ---- the server ------------------------------------------------------------------------
 
 TdsServer::TdsServer(QString user, QString password) : m_user(std::move(user)), m_password(std::move(password))
 {
