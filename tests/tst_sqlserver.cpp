@@ -403,7 +403,10 @@ void SqlServerTest::connectionDroppedMidFetch()
         message = failure.message();
     }
     QVERIFY2(message.startsWith(QStringLiteral("[FreeTDS][SQL Server]")), qPrintable(message));
-    QVERIFY2(message.contains(QStringLiteral("Unexpected EOF from the server")), qPrintable(message));
+    // FreeTDS's text for a line closed (or reset) by the server.
+    QVERIFY2(message.contains(QStringLiteral("Unexpected EOF from the server"))
+                 || message.contains(QStringLiteral("Read from the server failed")),
+             qPrintable(message));
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
 
     // The same look-up on a new connection reads every row.
