@@ -13,13 +13,15 @@
 #include "data/ProgramDir.h"
 #include "data/SettingsIo.h"
 #include "data/Text.h"
+#include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
+#include "labels/PrinterDestination.h"
 #include "labels/PrintRun.h"
 #include "labels/TemplateStore.h"
 
 #include <QHash>
-#include <QPrinter>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace app {
@@ -140,6 +142,14 @@ int run(const QStringList &args)
     const QString printerName = optionValue(args, QStringLiteral("--printer"), &hasPrinter);
     if (hasPdf == hasPrinter)
         throw data::Failure::refusal(QStringLiteral("Give exactly one of --pdf FILE and --printer NAME."));
+    // The printer is asked for before anything is looked up, so that a wrong name ends the run
+    // with the printers there are and nothing goes to any other printer.
+    std::optional<labels::LabelPrinterSettings> printerSettings;
+    if (hasPrinter) {
+        if (!printerName.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive))
+            labels::usablePrinter(printerName);
+        printerSettings = labels::LabelPrinterSettings::load(data::programDir(), printerName);
+    }
 
     const std::vector<data::GoodsRow> rows = lookUp(install, settings, kind, text);
     labels::TLabelReport report;
@@ -155,15 +165,13 @@ int run(const QStringList &args)
         request.rowIndexes.append(i);
     request.templateName = hasTemplate ? templateName : settings.templateName;
     request.copiesText = hasCopies ? copies : settings.printQuantity;
-    QPrinter printer(QPrinter::HighResolution);
     if (hasPdf) {
         // A print job that goes to a file: laid out as on paper, without the preview's notice.
         request.output = [&pdf](labels::TLabelReport &r) { r.exportPdf(pdf, labels::DisplayMode::Print); };
     } else {
-        printer.setPrinterName(printerName);
-        if (!printer.isValid())
-            throw data::Failure(QStringLiteral("Printer \"%1\" is not available.").arg(printerName));
-        request.output = [&printer](labels::TLabelReport &r) { r.printTo(&printer); };
+        request.output = [&printerName, &printerSettings](labels::TLabelReport &r) {
+            labels::printOnPrinter(r, printerName, *printerSettings);
+        };
     }
     const labels::PrintOutcome outcome = labels::runPrint(
         report, labels::TemplateStore(data::templateStoreConnectionText(data::programDir())), request);

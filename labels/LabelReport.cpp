@@ -1,12 +1,15 @@
 #include "labels/LabelReport.h"
 
 #include "data/Failure.h"
+#include "data/ProgramDir.h"
 #include "labels/Barcode.h"
 #include "labels/DialogSeam.h"
+#include "labels/LabelPrinter.h"
 #include "labels/Renderer.h"
 #include "labels/TemplateText.h"
 
 #include <QDir>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintEngine>
@@ -15,6 +18,8 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QScopeGuard>
+
+#include <cmath>
 
 namespace labels {
 
@@ -32,21 +37,49 @@ const QString &goodsNameField()
     return name;
 }
 
-/// The page of the template as the device's page layout: the paper as oriented, no margins,
-/// so that the painter's origin is the paper's top-left corner.
+/// The page of the template as the device's page layout, with no margins, so that the
+/// painter's origin is the paper's top-left corner.
+/// - A roll label is a page of the label's own size, width across the head and length along
+///   the feed, portrait: CUPS gets the label's own media (Custom.40x30mm or the matching
+///   size of the driver). A wider-than-tall page given as a portrait size plus landscape would
+///   reach the printer as the turned media plus "landscape", and the label would print across
+///   the gaps of the roll.
+/// - A sheet keeps its portrait paper, turned by the orientation when the template says so,
+///   as office printers expect.
 void applyPageLayout(QPagedPaintDevice *device, const Template &tpl)
 {
-    const QSizeF oriented = pageSizeMm(tpl);
-    const QSizeF portrait(qMin(oriented.width(), oriented.height()),
-                          qMax(oriented.width(), oriented.height()));
-    QPageLayout layout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
-                       oriented.width() > oriented.height() ? QPageLayout::Landscape
-                                                            : QPageLayout::Portrait,
-                       QMarginsF(), QPageLayout::Millimeter);
+    QPageLayout layout;
+    if (isRollLabel(tpl)) {
+        const QSizeF feed = feedPageSizeMm(tpl);
+        const QString name = QStringLiteral("%1 x %2 mm").arg(feed.width()).arg(feed.height());
+        layout = QPageLayout(QPageSize(feed, QPageSize::Millimeter, name, QPageSize::ExactMatch),
+                             QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
+    } else {
+        const QSizeF oriented = pageSizeMm(tpl);
+        const QSizeF portrait(qMin(oriented.width(), oriented.height()),
+                              qMax(oriented.width(), oriented.height()));
+        layout = QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                             oriented.width() > oriented.height() ? QPageLayout::Landscape
+                                                                  : QPageLayout::Portrait,
+                             QMarginsF(), QPageLayout::Millimeter);
+    }
     layout.setMode(QPageLayout::FullPageMode);
     if (auto *printer = dynamic_cast<QPrinter *>(device))
         printer->setFullPage(true);
     device->setPageLayout(layout);
+}
+
+/// The painter's transformation from the template's page (millimetres, as designed) to the
+/// device at @p dotsPerMmX × @p dotsPerMmY. A label rotated on the roll is turned a quarter
+/// clockwise onto the fed page, its corner moved to a whole dot so that bars stay on the
+/// device's grid.
+QTransform pageTransform(const Template &tpl, double dotsPerMmX, double dotsPerMmY)
+{
+    const QTransform scale = QTransform::fromScale(dotsPerMmX, dotsPerMmY);
+    if (!turnedOnFeed(tpl))
+        return scale;
+    const double across = std::round(feedPageSizeMm(tpl).width() * dotsPerMmX) / dotsPerMmX;
+    return QTransform(0, 1, -1, 0, across, 0) * scale;
 }
 
 /// True when @p printer is the preview's own printer that records pages for display, rather
@@ -249,7 +282,61 @@ int TLabelReport::render(QPagedPaintDevice *device, labels::DisplayMode mode)
 {
     if (!device)
         throw data::Failure(QStringLiteral("There is no device to print the labels on."));
+    QPainter painter;
+    const auto beginPage = [&](int page) -> QPainter * {
+        if (page == 0) {
+            applyPageLayout(device, m_template);
+            if (!painter.begin(device)) {
+                if (auto *printer = dynamic_cast<QPrinter *>(device))
+                    throw data::Failure(QStringLiteral("The printer \"%1\" cannot print.")
+                                            .arg(printer->printerName().isEmpty() ? printer->outputFileName()
+                                                                                  : printer->printerName()));
+                throw data::Failure(QStringLiteral("The labels cannot be painted on this device."));
+            }
+            painter.setRenderHint(QPainter::Antialiasing);
+        } else if (!device->newPage()) {
+            throw data::Failure(QStringLiteral("A new page could not be started on the device."));
+        }
+        return &painter;
+    };
+    const int pages = generate(mode, device->logicalDpiX(), device->logicalDpiY(), beginPage, [](QPainter *) {});
+    if (painter.isActive())
+        painter.end();
+    return pages;
+}
 
+int TLabelReport::renderImages(int dpiX, int dpiY, const std::function<void(const QImage &)> &page)
+{
+    if (dpiX <= 0 || dpiY <= 0)
+        throw data::Failure(QStringLiteral("The labels cannot be laid out without a resolution."));
+    const QSizeF feed = feedPageSizeMm(m_template);
+    const QSize size(qMax(1, qRound(feed.width() * dpiX / 25.4)), qMax(1, qRound(feed.height() * dpiY / 25.4)));
+    // Bounded like a template's page, so that a damaged template cannot ask for gigabytes.
+    if (qint64(size.width()) * size.height() > qint64(64) * 1024 * 1024)
+        throw data::Failure(QStringLiteral("The page of %1 × %2 dots is too large to print as an image.")
+                                .arg(size.width()).arg(size.height()));
+    QImage image;
+    QPainter painter;
+    const auto beginPage = [&](int) -> QPainter * {
+        image = QImage(size, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(dpiX / 0.0254));
+        image.setDotsPerMeterY(qRound(dpiY / 0.0254));
+        image.fill(Qt::white);
+        painter.begin(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        return &painter;
+    };
+    const auto endPage = [&](QPainter *) {
+        painter.end();
+        page(image);
+    };
+    return generate(labels::DisplayMode::Print, dpiX, dpiY, beginPage, endPage);
+}
+
+int TLabelReport::generate(labels::DisplayMode mode, int dpiX, int dpiY,
+                           const std::function<QPainter *(int page)> &beginPage,
+                           const std::function<void(QPainter *)> &endPage)
+{
     // What the event handlers change (the information box added at initialisation, controls
     // hidden while a section is formatted) belongs to this one generation only.
     const Template saved = m_template;
@@ -269,40 +356,27 @@ int TLabelReport::render(QPagedPaintDevice *device, labels::DisplayMode mode)
         return 0;
     const int pages = pageCount();
 
-    applyPageLayout(device, m_template);
-    QPainter painter;
-    if (!painter.begin(device)) {
-        if (auto *printer = dynamic_cast<QPrinter *>(device))
-            throw data::Failure(QStringLiteral("The printer \"%1\" cannot print.")
-                                    .arg(printer->printerName().isEmpty() ? printer->outputFileName()
-                                                                          : printer->printerName()));
-        throw data::Failure(QStringLiteral("The labels cannot be painted on this device."));
-    }
-    painter.setRenderHint(QPainter::Antialiasing);
-
-    const double dotsPerMmX = device->logicalDpiX() / 25.4;
-    const double dotsPerMmY = device->logicalDpiY() / 25.4;
-    const QTransform base = QTransform::fromScale(dotsPerMmX, dotsPerMmY);
+    const double dotsPerMmX = dpiX / 25.4;
+    const double dotsPerMmY = dpiY / 25.4;
+    const QTransform base = pageTransform(m_template, dotsPerMmX, dotsPerMmY);
     const RenderContext context{dotsPerMmX, mode};
     const int perPage = labelsPerPage(m_template);
     const int start = qBound(0, m_template.layout.startPosition, perPage - 1);
     const Record noValues;
 
-    auto paintFloating = [&](int layer) {
-        painter.setTransform(base);
-        for (const Control &control : m_template.floating)
-            if (control.layer == layer)
-                paintControl(painter, m_template, control, noValues, context);
-    };
-
     size_t next = 0;
     for (int page = 0; page < pages; ++page) {
-        if (page > 0 && !device->newPage())
-            throw data::Failure(QStringLiteral("A new page could not be started on the device."));
+        QPainter &painter = *beginPage(page);
         LabelSection section;
         section.pageIndex = page;
         Q_EMIT OnSectionFormat(&section);
 
+        const auto paintFloating = [&](int layer) {
+            painter.setTransform(base);
+            for (const Control &control : m_template.floating)
+                if (control.layer == layer)
+                    paintControl(painter, m_template, control, noValues, context);
+        };
         paintFloating(LayerBelow);
         for (int slot = page == 0 ? start : 0; slot < perPage && next < records.size(); ++slot, ++next) {
             const QPointF origin = labelOriginMm(m_template, slot);
@@ -310,8 +384,8 @@ int TLabelReport::render(QPagedPaintDevice *device, labels::DisplayMode mode)
             paintLabel(painter, m_template, records[next], context);
         }
         paintFloating(LayerAbove);
+        endPage(&painter);
     }
-    painter.end();
     return pages;
 }
 
@@ -332,9 +406,19 @@ void TLabelReport::Print(bool showPrintDialog)
     validateRecords(m_template, m_recordset.records());
     QPrinter printer(QPrinter::HighResolution);
     applyPageLayout(&printer, m_template);
+    if (!m_printerName.isEmpty())
+        printer.setPrinterName(m_printerName);
     if (showPrintDialog && !dialogs().printDialog(nullptr, &printer))
         return;
-    printTo(&printer);
+    if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty()) {
+        printTo(&printer);
+        return;
+    }
+    // A printer of the printing system: laid out on its own grid and sent to exactly that
+    // printer, which Qt would silently replace by another one when it is gone.
+    const QString name = printer.printerName();
+    printOnPrinter(*this, name, LabelPrinterSettings::load(data::programDir(), name), printer.copyCount());
+    m_printerName = name;
 }
 
 void TLabelReport::PrintPreview(bool showModal)

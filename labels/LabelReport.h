@@ -6,11 +6,13 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
 
+class QImage;
 class QPainter;
 class QPagedPaintDevice;
 class QPrinter;
@@ -220,6 +222,18 @@ public:
     void exportPdf(const QString &path, labels::DisplayMode mode = labels::DisplayMode::Export);
     /// Paints every page of the records onto @p device in @p mode; returns the page count.
     int render(QPagedPaintDevice *device, labels::DisplayMode mode);
+    /// Paints every page for printing into an image of the fed page at @p dpiX × @p dpiY (white
+    /// ground, barcodes on that grid) and hands each to @p page in order; returns the page
+    /// count (0 without records). Throws data::Failure as render() does.
+    int renderImages(int dpiX, int dpiY, const std::function<void(const QImage &)> &page);
+
+    /// The name of the template the report was loaded from, for messages; set by the print run.
+    const QString &templateName() const { return m_templateName; }
+    void setTemplateName(const QString &name) { m_templateName = name; }
+    /// A printer the print dialog starts on (the one last used for the template); empty for
+    /// the system's default. After Print() the printer that was printed on, if any.
+    const QString &printerName() const { return m_printerName; }
+    void setPrinterName(const QString &name) { m_printerName = name; }
 
     int pageCount() const;
     const Template &definition() const { return m_template; }
@@ -235,6 +249,12 @@ Q_SIGNALS:
     void OnSectionFormat(labels::LabelSection *pSender);
 
 private:
+    /// One generation: pages are begun by @p beginPage (which returns the painter to use) and
+    /// ended by @p endPage; painting is laid out at dpiX × dpiY.
+    int generate(labels::DisplayMode mode, int dpiX, int dpiY,
+                 const std::function<QPainter *(int page)> &beginPage,
+                 const std::function<void(QPainter *)> &endPage);
+
     friend class LabelField;
     friend class LabelControls;
     friend class LabelRecordset;
@@ -245,6 +265,8 @@ private:
     LabelDetailGrid m_grid{&m_recordset};
     LabelControls m_floatControls{this};
     std::vector<std::unique_ptr<LabelField>> m_fields;
+    QString m_templateName;
+    QString m_printerName;
     labels::DisplayMode m_displayMode = labels::DisplayMode::Design;
 };
 

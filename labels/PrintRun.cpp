@@ -114,6 +114,7 @@ PrintOutcome runPrint(TLabelReport &report, const TemplateStore &store, const Pr
         throw data::Failure(QStringLiteral("报表模板“%1”无法载入：%2")
                                 .arg(request.templateName, report.lastError()));
     report.PrepareRecordset();
+    report.setTemplateName(request.templateName);
 
     const int copies = copiesFromText(request.copiesText);
     const qint64 labelCount = qint64(qMax(copies, 0)) * request.rowIndexes.size();

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include <cmath>
 #include <cstring>
 #include <deque>
 
@@ -370,6 +371,28 @@ QSizeF pageSizeMm(const Template &tpl)
     const double k = mmPerUnit(tpl.unit);
     const QSizeF size(tpl.paper.width * k, tpl.paper.height * k);
     return tpl.paper.landscape ? size.transposed() : size;
+}
+
+bool isRollLabel(const Template &tpl)
+{
+    if (labelsPerPage(tpl) != 1)
+        return false;
+    const double k = mmPerUnit(tpl.unit);
+    const QSizeF page = pageSizeMm(tpl);
+    const double width = (tpl.paper.marginLeft + tpl.layout.labelWidth + tpl.paper.marginRight) * k;
+    const double height = (tpl.paper.marginTop + tpl.layout.labelHeight + tpl.paper.marginBottom) * k;
+    return std::abs(page.width() - width) <= 0.5 && std::abs(page.height() - height) <= 0.5;
+}
+
+bool turnedOnFeed(const Template &tpl)
+{
+    return tpl.printer.rotatedOnRoll && isRollLabel(tpl);
+}
+
+QSizeF feedPageSizeMm(const Template &tpl)
+{
+    const QSizeF page = pageSizeMm(tpl);
+    return turnedOnFeed(tpl) ? page.transposed() : page;
 }
 
 int labelsPerPage(const Template &tpl)

@@ -38,6 +38,15 @@ QString resolvedText(const Control &control, const Record &values);
 
 /// Page geometry in millimetres, as oriented.
 QSizeF pageSizeMm(const Template &tpl);
+/// A roll label: one label per page on a paper the size of the label (within half a
+/// millimetre, margins included), as thermal label printers are fed.
+bool isRollLabel(const Template &tpl);
+/// The page as the printer takes it, in millimetres: a sheet as oriented; a roll label with
+/// its width across the head and its length along the feed, that is the label turned a
+/// quarter when the template says it is rotated on the roll.
+QSizeF feedPageSizeMm(const Template &tpl);
+/// True when the content is turned onto the page: a roll label rotated on the roll.
+bool turnedOnFeed(const Template &tpl);
 /// Labels per page (columns × rows, at least 1).
 int labelsPerPage(const Template &tpl);
 /// The top-left corner in mm of the label at slot @p slot (0-based, across then down) of a page.

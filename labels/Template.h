@@ -148,6 +148,22 @@ struct LabelLayout
     bool operator!=(const LabelLayout &o) const { return !(*this == o); }
 };
 
+/// How the template meets a label printer. Both settings are optional in the template text.
+struct PrinterHints
+{
+    /// The label is fed turned a quarter: designed 30 × 40 but 40 across the head. The program
+    /// then turns the content itself; the page sent stays portrait.
+    bool rotatedOnRoll = false;
+    /// The printer's own language for this template's labels: "zpl", "tspl", or empty for the
+    /// installation's setting (or the queue's driver).
+    QString language;
+    bool operator==(const PrinterHints &o) const
+    {
+        return rotatedOnRoll == o.rotatedOnRoll && language == o.language;
+    }
+    bool operator!=(const PrinterHints &o) const { return !(*this == o); }
+};
+
 struct Template
 {
     static constexpr int currentVersion = 1;
@@ -158,11 +174,12 @@ struct Template
     QStringList fields;        ///< declared record fields, in order
     QList<Control> controls;   ///< the controls of one label, in painting order
     QList<Control> floating;   ///< report-level controls, placed on the page
+    PrinterHints printer;
 
     bool operator==(const Template &o) const
     {
         return unit == o.unit && paper == o.paper && layout == o.layout && fields == o.fields
-               && controls == o.controls && floating == o.floating;
+               && controls == o.controls && floating == o.floating && printer == o.printer;
     }
     bool operator!=(const Template &o) const { return !(*this == o); }
 };

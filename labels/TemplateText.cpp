@@ -429,7 +429,7 @@ public:
         else
             return fail(QStringLiteral("unit"), QStringLiteral("must be \"mm\", \"cm\" or \"in\""));
 
-        QJsonObject paperObject, layoutObject;
+        QJsonObject paperObject, layoutObject, printerObject;
         QJsonArray fieldArray, controlArray, floatingArray;
         return object(o, QString(), "paper", &paperObject) && paper(paperObject, t)
                && object(o, QString(), "layout", &layoutObject) && layout(layoutObject, t)
@@ -437,7 +437,22 @@ public:
                && array(o, "controls", &controlArray, maxControls)
                && controls(controlArray, QStringLiteral("controls"), *t, &t->controls)
                && array(o, "floating", &floatingArray, maxControls)
-               && controls(floatingArray, QStringLiteral("floating"), *t, &t->floating);
+               && controls(floatingArray, QStringLiteral("floating"), *t, &t->floating)
+               && object(o, QString(), "printer", &printerObject) && printer(printerObject, t);
+    }
+
+    /// The optional printer hints; texts written before they existed have none.
+    bool printer(const QJsonObject &o, Template *t)
+    {
+        const QString p = QStringLiteral("printer");
+        if (!boolean(o, p, "rotatedOnRoll", &t->printer.rotatedOnRoll)
+            || !string(o, p, "language", &t->printer.language))
+            return false;
+        t->printer.language = t->printer.language.trimmed().toLower();
+        if (!t->printer.language.isEmpty() && t->printer.language != QLatin1String("zpl")
+            && t->printer.language != QLatin1String("tspl"))
+            return fail(join(p, QStringLiteral("language")), QStringLiteral("must be \"zpl\", \"tspl\" or empty"));
+        return true;
     }
 };
 
@@ -478,6 +493,15 @@ QString templateToText(const Template &tpl)
                      {QStringLiteral("fields"), QJsonArray::fromStringList(tpl.fields)},
                      {QStringLiteral("controls"), controlsToJson(tpl.controls)},
                      {QStringLiteral("floating"), controlsToJson(tpl.floating)}};
+    // Written only when set, so that a template without printer hints keeps its text.
+    if (tpl.printer != PrinterHints()) {
+        QJsonObject printer;
+        if (tpl.printer.rotatedOnRoll)
+            printer.insert(QStringLiteral("rotatedOnRoll"), true);
+        if (!tpl.printer.language.isEmpty())
+            printer.insert(QStringLiteral("language"), tpl.printer.language);
+        root.insert(QStringLiteral("printer"), printer);
+    }
     return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 

@@ -1,0 +1,306 @@
+#include "labels/LabelPrinter.h"
+
+#include "data/Failure.h"
+#include "data/IniFile.h"
+#include "labels/Barcode.h"
+#include "labels/LabelReport.h"
+#include "labels/PrinterDestination.h"
+#include "labels/Renderer.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTcpSocket>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace labels {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Printing", text);
+}
+
+QString mmText(double mm)
+{
+    return QString::number(std::round(mm * 100) / 100, 'g', 10);
+}
+
+bool isDirect(const QString &printer)
+{
+    return printer.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive);
+}
+
+/// A label printer reached directly at socket://host:port (9100 when no port is given).
+PrinterDestination directDestination(const QString &printer, QString *host, quint16 *port)
+{
+    const QUrl url(printer);
+    if (!url.isValid() || url.host().isEmpty() || url.port(9100) <= 0)
+        throw data::Failure::refusal(
+            tr("The printer address \"%1\" is not of the form socket://host:port.").arg(printer));
+    *host = url.host();
+    *port = quint16(url.port(9100));
+    PrinterDestination destination;
+    destination.name = printer;
+    destination.raw = true;
+    return destination;
+}
+
+void sendDirect(const QString &printer, const QString &host, quint16 port, const QByteArray &document)
+{
+    constexpr int timeoutMs = 30000;
+    QTcpSocket socket;
+    socket.connectToHost(host, port);
+    const auto failed = [&] {
+        return data::Failure(tr("The printer \"%1\" cannot be reached: %2").arg(printer, socket.errorString()));
+    };
+    if (!socket.waitForConnected(timeoutMs))
+        throw failed();
+    if (socket.write(document) != document.size())
+        throw failed();
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(timeoutMs))
+            throw failed();
+    socket.disconnectFromHost();
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        socket.waitForDisconnected(timeoutMs);
+}
+
+/// The media to ask CUPS for: a roll label as its own size (width across the head), a sheet
+/// as the standard size it is, or its own size.
+QString mediaName(const Template &tpl)
+{
+    const QSizeF feed = feedPageSizeMm(tpl);
+    QSizeF size = feed;
+    if (!isRollLabel(tpl)) {
+        size = QSizeF(std::min(feed.width(), feed.height()), std::max(feed.width(), feed.height()));
+        const QPageSize standard(size, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+        if (standard.id() != QPageSize::Custom)
+            return standard.key();
+    }
+    return QStringLiteral("Custom.%1x%2mm").arg(mmText(size.width()), mmText(size.height()));
+}
+
+/// The goods a record is for, for messages: its code and name where it has them.
+QString goodsOf(const Record &record)
+{
+    QStringList goods;
+    for (const QString &field : {QStringLiteral("编码"), QStringLiteral("名称")}) {
+        const QString value = record.value(field);
+        if (!value.isEmpty())
+            goods << value;
+    }
+    return goods.join(QLatin1Char(' '));
+}
+
+void checkControls(const Template &tpl, const QString &templateName, const QList<Control> &controls,
+                   const std::vector<Record> &records, bool useRecords, double dotsPerMm)
+{
+    static const Record noValues;
+    for (const Control &control : controls) {
+        if (control.kind != ControlKind::Barcode || !control.visible)
+            continue;
+        const QRectF rect = controlRectMm(tpl, control).normalized();
+        const size_t count = useRecords ? records.size() : 1;
+        QString previous;
+        for (size_t i = 0; i < count; ++i) {
+            const Record &values = useRecords ? records[i] : noValues;
+            const QString data = resolvedText(control, values);
+            if (data.isEmpty() || (i > 0 && data == previous))
+                continue;
+            previous = data;
+            const QString symbology = resolveSymbology(control.symbology, data);
+            const int needed = minimumModuleDots(symbology, dotsPerMm);
+            const int module = moduleDots(symbology, data, rect.width(), rect.height(), dotsPerMm);
+            if (module >= needed)
+                continue;
+            const BarcodeSymbol symbol = encodeBarcode(symbology, data);
+            const double neededMm = symbol.width * needed / dotsPerMm;
+            const QString goods = goodsOf(values);
+            const QString dpi = QString::number(qRound(dotsPerMm * 25.4));
+            const QString what = goods.isEmpty()
+                ? tr("The barcode \"%1\" (%2)").arg(data, symbologyTitle(symbology))
+                : tr("The barcode \"%1\" (%2) of the goods %3").arg(data, symbologyTitle(symbology), goods);
+            throw data::Failure::refusal(
+                tr("%1 cannot be printed readably with the template \"%2\" at %3 dpi: its smallest "
+                   "readable module is %4 dots, which needs a barcode %5 mm wide, but the template "
+                   "gives it %6 mm.")
+                    .arg(what, templateName, dpi)
+                    .arg(needed)
+                    .arg(mmText(neededMm), mmText(rect.width())));
+        }
+    }
+}
+
+} // namespace
+
+LabelPrinterSettings LabelPrinterSettings::load(const QString &dir, const QString &printer)
+{
+    LabelPrinterSettings s;
+    const data::IniFile ini(QDir(dir).filePath(QStringLiteral("install.ini")), QStringLiteral("UTF-8"));
+    const QString general = QStringLiteral("printer");
+    const QString own = QStringLiteral("printer ") + printer;
+    const auto value = [&](const char *key) {
+        const QString name = QLatin1String(key);
+        return ini.readText(own, name, ini.readText(general, name, QString())).trimmed();
+    };
+    const auto bad = [&](const char *key, const QString &text) {
+        return data::Failure(tr("The printer setting %1=%2 in %3 is not valid.")
+                                 .arg(QLatin1String(key), text, QDir::toNativeSeparators(ini.path())));
+    };
+
+    if (const QString text = value("language"); !text.isEmpty()) {
+        s.language = printerLanguageFromText(text);
+        if (!s.language)
+            throw bad("language", text);
+    }
+    if (const QString text = value("dpi"); !text.isEmpty()) {
+        bool ok = false;
+        s.dpi = text.toInt(&ok);
+        if (!ok || s.dpi < 72 || s.dpi > 2400)
+            throw bad("dpi", text);
+    }
+    if (const QString text = value("gap_mm"); !text.isEmpty()) {
+        bool ok = false;
+        s.gapMm = text.toDouble(&ok);
+        if (!ok || !std::isfinite(s.gapMm) || s.gapMm < 0 || s.gapMm > 50)
+            throw bad("gap_mm", text);
+    }
+    if (const QString text = value("darkness"); !text.isEmpty()) {
+        bool ok = false;
+        s.darkness = text.toInt(&ok);
+        if (!ok || s.darkness < 0 || s.darkness > 30)
+            throw bad("darkness", text);
+    }
+    return s;
+}
+
+int minimumModuleDots(const QString &symbology, double dotsPerMm)
+{
+    const QString name = symbology.trimmed().toLower();
+    const double floorMm = name == u"code128" || name == u"code39" ? 0.19 : 0.25;
+    // A hair of tolerance: 0.25 mm at 203 dpi is 1.998 dots, and 2 dots is the accepted floor.
+    return std::max(1, int(std::ceil(floorMm * dotsPerMm - 0.05)));
+}
+
+int moduleDots(const QString &symbology, const QString &data, double widthMm, double heightMm,
+               double dotsPerMm)
+{
+    const BarcodeSymbol symbol = encodeBarcode(symbology, data);
+    if (symbol.width <= 0 || symbol.height <= 0)
+        return 0;
+    // As the renderer chooses it: the largest whole number of dots whose symbol, quiet zones
+    // included, fits the control's width (and for 2-D symbols its height).
+    double fit = widthMm * dotsPerMm / symbol.width;
+    if (symbol.twoDimensional)
+        fit = std::min(fit, heightMm * dotsPerMm / symbol.height);
+    return int(std::floor(fit + 1e-9));
+}
+
+void checkBarcodeModules(const Template &tpl, const QString &templateName,
+                         const std::vector<Record> &records, double dotsPerMm)
+{
+    checkControls(tpl, templateName, tpl.controls, records, true, dotsPerMm);
+    checkControls(tpl, templateName, tpl.floating, records, false, dotsPerMm);
+}
+
+PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
+                          const LabelPrinterSettings &settings, int copies)
+{
+    copies = std::max(copies, 1);
+    QString host;
+    quint16 port = 0;
+    const PrinterDestination destination =
+        isDirect(printer) ? directDestination(printer, &host, &port) : usablePrinter(printer);
+    const Template &tpl = report.definition();
+
+    PrintedJob job;
+    // The template's own language first, then the installation's; a raw destination cannot
+    // take a page description, so it gets ZPL, the language most label printers speak.
+    std::optional<PrinterLanguage> language = printerLanguageFromText(tpl.printer.language);
+    if (!language || tpl.printer.language.isEmpty())
+        language = settings.language;
+    job.language = language.value_or(PrinterLanguage::Driver);
+    if (destination.raw && job.language == PrinterLanguage::Driver)
+        job.language = PrinterLanguage::Zpl;
+    job.dpi = destination.dpiX > 0 ? destination.dpiX : settings.dpi;
+    const double dotsPerMm = job.dpi / 25.4;
+
+    const QSizeF feed = feedPageSizeMm(tpl);
+    const QSizeF media = isRollLabel(tpl)
+        ? feed
+        : QSizeF(std::min(feed.width(), feed.height()), std::max(feed.width(), feed.height()));
+    if (destination.maxMediaMm.isValid()
+        && (media.width() > destination.maxMediaMm.width() + 0.5
+            || media.height() > destination.maxMediaMm.height() + 0.5))
+        throw data::Failure::refusal(
+            tr("The label of the template \"%1\" (%2 × %3 mm) is larger than the largest media of the "
+               "printer \"%4\" (%5 × %6 mm).")
+                .arg(report.templateName(), mmText(media.width()), mmText(media.height()), printer,
+                     mmText(destination.maxMediaMm.width()), mmText(destination.maxMediaMm.height())));
+
+    const std::vector<Record> &records = report.recordset().records();
+    checkBarcodeModules(tpl, report.templateName(), records, dotsPerMm);
+    // An empty run would only feed a blank label.
+    if (records.empty())
+        return job;
+
+    QByteArray document;
+    if (job.language == PrinterLanguage::Driver) {
+        QBuffer buffer(&document);
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(job.dpi);
+            writer.setCreator(QStringLiteral("Barcode labels"));
+            job.pages = report.render(&writer, DisplayMode::Print);
+        }
+    } else {
+        const LabelCommandSettings commands{job.dpi, settings.gapMm, settings.darkness};
+        const auto label = job.language == PrinterLanguage::Zpl ? zplLabel : tsplLabel;
+        // Copies of one goods item paint equal images one after another: each run of them is
+        // one label with the printer's own copy count, which is exact on a label printer.
+        QImage previous;
+        int run = 0;
+        const auto flush = [&] {
+            if (run > 0)
+                document += label(previous, run * copies, commands);
+        };
+        job.pages = report.renderImages(job.dpi, job.dpi, [&](const QImage &image) {
+            if (run > 0 && image == previous) {
+                ++run;
+                return;
+            }
+            flush();
+            previous = image;
+            run = 1;
+        });
+        flush();
+    }
+    job.bytes = document.size();
+
+    const QString title = report.templateName().isEmpty() ? QStringLiteral("labels") : report.templateName();
+    if (isDirect(printer)) {
+        sendDirect(printer, host, port, document);
+        return job;
+    }
+    QList<std::pair<QString, QString>> options;
+    if (job.language == PrinterLanguage::Driver) {
+        options.append({QStringLiteral("media"), mediaName(tpl)});
+        if (copies > 1)
+            options.append({QStringLiteral("copies"), QString::number(copies)});
+    }
+    job.jobId = submitJob(printer, title, document,
+                          job.language == PrinterLanguage::Driver ? QStringLiteral("application/pdf")
+                                                                  : QStringLiteral("application/vnd.cups-raw"),
+                          options);
+    return job;
+}
+
+} // namespace labels

@@ -1,0 +1,234 @@
+#include "labels/PrinterDestination.h"
+
+#include "data/Failure.h"
+
+#include <cups/cups.h>
+
+#include <QCoreApplication>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <memory>
+
+namespace labels {
+
+namespace {
+
+struct DestsDeleter
+{
+    int count;
+    void operator()(cups_dest_t *dests) const { cupsFreeDests(count, dests); }
+};
+struct DestDeleter
+{
+    void operator()(cups_dest_t *dest) const { cupsFreeDests(1, dest); }
+};
+struct InfoDeleter
+{
+    void operator()(cups_dinfo_t *info) const { cupsFreeDestInfo(info); }
+};
+struct IppDeleter
+{
+    void operator()(ipp_t *ipp) const { ippDelete(ipp); }
+};
+
+using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
+
+QString cupsError()
+{
+    return QString::fromUtf8(cupsLastErrorString());
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Printing", text);
+}
+
+QString option(const cups_dest_t *dest, const char *name)
+{
+    return QString::fromUtf8(cupsGetOption(name, dest->num_options, dest->options));
+}
+
+int resolutionDpi(ipp_attribute_t *attribute, int *yDpi)
+{
+    ipp_res_t units = IPP_RES_PER_INCH;
+    int y = 0;
+    const int x = ippGetResolution(attribute, 0, &y, &units);
+    if (units == IPP_RES_PER_CM) {
+        *yDpi = qRound(y * 2.54);
+        return qRound(x * 2.54);
+    }
+    *yDpi = y;
+    return x;
+}
+
+/// The largest value of a media dimension: an integer or the upper end of a range, in
+/// hundredths of a millimetre.
+int dimensionUpper(ipp_t *collection, const char *name)
+{
+    ipp_attribute_t *attribute = ippFindAttribute(collection, name, IPP_TAG_ZERO);
+    if (!attribute)
+        return 0;
+    if (ippGetValueTag(attribute) == IPP_TAG_RANGE) {
+        int upper = 0;
+        ippGetRange(attribute, 0, &upper);
+        return upper;
+    }
+    return ippGetInteger(attribute, 0);
+}
+
+void readGrid(cups_dest_t *dest, PrinterDestination *out)
+{
+    std::unique_ptr<cups_dinfo_t, InfoDeleter> info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest));
+    if (!info)
+        return;
+    ipp_attribute_t *resolution = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info.get(), "printer-resolution");
+    if (!resolution || ippGetValueTag(resolution) != IPP_TAG_RESOLUTION)
+        resolution = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info.get(), "printer-resolution");
+    if (resolution && ippGetValueTag(resolution) == IPP_TAG_RESOLUTION)
+        out->dpiX = resolutionDpi(resolution, &out->dpiY);
+
+    int width = 0, length = 0;
+    if (ipp_attribute_t *sizes = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info.get(), "media-size")) {
+        for (int i = 0; i < ippGetCount(sizes); ++i) {
+            ipp_t *size = ippGetCollection(sizes, i);
+            width = std::max(width, dimensionUpper(size, "x-dimension"));
+            length = std::max(length, dimensionUpper(size, "y-dimension"));
+        }
+    }
+    if (width > 0 && length > 0)
+        out->maxMediaMm = QSizeF(width / 100.0, length / 100.0);
+}
+
+/// printer-state-message is not among the attributes the destination list carries, so it
+/// is asked of the server directly.
+void readStateMessage(const QString &name, PrinterDestination *out)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/printers/%s", name.toUtf8().constData());
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-state-message");
+    std::unique_ptr<ipp_t, IppDeleter> response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    if (!response)
+        return;
+    if (ipp_attribute_t *message = ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT))
+        out->stateMessage = QString::fromUtf8(ippGetString(message, 0, nullptr)).trimmed();
+}
+
+} // namespace
+
+QString PrinterDestination::reasonText() const
+{
+    if (!stateMessage.isEmpty())
+        return stateMessage;
+    return stateReasons.join(QStringLiteral(", "));
+}
+
+QStringList printerNames()
+{
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    std::unique_ptr<cups_dest_t, DestsDeleter> owner(dests, DestsDeleter{count});
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        if (!dests[i].instance)
+            names << QString::fromUtf8(dests[i].name);
+    names.removeDuplicates();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+std::optional<PrinterDestination> findPrinter(const QString &name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    // An exact name only: libcups would otherwise hand back the default destination.
+    if (!printerNames().contains(name))
+        return std::nullopt;
+    const DestPtr dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr));
+    if (!dest)
+        return std::nullopt;
+    PrinterDestination out;
+    out.name = name;
+    out.state = option(dest.get(), "printer-state").toInt();
+    out.acceptingJobs = option(dest.get(), "printer-is-accepting-jobs") != QLatin1String("false");
+    for (const QString &reason : option(dest.get(), "printer-state-reasons").split(u',', Qt::SkipEmptyParts))
+        if (reason != QLatin1String("none"))
+            out.stateReasons << reason;
+    out.makeAndModel = option(dest.get(), "printer-make-and-model");
+    readGrid(dest.get(), &out);
+    // A raw queue has no driver: CUPS names it so, and passes every job on as it is (it still
+    // lists every document format, since it "accepts" them all unchanged).
+    out.raw = out.makeAndModel.isEmpty() || out.makeAndModel.startsWith(QLatin1String("Local Raw Printer"));
+    if (out.stopped() || !out.acceptingJobs)
+        readStateMessage(name, &out);
+    return out;
+}
+
+PrinterDestination usablePrinter(const QString &name)
+{
+    const std::optional<PrinterDestination> found = findPrinter(name);
+    if (!found) {
+        const QStringList names = printerNames();
+        if (names.isEmpty())
+            throw data::Failure(tr("There is no printer \"%1\": no printer is set up on this computer "
+                                   "(add one in the printing system first).").arg(name));
+        throw data::Failure(tr("There is no printer \"%1\". The printers are: %2")
+                                .arg(name, names.join(QStringLiteral(", "))));
+    }
+    const QString reason = found->reasonText();
+    if (found->stopped())
+        throw data::Failure(reason.isEmpty() ? tr("The printer \"%1\" is stopped.").arg(name)
+                                             : tr("The printer \"%1\" is stopped: %2").arg(name, reason));
+    if (!found->acceptingJobs)
+        throw data::Failure(reason.isEmpty() ? tr("The printer \"%1\" does not accept jobs.").arg(name)
+                                             : tr("The printer \"%1\" does not accept jobs: %2").arg(name, reason));
+    return *found;
+}
+
+int submitJob(const QString &printer, const QString &title, const QByteArray &document,
+              const QString &format, const QList<std::pair<QString, QString>> &options)
+{
+    const DestPtr dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), nullptr));
+    if (!dest)
+        throw data::Failure(tr("There is no printer \"%1\".").arg(printer));
+    const auto refused = [&printer](const QString &reason) {
+        return data::Failure(tr("The printer \"%1\" refused the job: %2").arg(printer, reason));
+    };
+
+    cups_option_t *cupsOptions = nullptr;
+    int optionCount = 0;
+    for (const auto &[key, value] : options)
+        optionCount = cupsAddOption(key.toUtf8().constData(), value.toUtf8().constData(), optionCount, &cupsOptions);
+    const auto freeOptions = qScopeGuard([&] { cupsFreeOptions(optionCount, cupsOptions); });
+
+    std::unique_ptr<cups_dinfo_t, InfoDeleter> info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
+    int jobId = 0;
+    const QByteArray titleUtf8 = title.toUtf8();
+    if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest.get(), info.get(), &jobId, titleUtf8.constData(),
+                          optionCount, cupsOptions) != IPP_STATUS_OK || jobId <= 0)
+        throw refused(cupsError());
+    auto cancel = qScopeGuard([&] { cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest.get(), jobId); });
+
+    const QByteArray formatUtf8 = format.toUtf8();
+    if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest.get(), info.get(), jobId, titleUtf8.constData(),
+                              formatUtf8.constData(), 0, nullptr, 1) != HTTP_STATUS_CONTINUE)
+        throw refused(cupsError());
+    constexpr qsizetype chunk = 64 * 1024;
+    for (qsizetype at = 0; at < document.size(); at += chunk) {
+        if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.constData() + at,
+                                 size_t(std::min(chunk, document.size() - at))) != HTTP_STATUS_CONTINUE) {
+            cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest.get(), info.get());
+            throw refused(cupsError());
+        }
+    }
+    if (cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest.get(), info.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        throw refused(cupsError());
+    cancel.dismiss();
+    return jobId;
+}
+
+} // namespace labels

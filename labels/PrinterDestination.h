@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+// The printing system's view of a destination, asked of CUPS itself (libcups): its real
+// resolution, the media it takes and whether it can print now. Qt's own view of a CUPS printer
+// knows only a 72-dpi grid and falls back to another printer for an unknown name, so every
+// print job is checked and laid out from here. All calls block on the CUPS server; call them
+// from the UI thread (or the one thread of a command-line run).
+
+namespace labels {
+
+struct PrinterDestination
+{
+    QString name;
+    /// The resolution the destination images at, from printer-resolution-default (or the
+    /// first of printer-resolution-supported); 0 when CUPS names none.
+    int dpiX = 0;
+    int dpiY = 0;
+    /// The widest and the longest media the destination takes, custom ranges included, in
+    /// millimetres (width across the head); empty when CUPS names none.
+    QSizeF maxMediaMm;
+    /// printer-state: 3 idle, 4 processing, 5 stopped.
+    int state = 3;
+    bool acceptingJobs = true;
+    QString stateMessage;        ///< printer-state-message, as CUPS gives it
+    QStringList stateReasons;    ///< printer-state-reasons other than "none"
+    QString makeAndModel;
+    /// A raw queue (no driver), or a printer reached directly at socket://host:port: the
+    /// job's bytes reach the device unchanged, so the program must speak the printer's own
+    /// language.
+    bool raw = false;
+
+    bool stopped() const { return state == 5; }
+    /// The reason CUPS gives for the state: the state message, else the reasons.
+    QString reasonText() const;
+};
+
+/// The names of the destinations the CUPS server offers, sorted. Empty when there is none or
+/// the server cannot be reached.
+QStringList printerNames();
+
+/// The destination of that name, or nothing when CUPS has none.
+std::optional<PrinterDestination> findPrinter(const QString &name);
+
+/// The destination of that name, ready to take a job. Throws data::Failure (naming the
+/// printer): an unknown name (listing the printers there are), a stopped printer
+/// or one that refuses jobs (with the reason CUPS gives).
+PrinterDestination usablePrinter(const QString &name);
+
+/// Sends one document to @p printer as a job of its own and returns the job's id. @p format is
+/// the MIME type ("application/vnd.cups-raw" for the printer's own commands); @p options are
+/// IPP/CUPS job options such as {"media", "Custom.40x30mm"}. Throws data::Failure naming the
+/// printer with the reason CUPS gives when it refuses the job or the document; nothing is left
+/// queued then.
+int submitJob(const QString &printer, const QString &title, const QByteArray &document,
+              const QString &format, const QList<std::pair<QString, QString>> &options = {});
+
+} // namespace labels

@@ -1,0 +1,345 @@
+// Printing on the printers of a shop's counter, through a CUPS scheduler, an LPrint server and
+// socket sinks that this test starts itself: CUPS's own Zebra ZPL driver at 203 and 300 dpi,
+// an LPrint driverless ZPL printer behind an IPP queue, CUPS's DYMO driver, a PostScript
+// office queue, raw ZPL and TSPL queues and a label printer reached directly at socket://.
+// What each printer would receive is decoded back into bitmaps; every label is measured and
+// its barcodes are read with zbarimg.
+#include "data/Failure.h"
+#include "labels/LabelPrinter.h"
+#include "labels/LabelReport.h"
+#include "labels/PrinterDestination.h"
+#include "labels/StandardTemplates.h"
+#include "labels/TemplateText.h"
+#include "testsupport/PrintServers.h"
+#include "testsupport/PrinterStreams.h"
+
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+using namespace labels;
+using testsupport::ReceivedLabel;
+
+namespace {
+
+struct Goods
+{
+    QString code, name, barcode;
+};
+
+// Two EAN-13 goods and one whose barcode is a shop's own code (Code 128); the second is
+// printed twice, so that a run holds copies.
+const QList<Goods> goods = {
+    {QStringLiteral("A001"), QStringLiteral("矿泉水550ml"), QStringLiteral("6901028075862")},
+    {QStringLiteral("A002"), QStringLiteral("绿茶"), QStringLiteral("6910048002680")},
+    {QStringLiteral("A002"), QStringLiteral("绿茶"), QStringLiteral("6910048002680")},
+    {QStringLiteral("A003"), QStringLiteral("圆珠笔"), QStringLiteral("123")},
+};
+
+QStringList expectedScans(const Goods &g)
+{
+    return {(g.barcode.size() == 13 ? QStringLiteral("EAN-13:") : QStringLiteral("CODE-128:")) + g.barcode};
+}
+
+Template standardTemplate(const QString &name)
+{
+    for (const auto &entry : standardTemplates())
+        if (entry.first == name)
+            return entry.second;
+    qFatal("no standard template");
+}
+
+Template rollTemplate()
+{
+    return standardTemplate(QStringLiteral("热敏标签40x30"));
+}
+
+Control &barcodeOf(Template &tpl)
+{
+    for (Control &control : tpl.controls)
+        if (control.kind == ControlKind::Barcode)
+            return control;
+    qFatal("no barcode");
+}
+
+/// Loads @p tpl into @p report as the print run does and appends one record per goods.
+void load(TLabelReport &report, const Template &tpl, const QString &name, const QList<Goods> &list)
+{
+    QVERIFY(report.LoadFromStr(templateToText(tpl)));
+    report.PrepareRecordset();
+    report.setTemplateName(name);
+    LabelRecordset &records = report.DetailGrid().Recordset();
+    for (const Goods &g : list) {
+        records.Append();
+        report.FieldByName(QStringLiteral("编码"))->setText(g.code);
+        report.FieldByName(QStringLiteral("名称"))->setText(g.name);
+        report.FieldByName(QStringLiteral("条码"))->setText(g.barcode);
+        report.FieldByName(QStringLiteral("销售价"))->setText(QStringLiteral("2.50"));
+        records.Post();
+    }
+}
+
+QList<ReceivedLabel> expand(const QList<ReceivedLabel> &labels)
+{
+    QList<ReceivedLabel> out;
+    for (const ReceivedLabel &label : labels)
+        for (int i = 0; i < label.copies; ++i)
+            out.append({label.image, 1});
+    return out;
+}
+
+int dots(double mm, int dpi)
+{
+    return qRound(mm * dpi / 25.4);
+}
+
+} // namespace
+
+class TestPrinting : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<testsupport::CupsServer> m_cups;
+    std::unique_ptr<testsupport::LprintServer> m_lprint;
+    std::map<QString, std::unique_ptr<testsupport::SocketSink>> m_sinks;
+
+    testsupport::SocketSink &sink(const QString &queue)
+    {
+        auto &slot = m_sinks[queue];
+        if (!slot)
+            slot = std::make_unique<testsupport::SocketSink>();
+        return *slot;
+    }
+
+    /// The labels one job sent to @p queue's sink.
+    QList<ReceivedLabel> received(const QString &queue, const QString &language)
+    {
+        const QList<QByteArray> streams = sink(queue).waitForStreams(1, 60000);
+        sink(queue).clear();
+        if (streams.size() != 1)
+            return {};
+        const QByteArray &stream = streams.first();
+        if (language == u"tspl")
+            return testsupport::decodeTspl(stream);
+        if (language == u"dymo")
+            return testsupport::decodeDymo(stream);
+        return testsupport::decodeZpl(stream);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(testsupport::CupsServer::available() && testsupport::LprintServer::available(),
+                 "cupsd, lpadmin and lprint are needed: run scripts/setup.sh");
+        m_cups = std::make_unique<testsupport::CupsServer>();
+        // Before the first call into libcups, which keeps the server it found.
+        qputenv("CUPS_SERVER", m_cups->server().toUtf8());
+        const QString zebra = QStringLiteral("drv:///sample.drv/zebra.ppd");
+        m_cups->addQueue(QStringLiteral("Zebra203"), sink(QStringLiteral("Zebra203")).uri(), zebra);
+        m_cups->addQueue(QStringLiteral("Zebra300"), sink(QStringLiteral("Zebra300")).uri(), zebra,
+                         {QStringLiteral("Resolution=300dpi")});
+        m_cups->addQueue(QStringLiteral("Dymo"), sink(QStringLiteral("Dymo")).uri(),
+                         QStringLiteral("drv:///sample.drv/dymo.ppd"));
+        m_cups->addQueue(QStringLiteral("Office"), sink(QStringLiteral("Office")).uri(),
+                         QStringLiteral("drv:///sample.drv/generic.ppd"));
+        m_cups->addQueue(QStringLiteral("RawZpl"), sink(QStringLiteral("RawZpl")).uri());
+        m_cups->addQueue(QStringLiteral("RawTspl"), sink(QStringLiteral("RawTspl")).uri());
+        m_cups->addQueue(QStringLiteral("Stopped"), sink(QStringLiteral("Stopped")).uri());
+        m_cups->admin(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("out of labels"), QStringLiteral("Stopped")});
+        m_cups->addQueue(QStringLiteral("Rejecting"), sink(QStringLiteral("Rejecting")).uri());
+        m_cups->admin(QStringLiteral("cupsreject"), {QStringLiteral("-r"), QStringLiteral("head open"), QStringLiteral("Rejecting")});
+
+        m_lprint = std::make_unique<testsupport::LprintServer>();
+        m_lprint->addPrinter(QStringLiteral("zpl2"), sink(QStringLiteral("LPrint")).uri(), QStringLiteral("zpl_2inch-203dpi-dt"));
+        m_cups->addQueue(QStringLiteral("LPrint"), m_lprint->printerUri(QStringLiteral("zpl2")), QStringLiteral("everywhere"));
+        // LPrint knocks at the device once when the printer is added.
+        sink(QStringLiteral("LPrint")).waitForStreams(1, 2000);
+        sink(QStringLiteral("LPrint")).clear();
+    }
+
+    void cleanupTestCase()
+    {
+        m_cups.reset();
+        m_lprint.reset();
+        m_sinks.clear();
+    }
+
+    /// The roll label on every label printer: one 40 mm × 30 mm label per record, width across
+    /// the head, every barcode readable.
+    void rollLabelOnEveryQueue_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("language");  // what the printer receives
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("CUPS Zebra ZPL driver, 203 dpi") << "Zebra203" << "zpl" << 203;
+        QTest::newRow("CUPS Zebra ZPL driver, 300 dpi") << "Zebra300" << "zpl" << 300;
+        QTest::newRow("LPrint driverless ZPL") << "LPrint" << "zpl" << 203;
+        QTest::newRow("CUPS DYMO driver") << "Dymo" << "dymo" << 300;
+        QTest::newRow("raw queue, ZPL") << "RawZpl" << "zpl" << 203;
+        QTest::newRow("raw queue, TSPL") << "RawTspl" << "tspl" << 203;
+        QTest::newRow("socket:// printer, ZPL") << "socket" << "zpl" << 203;
+    }
+
+    void rollLabelOnEveryQueue()
+    {
+        QFETCH(QString, queue);
+        QFETCH(QString, language);
+        QFETCH(int, dpi);
+        TLabelReport report;
+        load(report, rollTemplate(), QStringLiteral("热敏标签40x30"), goods);
+        LabelPrinterSettings settings;
+        if (language == u"tspl")
+            settings.language = PrinterLanguage::Tspl;
+        const QString printer = queue == u"socket" ? sink(queue).uri() : queue;
+
+        const PrintedJob job = printOnPrinter(report, printer, settings);
+        QCOMPARE(job.dpi, dpi);
+        const QList<ReceivedLabel> labels = expand(received(queue, language));
+        QCOMPARE(labels.size(), goods.size());
+        for (int i = 0; i < labels.size(); ++i) {
+            const QImage &image = labels[i].image;
+            // Across the head 40 mm (rows are whole bytes, so up to 7 dots more), along the
+            // feed 30 mm.
+            QVERIFY2(qAbs(image.width() - dots(40, dpi)) <= 8,
+                     qPrintable(QStringLiteral("label %1 is %2 dots across").arg(i).arg(image.width())));
+            QVERIFY2(qAbs(image.height() - dots(30, dpi)) <= 3,
+                     qPrintable(QStringLiteral("label %1 is %2 dots long").arg(i).arg(image.height())));
+            QCOMPARE(testsupport::scanBarcodes(image), expectedScans(goods[i]));
+        }
+    }
+
+    /// A QR code and a label designed upright but fed turned: the program turns the content,
+    /// the printer still gets a 40 mm × 30 mm label.
+    void qrAndRotatedOnRoll_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<bool>("rotated");
+        QTest::newRow("QR code, CUPS Zebra 203 dpi") << "Zebra203" << false;
+        QTest::newRow("QR code, raw ZPL") << "RawZpl" << false;
+        QTest::newRow("rotated on the roll, CUPS Zebra 203 dpi") << "Zebra203" << true;
+        QTest::newRow("rotated on the roll, raw ZPL") << "RawZpl" << true;
+    }
+
+    void qrAndRotatedOnRoll()
+    {
+        QFETCH(QString, queue);
+        QFETCH(bool, rotated);
+        Template tpl = rollTemplate();
+        QStringList expected;
+        if (rotated) {
+            // Designed 30 × 40 mm, the barcode across the upright label.
+            tpl.paper.width = 3.0;
+            tpl.paper.height = 4.0;
+            tpl.layout.labelWidth = 3.0;
+            tpl.layout.labelHeight = 4.0;
+            for (Control &control : tpl.controls)
+                control.width = 2.8;
+            Control &code = barcodeOf(tpl);
+            code.left = 0.1;
+            code.top = 2.0;
+            code.height = 1.8;
+            tpl.printer.rotatedOnRoll = true;
+            expected = expectedScans(goods[0]);
+        } else {
+            Control &code = barcodeOf(tpl);
+            code.symbology = QStringLiteral("qr");
+            code.field.clear();
+            code.text = QStringLiteral("[#编码#] [#名称#]");
+            code.left = 1.3;
+            code.top = 1.4;
+            code.width = 1.5;
+            code.height = 1.5;
+            expected = {QStringLiteral("QR-Code:A001 矿泉水550ml")};
+        }
+        TLabelReport report;
+        load(report, tpl, QStringLiteral("试样"), {goods[0]});
+        printOnPrinter(report, queue, LabelPrinterSettings());
+        const QList<ReceivedLabel> labels = received(queue, QStringLiteral("zpl"));
+        QCOMPARE(labels.size(), 1);
+        QVERIFY(qAbs(labels[0].image.width() - dots(40, 203)) <= 8);
+        QVERIFY(qAbs(labels[0].image.height() - dots(30, 203)) <= 3);
+        QCOMPARE(testsupport::scanBarcodes(labels[0].image), expected);
+    }
+
+    /// The A4 sheet of 24 labels keeps its portrait sheet on the office printer.
+    void a4SheetOnOfficeQueue()
+    {
+        TLabelReport report;
+        const QList<Goods> three = {goods[0], goods[1], goods[3]};
+        load(report, standardTemplate(QStringLiteral("标准模板")), QStringLiteral("标准模板"), three);
+        printOnPrinter(report, QStringLiteral("Office"), LabelPrinterSettings());
+        const QList<QByteArray> streams = sink(QStringLiteral("Office")).waitForStreams(1, 60000);
+        sink(QStringLiteral("Office")).clear();
+        QCOMPARE(streams.size(), 1);
+        const QList<QImage> pages = testsupport::rasterisePostScript(streams.first(), 150);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(qAbs(pages[0].width() - dots(210, 150)) <= 3 && qAbs(pages[0].height() - dots(297, 150)) <= 3,
+                 qPrintable(QStringLiteral("the page is %1 × %2").arg(pages[0].width()).arg(pages[0].height())));
+        QStringList expected;
+        for (const Goods &g : three)
+            expected += expectedScans(g);
+        expected.sort();
+        QCOMPARE(testsupport::scanBarcodes(pages[0]), expected);
+    }
+
+    /// What is refused before anything reaches a printer.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("message");
+        QTest::newRow("unknown printer")
+            << "NoSuch" << "" << QStringList{"\"NoSuch\"", "Zebra203", "LPrint", "RawTspl"};
+        QTest::newRow("stopped queue") << "Stopped" << "" << QStringList{"\"Stopped\"", "stopped", "out of labels"};
+        QTest::newRow("queue that rejects jobs")
+            << "Rejecting" << "" << QStringList{"\"Rejecting\"", "does not accept", "head open"};
+        QTest::newRow("label wider than the printer's media")
+            << "LPrint" << "wide" << QStringList{"\"LPrint\"", "60 × 30 mm", "试样"};
+        QTest::newRow("EAN-13 modules below 2 dots at 203 dpi")
+            << "Zebra203" << "narrow" << QStringList{"6901028075862", "A001", "矿泉水550ml", "试样", "203 dpi"};
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, queue);
+        QFETCH(QString, change);
+        QFETCH(QStringList, message);
+        Template tpl = rollTemplate();
+        if (change == u"wide") {
+            tpl.paper.width = tpl.layout.labelWidth = 6.0;
+        } else if (change == u"narrow") {
+            barcodeOf(tpl).width = 2.0;
+        }
+        TLabelReport report;
+        load(report, tpl, QStringLiteral("试样"), {goods[0]});
+        QString failure;
+        try {
+            printOnPrinter(report, queue, LabelPrinterSettings());
+        } catch (const data::Failure &f) {
+            failure = f.message();
+        }
+        for (const QString &part : message)
+            QVERIFY2(failure.contains(part), qPrintable(failure));
+        QTest::qWait(300);
+        for (const auto &entry : m_sinks)
+            QVERIFY2(entry.second->streams().isEmpty(), qPrintable(entry.first));
+    }
+
+    /// The printer's grid as CUPS gives it, for PPD queues and driverless ones.
+    void resolutionsFromCups()
+    {
+        QCOMPARE(findPrinter(QStringLiteral("Zebra203"))->dpiX, 203);
+        QCOMPARE(findPrinter(QStringLiteral("Zebra300"))->dpiX, 300);
+        QCOMPARE(findPrinter(QStringLiteral("LPrint"))->dpiX, 203);
+        QVERIFY(findPrinter(QStringLiteral("RawZpl"))->raw);
+        QVERIFY(!findPrinter(QStringLiteral("Zebra203"))->raw);
+        QVERIFY(!findPrinter(QStringLiteral("NoSuch")));
+        QCOMPARE(minimumModuleDots(QStringLiteral("ean13"), 203 / 25.4), 2);
+        QCOMPARE(minimumModuleDots(QStringLiteral("ean13"), 300 / 25.4), 3);
+    }
+};
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"
