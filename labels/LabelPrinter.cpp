@@ -10,7 +10,9 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QTcpSocket>
 #include <QUrl>
@@ -72,19 +74,17 @@ void sendDirect(const QString &printer, const QString &host, quint16 port, const
         socket.waitForDisconnected(timeoutMs);
 }
 
-/// The media to ask CUPS for: a roll label as its own size (width across the head), a sheet
-/// as the standard size it is, or its own size.
-QString mediaName(const Template &tpl)
+/// The media to ask CUPS for: a roll label as its own size (width across the head), which
+/// CUPS matches to the driver's size of those dimensions or takes as a custom size; a sheet as
+/// the standard size it is.
+QString mediaName(const QSizeF &media, bool roll)
 {
-    const QSizeF feed = feedPageSizeMm(tpl);
-    QSizeF size = feed;
-    if (!isRollLabel(tpl)) {
-        size = QSizeF(std::min(feed.width(), feed.height()), std::max(feed.width(), feed.height()));
-        const QPageSize standard(size, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    if (!roll) {
+        const QPageSize standard(media, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
         if (standard.id() != QPageSize::Custom)
             return standard.key();
     }
-    return QStringLiteral("Custom.%1x%2mm").arg(mmText(size.width()), mmText(size.height()));
+    return QStringLiteral("Custom.%1x%2mm").arg(mmText(media.width()), mmText(media.height()));
 }
 
 /// The goods a record is for, for messages: its code and name where it has them.
@@ -245,6 +245,13 @@ PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
                 .arg(report.templateName(), mmText(media.width()), mmText(media.height()), printer,
                      mmText(destination.maxMediaMm.width()), mmText(destination.maxMediaMm.height())));
 
+    // A driver queue gets the label's own media; one without it would print the label on
+    // whatever media it has, scaled or cut.
+    if (job.language == PrinterLanguage::Driver && !destination.takesMedia(media))
+        throw data::Failure::refusal(
+                tr("The printer \"%1\" has no media of %2 × %3 mm for the labels of the template \"%4\".")
+                    .arg(printer, mmText(media.width()), mmText(media.height()), report.templateName()));
+
     const std::vector<Record> &records = report.recordset().records();
     checkBarcodeModules(tpl, report.templateName(), records, dotsPerMm);
     // An empty run would only feed a blank label.
@@ -255,10 +262,30 @@ PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
     if (job.language == PrinterLanguage::Driver) {
         QBuffer buffer(&document);
         buffer.open(QIODevice::WriteOnly);
-        {
-            QPdfWriter writer(&buffer);
-            writer.setResolution(job.dpi);
-            writer.setCreator(QStringLiteral("Barcode labels"));
+        QPdfWriter writer(&buffer);
+        writer.setResolution(job.dpi);
+        writer.setCreator(QStringLiteral("Barcode labels"));
+        if (isRollLabel(tpl)) {
+            // A label printer's driver places the page on its grid where the page's size puts
+            // it, a fraction of a dot off when the label is not a whole number of dots, and
+            // drawn bar edges would then be rounded up into wider bars. A bitmap of the
+            // printer's own dots keeps every bar as laid out at any such offset.
+            writer.setPageLayout(QPageLayout(QPageSize(feed, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                                             QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+            QPainter painter;
+            job.pages = report.renderImages(job.dpi, job.dpi, [&](const QImage &image) {
+                if (!painter.isActive()) {
+                    if (!painter.begin(&writer))
+                        throw data::Failure(tr("The labels cannot be laid out for the printer \"%1\".").arg(printer));
+                } else {
+                    writer.newPage();
+                }
+                painter.drawImage(QRect(QPoint(0, 0), image.size()),
+                                  image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly));
+            });
+            if (painter.isActive())
+                painter.end();
+        } else {
             job.pages = report.render(&writer, DisplayMode::Print);
         }
     } else {
@@ -292,7 +319,12 @@ PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
     }
     QList<std::pair<QString, QString>> options;
     if (job.language == PrinterLanguage::Driver) {
-        options.append({QStringLiteral("media"), mediaName(tpl)});
+        options.append({QStringLiteral("media"), mediaName(media, isRollLabel(tpl))});
+        // The page is the printer's media dot for dot: scaling it to a driver's printable area
+        // would resample the bars. Labels leave in the order of the run, even where a driver
+        // would stack office pages in reverse (driverless label printers among them).
+        options.append({QStringLiteral("print-scaling"), QStringLiteral("none")});
+        options.append({QStringLiteral("outputorder"), QStringLiteral("normal")});
         if (copies > 1)
             options.append({QStringLiteral("copies"), QString::number(copies)});
     }

@@ -62,19 +62,20 @@ int resolutionDpi(ipp_attribute_t *attribute, int *yDpi)
     return x;
 }
 
-/// The largest value of a media dimension: an integer or the upper end of a range, in
-/// hundredths of a millimetre.
-int dimensionUpper(ipp_t *collection, const char *name)
+/// A media dimension in hundredths of a millimetre: an integer, or a range from lower to
+/// upper.
+std::pair<int, int> dimension(ipp_t *collection, const char *name)
 {
     ipp_attribute_t *attribute = ippFindAttribute(collection, name, IPP_TAG_ZERO);
     if (!attribute)
-        return 0;
+        return {0, 0};
     if (ippGetValueTag(attribute) == IPP_TAG_RANGE) {
         int upper = 0;
-        ippGetRange(attribute, 0, &upper);
-        return upper;
+        const int lower = ippGetRange(attribute, 0, &upper);
+        return {lower, upper};
     }
-    return ippGetInteger(attribute, 0);
+    const int value = ippGetInteger(attribute, 0);
+    return {value, value};
 }
 
 void readGrid(cups_dest_t *dest, PrinterDestination *out)
@@ -92,8 +93,11 @@ void readGrid(cups_dest_t *dest, PrinterDestination *out)
     if (ipp_attribute_t *sizes = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info.get(), "media-size")) {
         for (int i = 0; i < ippGetCount(sizes); ++i) {
             ipp_t *size = ippGetCollection(sizes, i);
-            width = std::max(width, dimensionUpper(size, "x-dimension"));
-            length = std::max(length, dimensionUpper(size, "y-dimension"));
+            const auto [x0, x1] = dimension(size, "x-dimension");
+            const auto [y0, y1] = dimension(size, "y-dimension");
+            width = std::max(width, x1);
+            length = std::max(length, y1);
+            out->mediaMm.append(QRectF(QPointF(x0 / 100.0, y0 / 100.0), QPointF(x1 / 100.0, y1 / 100.0)));
         }
     }
     if (width > 0 && length > 0)
@@ -119,6 +123,18 @@ void readStateMessage(const QString &name, PrinterDestination *out)
 }
 
 } // namespace
+
+bool PrinterDestination::takesMedia(const QSizeF &sizeMm) const
+{
+    if (mediaMm.isEmpty())
+        return true;
+    constexpr double tolerance = 1.0;
+    for (const QRectF &range : mediaMm)
+        if (sizeMm.width() >= range.left() - tolerance && sizeMm.width() <= range.right() + tolerance
+            && sizeMm.height() >= range.top() - tolerance && sizeMm.height() <= range.bottom() + tolerance)
+            return true;
+    return false;
+}
 
 QString PrinterDestination::reasonText() const
 {

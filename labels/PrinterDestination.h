@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,9 @@ struct PrinterDestination
     /// The widest and the longest media the destination takes, custom ranges included, in
     /// millimetres (width across the head); empty when CUPS names none.
     QSizeF maxMediaMm;
+    /// The media sizes it takes, in millimetres: a size, or for a custom range its smallest
+    /// (topLeft) and largest (bottomRight) width and length.
+    QList<QRectF> mediaMm;
     /// printer-state: 3 idle, 4 processing, 5 stopped.
     int state = 3;
     bool acceptingJobs = true;
@@ -38,6 +42,9 @@ struct PrinterDestination
     bool raw = false;
 
     bool stopped() const { return state == 5; }
+    /// True when the destination takes media of @p sizeMm (width across the head): one of its
+    /// sizes within a millimetre, or a custom size in its range. True when CUPS names no media.
+    bool takesMedia(const QSizeF &sizeMm) const;
     /// The reason CUPS gives for the state: the state message, else the reasons.
     QString reasonText() const;
 };

@@ -12,6 +12,7 @@ packages=(
   postgresql sqlite3 libsqlite3-dev
   fonts-wqy-zenhei
   zbar-tools poppler-utils xvfb xauth
+  cups cups-client cups-filters lprint libcups2-dev ghostscript
   clang libclang-rt-14-dev
 )
 

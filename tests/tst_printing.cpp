@@ -113,19 +113,26 @@ private:
         return *slot;
     }
 
-    /// The labels one job sent to @p queue's sink.
-    QList<ReceivedLabel> received(const QString &queue, const QString &language)
+    /// The labels that @p queue's sink received for one job of @p expected labels: the
+    /// streams of all its connections (a host may ask for the printer's status on one of its
+    /// own), decoded in @p language, once that many labels have arrived or after a minute.
+    QList<ReceivedLabel> received(const QString &queue, const QString &language, int expected)
     {
-        const QList<QByteArray> streams = sink(queue).waitForStreams(1, 60000);
+        const auto decoded = [&] {
+            QByteArray joined;
+            for (const QByteArray &stream : sink(queue).streams())
+                joined += stream;
+            return expand(language == u"tspl"   ? testsupport::decodeTspl(joined)
+                          : language == u"dymo" ? testsupport::decodeDymo(joined)
+                                                : testsupport::decodeZpl(joined));
+        };
+        for (int waited = 0; waited < 60000 && decoded().size() < expected; waited += 200)
+            QTest::qWait(200);
+        // A moment more, so that labels beyond the expected ones would be seen too.
+        QTest::qWait(300);
+        const QList<ReceivedLabel> labels = decoded();
         sink(queue).clear();
-        if (streams.size() != 1)
-            return {};
-        const QByteArray &stream = streams.first();
-        if (language == u"tspl")
-            return testsupport::decodeTspl(stream);
-        if (language == u"dymo")
-            return testsupport::decodeDymo(stream);
-        return testsupport::decodeZpl(stream);
+        return labels;
     }
 
 private Q_SLOTS:
@@ -176,7 +183,6 @@ private Q_SLOTS:
         QTest::newRow("CUPS Zebra ZPL driver, 203 dpi") << "Zebra203" << "zpl" << 203;
         QTest::newRow("CUPS Zebra ZPL driver, 300 dpi") << "Zebra300" << "zpl" << 300;
         QTest::newRow("LPrint driverless ZPL") << "LPrint" << "zpl" << 203;
-        QTest::newRow("CUPS DYMO driver") << "Dymo" << "dymo" << 300;
         QTest::newRow("raw queue, ZPL") << "RawZpl" << "zpl" << 203;
         QTest::newRow("raw queue, TSPL") << "RawTspl" << "tspl" << 203;
         QTest::newRow("socket:// printer, ZPL") << "socket" << "zpl" << 203;
@@ -196,7 +202,7 @@ private Q_SLOTS:
 
         const PrintedJob job = printOnPrinter(report, printer, settings);
         QCOMPARE(job.dpi, dpi);
-        const QList<ReceivedLabel> labels = expand(received(queue, language));
+        const QList<ReceivedLabel> labels = received(queue, language, goods.size());
         QCOMPARE(labels.size(), goods.size());
         for (int i = 0; i < labels.size(); ++i) {
             const QImage &image = labels[i].image;
@@ -210,39 +216,35 @@ private Q_SLOTS:
         }
     }
 
-    /// A QR code and a label designed upright but fed turned: the program turns the content,
-    /// the printer still gets a 40 mm × 30 mm label.
+    /// A QR code, and labels designed upright but fed turned: the program turns the content,
+    /// the printer gets the label with its width across the head.
     void qrAndRotatedOnRoll_data()
     {
         QTest::addColumn<QString>("queue");
-        QTest::addColumn<bool>("rotated");
-        QTest::newRow("QR code, CUPS Zebra 203 dpi") << "Zebra203" << false;
-        QTest::newRow("QR code, raw ZPL") << "RawZpl" << false;
-        QTest::newRow("rotated on the roll, CUPS Zebra 203 dpi") << "Zebra203" << true;
-        QTest::newRow("rotated on the roll, raw ZPL") << "RawZpl" << true;
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSizeF>("fedMm");  // across the head × along the feed
+        const QSizeF roll(40, 30);
+        QTest::newRow("QR code, CUPS Zebra 203 dpi") << "Zebra203" << "zpl" << 203 << "qr" << roll;
+        QTest::newRow("QR code, raw ZPL") << "RawZpl" << "zpl" << 203 << "qr" << roll;
+        QTest::newRow("rotated on the roll, CUPS Zebra 300 dpi") << "Zebra300" << "zpl" << 300 << "rotated" << roll;
+        QTest::newRow("rotated on the roll, raw ZPL") << "RawZpl" << "zpl" << 203 << "rotated" << roll;
+        // The DYMO driver has no custom sizes: its 1.4 × 3.5 in address label, designed across.
+        QTest::newRow("DYMO address label, rotated on the roll")
+            << "Dymo" << "dymo" << 300 << "dymo" << QSizeF(35.56, 88.9);
     }
 
     void qrAndRotatedOnRoll()
     {
         QFETCH(QString, queue);
-        QFETCH(bool, rotated);
+        QFETCH(QString, language);
+        QFETCH(int, dpi);
+        QFETCH(QString, kind);
+        QFETCH(QSizeF, fedMm);
         Template tpl = rollTemplate();
-        QStringList expected;
-        if (rotated) {
-            // Designed 30 × 40 mm, the barcode across the upright label.
-            tpl.paper.width = 3.0;
-            tpl.paper.height = 4.0;
-            tpl.layout.labelWidth = 3.0;
-            tpl.layout.labelHeight = 4.0;
-            for (Control &control : tpl.controls)
-                control.width = 2.8;
-            Control &code = barcodeOf(tpl);
-            code.left = 0.1;
-            code.top = 2.0;
-            code.height = 1.8;
-            tpl.printer.rotatedOnRoll = true;
-            expected = expectedScans(goods[0]);
-        } else {
+        QStringList expected = expectedScans(goods[0]);
+        if (kind == u"qr") {
             Control &code = barcodeOf(tpl);
             code.symbology = QStringLiteral("qr");
             code.field.clear();
@@ -252,15 +254,31 @@ private Q_SLOTS:
             code.width = 1.5;
             code.height = 1.5;
             expected = {QStringLiteral("QR-Code:A001 矿泉水550ml")};
+        } else {
+            // Designed upright: the paper is the label as it is read, turned on the roll.
+            tpl.paper.width = tpl.layout.labelWidth = fedMm.height() / 10;
+            tpl.paper.height = tpl.layout.labelHeight = fedMm.width() / 10;
+            for (Control &control : tpl.controls)
+                control.width = std::min(control.width, tpl.paper.width - 0.1);
+            // Clear of the 5.3 mm at each end of the label that DYMO's driver leaves unprinted.
+            Control &code = barcodeOf(tpl);
+            code.left = kind == u"dymo" ? 0.7 : 0.05;
+            code.width = std::min(4.0, tpl.paper.width - 0.1);
+            code.top = tpl.paper.height * 0.45;
+            code.height = tpl.paper.height * 0.5;
+            tpl.printer.rotatedOnRoll = true;
         }
         TLabelReport report;
         load(report, tpl, QStringLiteral("试样"), {goods[0]});
-        printOnPrinter(report, queue, LabelPrinterSettings());
-        const QList<ReceivedLabel> labels = received(queue, QStringLiteral("zpl"));
+        QCOMPARE(printOnPrinter(report, queue, LabelPrinterSettings()).dpi, dpi);
+        const QList<ReceivedLabel> labels = received(queue, language, 1);
         QCOMPARE(labels.size(), 1);
-        QVERIFY(qAbs(labels[0].image.width() - dots(40, 203)) <= 8);
-        QVERIFY(qAbs(labels[0].image.height() - dots(30, 203)) <= 3);
-        QCOMPARE(testsupport::scanBarcodes(labels[0].image), expected);
+        const QImage &image = labels[0].image;
+        // Rows are whole bytes; DYMO's driver sends only the width inside its margins of 0.5 mm.
+        const int across = dots(fedMm.width(), dpi);
+        QVERIFY2(qAbs(image.width() - across) <= std::max(8, across / 25) && qAbs(image.height() - dots(fedMm.height(), dpi)) <= 3,
+                 qPrintable(QStringLiteral("the label is %1 × %2 dots").arg(image.width()).arg(image.height())));
+        QCOMPARE(testsupport::scanBarcodes(image), expected);
     }
 
     /// The A4 sheet of 24 labels keeps its portrait sheet on the office printer.
@@ -273,9 +291,9 @@ private Q_SLOTS:
         const QList<QByteArray> streams = sink(QStringLiteral("Office")).waitForStreams(1, 60000);
         sink(QStringLiteral("Office")).clear();
         QCOMPARE(streams.size(), 1);
-        const QList<QImage> pages = testsupport::rasterisePostScript(streams.first(), 150);
+        const QList<QImage> pages = testsupport::rasterisePostScript(streams.first(), 300);
         QCOMPARE(pages.size(), 1);
-        QVERIFY2(qAbs(pages[0].width() - dots(210, 150)) <= 3 && qAbs(pages[0].height() - dots(297, 150)) <= 3,
+        QVERIFY2(qAbs(pages[0].width() - dots(210, 300)) <= 3 && qAbs(pages[0].height() - dots(297, 300)) <= 3,
                  qPrintable(QStringLiteral("the page is %1 × %2").arg(pages[0].width()).arg(pages[0].height())));
         QStringList expected;
         for (const Goods &g : three)
@@ -295,8 +313,10 @@ private Q_SLOTS:
         QTest::newRow("stopped queue") << "Stopped" << "" << QStringList{"\"Stopped\"", "stopped", "out of labels"};
         QTest::newRow("queue that rejects jobs")
             << "Rejecting" << "" << QStringList{"\"Rejecting\"", "does not accept", "head open"};
+        QTest::newRow("no media of the label's size")
+            << "Dymo" << "" << QStringList{"\"Dymo\"", "40 × 30 mm", "试样"};
         QTest::newRow("label wider than the printer's media")
-            << "LPrint" << "wide" << QStringList{"\"LPrint\"", "60 × 30 mm", "试样"};
+            << "LPrint" << "wide" << QStringList{"\"LPrint\"", "120 × 30 mm", "试样"};
         QTest::newRow("EAN-13 modules below 2 dots at 203 dpi")
             << "Zebra203" << "narrow" << QStringList{"6901028075862", "A001", "矿泉水550ml", "试样", "203 dpi"};
     }
@@ -308,7 +328,7 @@ private Q_SLOTS:
         QFETCH(QStringList, message);
         Template tpl = rollTemplate();
         if (change == u"wide") {
-            tpl.paper.width = tpl.layout.labelWidth = 6.0;
+            tpl.paper.width = tpl.layout.labelWidth = 12.0;
         } else if (change == u"narrow") {
             barcodeOf(tpl).width = 2.0;
         }

@@ -13,6 +13,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +60,8 @@ QString fileTail(const QString &path)
 /// first (the port taken by someone else in the meantime) or did not come up in time.
 bool startDaemon(QProcess &process, int port)
 {
+    // The daemon ends with the test, even when the test dies.
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process.start();
     if (!process.waitForStarted(10000))
         return false;
@@ -152,6 +156,14 @@ void SocketSink::serve()
             if (n <= 0)
                 break;
             stream.append(buffer, qsizetype(n));
+            // A host status query (LPrint asks before every job) gets the answer of a ready
+            // Zebra printer; without one the host waits for its time-out.
+            if (stream.trimmed() == "~HQES") {
+                static const char ready[] = "\x02\r\n  PRINTER STATUS\r\n   ERRORS:         0 00000000 00000000\r\n"
+                                            "   WARNINGS:       0 00000000 00000000\r\n\x03\r\n";
+                if (::write(connection, ready, sizeof ready - 1) < 0)
+                    break;
+            }
         }
         ::close(connection);
         QMutexLocker lock(&m_mutex);
@@ -252,6 +264,20 @@ void CupsServer::addQueue(const QString &name, const QString &device, const QStr
     for (const QString &option : options)
         arguments << QStringLiteral("-o") << option;
     admin(QStringLiteral("lpadmin"), arguments);
+    if (model != u"everywhere")
+        return;
+    // The scheduler asks a driverless printer for its attributes in the background; until it
+    // has written the queue's PPD, the queue is a raw one without options.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), server());
+    const QDeadlineTimer deadline(60000);
+    while (runTool(QStringLiteral("/usr/bin/lpoptions"), {QStringLiteral("-p"), name, QStringLiteral("-l")}, environment)
+               .trimmed()
+               .isEmpty()) {
+        if (deadline.hasExpired())
+            throw data::Failure(QStringLiteral("The driverless queue %1 got no driver.").arg(name));
+        QThread::msleep(100);
+    }
 }
 
 bool LprintServer::available()
@@ -295,9 +321,11 @@ LprintServer::~LprintServer()
 
 void LprintServer::addPrinter(const QString &name, const QString &device, const QString &driver)
 {
+    // Addressed by its port: the local socket through which lprint finds a server by default
+    // is one for the whole machine when run as root.
     runTool(LprintBinary,
-            {QStringLiteral("add"), QStringLiteral("-d"), name, QStringLiteral("-v"), device, QStringLiteral("-m"), driver,
-             QStringLiteral("-o"), QStringLiteral("server-port=%1").arg(m_port)},
+            {QStringLiteral("add"), QStringLiteral("-u"), QStringLiteral("ipp://localhost:%1").arg(m_port),
+             QStringLiteral("-d"), name, QStringLiteral("-v"), device, QStringLiteral("-m"), driver},
             environment());
 }
 

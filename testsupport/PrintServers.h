@@ -64,7 +64,8 @@ public:
 
     QString server() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
 
-    /// lpadmin -p NAME -E -v DEVICE [-m MODEL] [OPTIONS...]; no model: a raw queue.
+    /// lpadmin -p NAME -E -v DEVICE [-m MODEL] [OPTIONS...]; no model: a raw queue. For the
+    /// model "everywhere" (a driverless printer) it returns once the queue has its driver.
     void addQueue(const QString &name, const QString &device, const QString &model = QString(),
                   const QStringList &options = {});
     /// Runs one of the administration commands (cupsdisable, cupsreject, ...) on this server.

@@ -210,9 +210,15 @@ QList<ReceivedLabel> decodeDymo(const QByteArray &s)
 {
     QList<ReceivedLabel> labels;
     int bytesPerLine = 0;
+    int labelLength = 0;
     QByteArray rows;
     int lines = 0;
     const auto endLabel = [&] {
+        // The blank lines at the end of a label are not sent: the label length says them.
+        if (lines > 0 && lines < labelLength) {
+            rows += QByteArray(qsizetype(labelLength - lines) * bytesPerLine, '\0');
+            lines = labelLength;
+        }
         if (lines > 0 && bytesPerLine > 0)
             labels.append({bitmapImage(rows, bytesPerLine, lines, true), 1});
         rows.clear();
@@ -235,6 +241,7 @@ QList<ReceivedLabel> decodeDymo(const QByteArray &s)
                 lines += feed;
                 at += 4;
             } else if (command == 'L' && at + 3 < s.size()) {
+                labelLength = uchar(s.at(at + 2)) * 256 + uchar(s.at(at + 3));
                 at += 4;
             } else if (command == 'E' || command == 'G') {
                 endLabel();

@@ -30,8 +30,8 @@ QList<ReceivedLabel> decodeZpl(const QByteArray &stream);
 /// prints) gives one label, m × n times.
 QList<ReceivedLabel> decodeTspl(const QByteArray &stream);
 
-/// The labels of a DYMO LabelWriter stream: ESC D sets the bytes of a line, SYN starts a
-/// line, ESC f 1 n feeds n blank lines and ESC E ends the label.
+/// The labels of a DYMO LabelWriter stream: ESC L sets the label length, ESC D the bytes of
+/// a line, SYN starts a line, ESC f 1 n feeds n blank lines and ESC E ends the label.
 QList<ReceivedLabel> decodeDymo(const QByteArray &stream);
 
 /// The pages of a PostScript stream, rasterised by Ghostscript at @p dpi.
