@@ -5,6 +5,7 @@
 // What each printer would receive is decoded back into bitmaps; every label is measured and
 // its barcodes are read with zbarimg.
 #include "data/Failure.h"
+#include "data/IniFile.h"
 #include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
 #include "labels/PrinterDestination.h"
@@ -12,7 +13,12 @@
 #include "labels/TemplateText.h"
 #include "testsupport/PrintServers.h"
 #include "testsupport/PrinterStreams.h"
+#include "testsupport/TcpPort.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <map>
@@ -104,6 +110,50 @@ private:
     std::unique_ptr<testsupport::CupsServer> m_cups;
     std::unique_ptr<testsupport::LprintServer> m_lprint;
     std::map<QString, std::unique_ptr<testsupport::SocketSink>> m_sinks;
+    QTemporaryDir m_programDir;
+
+    struct Run
+    {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+
+    /// Runs the built program from a folder of its own on the demo account sets, printing
+    /// through @p cupsServer.
+    Run run(const QStringList &arguments, const QString &cupsServer)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("CUPS_SERVER"), cupsServer);
+        process.setProcessEnvironment(env);
+        process.start(m_programDir.filePath(QStringLiteral("barcode-labels")), arguments);
+        if (!process.waitForFinished(120000))
+            return {};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    void setUpProgramDir()
+    {
+        const QString bin = QCoreApplication::applicationDirPath();
+        const QString exe = m_programDir.filePath(QStringLiteral("barcode-labels"));
+        QVERIFY(QFile::copy(bin + QStringLiteral("/barcode-labels"), exe));
+        QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(QFile::copy(bin + QStringLiteral("/barcode.mdb"), m_programDir.filePath(QStringLiteral("barcode.mdb"))));
+        const QString demo = QDir(bin + QStringLiteral("/../demo")).absolutePath();
+        QVERIFY2(QFile::exists(demo + QStringLiteral("/demo_sys.db")), "the build's demo account sets are missing");
+        QFile install(m_programDir.filePath(QStringLiteral("install.ini")));
+        QVERIFY(install.open(QIODevice::WriteOnly));
+        install.write("[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\n");
+        install.close();
+        data::IniFile ini(m_programDir.filePath(QStringLiteral("system.ini")));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), demo + QStringLiteral("/demo_sys.db"));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), demo + QStringLiteral("/demo_"));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("selReport"), QStringLiteral("热敏标签40x30"));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("PrintQuantity"), QStringLiteral("1"));
+    }
 
     testsupport::SocketSink &sink(const QString &queue)
     {
@@ -140,6 +190,7 @@ private Q_SLOTS:
     {
         QVERIFY2(testsupport::CupsServer::available() && testsupport::LprintServer::available(),
                  "cupsd, lpadmin and lprint are needed: run scripts/setup.sh");
+        setUpProgramDir();
         m_cups = std::make_unique<testsupport::CupsServer>();
         // Before the first call into libcups, which keeps the server it found.
         qputenv("CUPS_SERVER", m_cups->server().toUtf8());
@@ -342,6 +393,59 @@ private Q_SLOTS:
         }
         for (const QString &part : message)
             QVERIFY2(failure.contains(part), qPrintable(failure));
+        QTest::qWait(300);
+        for (const auto &entry : m_sinks)
+            QVERIFY2(entry.second->streams().isEmpty(), qPrintable(entry.first));
+    }
+
+    /// The command line prints a purchase order on the roll label printer, one label per goods
+    /// row, each 40 mm across and 30 mm along with the goods' barcode.
+    void commandLinePrintsPurchaseOrder()
+    {
+        const QStringList order = {QStringLiteral("purchase"), QStringLiteral("CG20261201-001")};
+        const Run lookup = run(QStringList{QStringLiteral("--lookup")} + order, m_cups->server());
+        QCOMPARE(lookup.status, 0);
+        QStringList expected;
+        const QStringList lines = lookup.out.split(u'\n', Qt::SkipEmptyParts).mid(1);
+        for (const QString &line : lines)
+            expected << QStringLiteral("EAN-13:") + line.split(u',').value(7);
+        QVERIFY(expected.size() >= 2);
+
+        const Run printed = run(QStringList{QStringLiteral("--print")} + order
+                                    + QStringList{QStringLiteral("--printer"), QStringLiteral("Zebra203")},
+                                m_cups->server());
+        QCOMPARE(printed.status, 0);
+        const QList<ReceivedLabel> labels = received(QStringLiteral("Zebra203"), QStringLiteral("zpl"), expected.size());
+        QCOMPARE(labels.size(), expected.size());
+        for (int i = 0; i < labels.size(); ++i) {
+            QCOMPARE(labels[i].image.size(), QSize(320, 240));
+            QCOMPARE(testsupport::scanBarcodes(labels[i].image), QStringList{expected[i]});
+        }
+    }
+
+    /// An unknown printer, or none at all, ends the run with the reason; nothing is printed.
+    void commandLineRefusesPrinter_data()
+    {
+        QTest::addColumn<bool>("noServer");
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QStringList>("message");
+        QTest::newRow("unknown printer") << false << "NoSuch" << QStringList{"\"NoSuch\"", "Zebra203", "RawZpl"};
+        QTest::newRow("no printer at all") << true << "Zebra203" << QStringList{"\"Zebra203\"", "no printer is set up"};
+    }
+
+    void commandLineRefusesPrinter()
+    {
+        QFETCH(bool, noServer);
+        QFETCH(QString, printer);
+        QFETCH(QStringList, message);
+        testsupport::TcpPort closed;
+        const QString server = noServer ? QStringLiteral("127.0.0.1:%1").arg(closed.port()) : m_cups->server();
+        const Run r = run({QStringLiteral("--print"), QStringLiteral("purchase"), QStringLiteral("CG20261201-001"),
+                           QStringLiteral("--printer"), printer},
+                          server);
+        QCOMPARE(r.status, 2);
+        for (const QString &part : message)
+            QVERIFY2(r.err.contains(part), qPrintable(r.err));
         QTest::qWait(300);
         for (const auto &entry : m_sinks)
             QVERIFY2(entry.second->streams().isEmpty(), qPrintable(entry.first));
