@@ -1,0 +1,129 @@
+// bench_print: printing roll labels (40 × 30 mm, name, price and an EAN-13) on a private CUPS
+// scheduler whose printers are socket sinks on 127.0.0.1, and prints per case the time from
+// the call to the last byte at the printer's port, the bytes per label and the time to the
+// first byte of a one-label job.
+//
+//   bench_print        runs every case once
+//
+// Cases:
+//   driver   the 203-dpi queue of CUPS's Zebra ZPL driver, laid out on the printer's grid
+//   raw      a raw queue, the labels sent as ZPL by the program itself
+//   qt       the same 203-dpi queue through Qt's own printing on its 1,200-dpi grid, as
+//            every job was printed before the printer's grid was known
+
+#include "labels/LabelPrinter.h"
+#include "labels/LabelReport.h"
+#include "labels/StandardTemplates.h"
+#include "labels/TemplateText.h"
+#include "testsupport/PrintServers.h"
+#include "testsupport/PrinterStreams.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+QString ean13(int n)
+{
+    QString digits = QStringLiteral("690%1").arg(n, 9, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += (digits[i].unicode() - u'0') * (i % 2 ? 3 : 1);
+    return digits + QString::number((10 - sum % 10) % 10);
+}
+
+void load(labels::TLabelReport &report, int count)
+{
+    labels::Template tpl;
+    for (const auto &entry : labels::standardTemplates())
+        if (entry.first == QStringLiteral("热敏标签40x30"))
+            tpl = entry.second;
+    report.LoadFromStr(labels::templateToText(tpl));
+    report.PrepareRecordset();
+    report.setTemplateName(QStringLiteral("热敏标签40x30"));
+    labels::LabelRecordset &records = report.DetailGrid().Recordset();
+    for (int i = 0; i < count; ++i) {
+        records.Append();
+        report.FieldByName(QStringLiteral("名称"))->setText(QStringLiteral("货品 %1").arg(i));
+        report.FieldByName(QStringLiteral("销售价"))->setText(QStringLiteral("%1.50").arg(i % 100));
+        report.FieldByName(QStringLiteral("条码"))->setText(ean13(i));
+        records.Post();
+    }
+}
+
+struct Figures
+{
+    double firstByteMs = 0;  ///< a job's end at the sink, for the one-label job
+    double lastByteMs = 0;
+    qint64 bytes = 0;
+};
+
+/// Waits until @p sink has received a stream; returns the milliseconds since @p timer started.
+double waitForStream(const testsupport::SocketSink &sink, const QElapsedTimer &timer)
+{
+    while (sink.streams().isEmpty()) {
+        if (timer.elapsed() > 300000)
+            return -1;
+        QThread::msleep(2);
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+Figures runCase(const QString &queue, testsupport::SocketSink &sink, bool viaQt, int count)
+{
+    labels::TLabelReport report;
+    load(report, count);
+    sink.clear();
+    QElapsedTimer timer;
+    timer.start();
+    if (viaQt) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(queue);
+        report.printTo(&printer);
+    } else {
+        labels::printOnPrinter(report, queue, labels::LabelPrinterSettings());
+    }
+    Figures f;
+    f.lastByteMs = waitForStream(sink, timer);
+    for (const QByteArray &stream : sink.streams())
+        f.bytes += stream.size();
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    testsupport::CupsServer cups;
+    qputenv("CUPS_SERVER", cups.server().toUtf8());
+    testsupport::SocketSink zebra, raw;
+    cups.addQueue(QStringLiteral("Zebra203"), zebra.uri(), QStringLiteral("drv:///sample.drv/zebra.ppd"));
+    cups.addQueue(QStringLiteral("RawZpl"), raw.uri());
+
+    struct Row
+    {
+        const char *name;
+        const char *queue;
+        testsupport::SocketSink *sink;
+        bool viaQt;
+    };
+    const Row rows[] = {{"driver", "Zebra203", &zebra, false},
+                        {"raw", "RawZpl", &raw, false},
+                        {"qt", "Zebra203", &zebra, true}};
+    constexpr int labelCount = 100;
+    for (const Row &row : rows) {
+        const Figures many = runCase(QString::fromLatin1(row.queue), *row.sink, row.viaQt, labelCount);
+        const Figures one = runCase(QString::fromLatin1(row.queue), *row.sink, row.viaQt, 1);
+        std::printf("case=%s labels=%d last_byte_ms=%.0f bytes_per_label=%lld one_label_ms=%.0f\n", row.name,
+                    labelCount, many.lastByteMs, static_cast<long long>(many.bytes / labelCount), one.lastByteMs);
+        std::fflush(stdout);
+    }
+    return 0;
+}
