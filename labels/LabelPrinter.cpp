@@ -24,10 +24,6 @@ namespace labels {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Printing", text);
-}
 
 QString mmText(double mm)
 {
@@ -45,7 +41,7 @@ PrinterDestination directDestination(const QString &printer, QString *host, quin
     const QUrl url(printer);
     if (!url.isValid() || url.host().isEmpty() || url.port(9100) <= 0)
         throw data::Failure::refusal(
-            tr("The printer address \"%1\" is not of the form socket://host:port.").arg(printer));
+            QCoreApplication::translate("Printing", "The printer address \"%1\" is not of the form socket://host:port.").arg(printer));
     *host = url.host();
     *port = quint16(url.port(9100));
     PrinterDestination destination;
@@ -60,7 +56,7 @@ void sendDirect(const QString &printer, const QString &host, quint16 port, const
     QTcpSocket socket;
     socket.connectToHost(host, port);
     const auto failed = [&] {
-        return data::Failure(tr("The printer \"%1\" cannot be reached: %2").arg(printer, socket.errorString()));
+        return data::Failure(QCoreApplication::translate("Printing", "The printer \"%1\" cannot be reached: %2").arg(printer, socket.errorString()));
     };
     if (!socket.waitForConnected(timeoutMs))
         throw failed();
@@ -125,10 +121,10 @@ void checkControls(const Template &tpl, const QString &templateName, const QList
             const QString goods = goodsOf(values);
             const QString dpi = QString::number(qRound(dotsPerMm * 25.4));
             const QString what = goods.isEmpty()
-                ? tr("The barcode \"%1\" (%2)").arg(data, symbologyTitle(symbology))
-                : tr("The barcode \"%1\" (%2) of the goods %3").arg(data, symbologyTitle(symbology), goods);
+                ? QCoreApplication::translate("Printing", "The barcode \"%1\" (%2)").arg(data, symbologyTitle(symbology))
+                : QCoreApplication::translate("Printing", "The barcode \"%1\" (%2) of the goods %3").arg(data, symbologyTitle(symbology), goods);
             throw data::Failure::refusal(
-                tr("%1 cannot be printed readably with the template \"%2\" at %3 dpi: its smallest "
+                QCoreApplication::translate("Printing", "%1 cannot be printed readably with the template \"%2\" at %3 dpi: its smallest "
                    "readable module is %4 dots, which needs a barcode %5 mm wide, but the template "
                    "gives it %6 mm.")
                     .arg(what, templateName, dpi)
@@ -151,7 +147,7 @@ LabelPrinterSettings LabelPrinterSettings::load(const QString &dir, const QStrin
         return ini.readText(own, name, ini.readText(general, name, QString())).trimmed();
     };
     const auto bad = [&](const char *key, const QString &text) {
-        return data::Failure(tr("The printer setting %1=%2 in %3 is not valid.")
+        return data::Failure(QCoreApplication::translate("Printing", "The printer setting %1=%2 in %3 is not valid.")
                                  .arg(QLatin1String(key), text, QDir::toNativeSeparators(ini.path())));
     };
 
@@ -240,7 +236,7 @@ PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
         && (media.width() > destination.maxMediaMm.width() + 0.5
             || media.height() > destination.maxMediaMm.height() + 0.5))
         throw data::Failure::refusal(
-            tr("The label of the template \"%1\" (%2 × %3 mm) is larger than the largest media of the "
+            QCoreApplication::translate("Printing", "The label of the template \"%1\" (%2 × %3 mm) is larger than the largest media of the "
                "printer \"%4\" (%5 × %6 mm).")
                 .arg(report.templateName(), mmText(media.width()), mmText(media.height()), printer,
                      mmText(destination.maxMediaMm.width()), mmText(destination.maxMediaMm.height())));
@@ -249,7 +245,7 @@ PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
     // whatever media it has, scaled or cut.
     if (job.language == PrinterLanguage::Driver && !destination.takesMedia(media))
         throw data::Failure::refusal(
-                tr("The printer \"%1\" has no media of %2 × %3 mm for the labels of the template \"%4\".")
+                QCoreApplication::translate("Printing", "The printer \"%1\" has no media of %2 × %3 mm for the labels of the template \"%4\".")
                     .arg(printer, mmText(media.width()), mmText(media.height()), report.templateName()));
 
     const std::vector<Record> &records = report.recordset().records();
@@ -276,7 +272,7 @@ PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
             job.pages = report.renderImages(job.dpi, job.dpi, [&](const QImage &image) {
                 if (!painter.isActive()) {
                     if (!painter.begin(&writer))
-                        throw data::Failure(tr("The labels cannot be laid out for the printer \"%1\".").arg(printer));
+                        throw data::Failure(QCoreApplication::translate("Printing", "The labels cannot be laid out for the printer \"%1\".").arg(printer));
                 } else {
                     writer.newPage();
                 }

@@ -39,10 +39,6 @@ QString cupsError()
     return QString::fromUtf8(cupsLastErrorString());
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Printing", text);
-}
 
 QString option(const cups_dest_t *dest, const char *name)
 {
@@ -190,18 +186,18 @@ PrinterDestination usablePrinter(const QString &name)
     if (!found) {
         const QStringList names = printerNames();
         if (names.isEmpty())
-            throw data::Failure(tr("There is no printer \"%1\": no printer is set up on this computer "
+            throw data::Failure(QCoreApplication::translate("Printing", "There is no printer \"%1\": no printer is set up on this computer "
                                    "(add one in the printing system first).").arg(name));
-        throw data::Failure(tr("There is no printer \"%1\". The printers are: %2")
+        throw data::Failure(QCoreApplication::translate("Printing", "There is no printer \"%1\". The printers are: %2")
                                 .arg(name, names.join(QStringLiteral(", "))));
     }
     const QString reason = found->reasonText();
     if (found->stopped())
-        throw data::Failure(reason.isEmpty() ? tr("The printer \"%1\" is stopped.").arg(name)
-                                             : tr("The printer \"%1\" is stopped: %2").arg(name, reason));
+        throw data::Failure(reason.isEmpty() ? QCoreApplication::translate("Printing", "The printer \"%1\" is stopped.").arg(name)
+                                             : QCoreApplication::translate("Printing", "The printer \"%1\" is stopped: %2").arg(name, reason));
     if (!found->acceptingJobs)
-        throw data::Failure(reason.isEmpty() ? tr("The printer \"%1\" does not accept jobs.").arg(name)
-                                             : tr("The printer \"%1\" does not accept jobs: %2").arg(name, reason));
+        throw data::Failure(reason.isEmpty() ? QCoreApplication::translate("Printing", "The printer \"%1\" does not accept jobs.").arg(name)
+                                             : QCoreApplication::translate("Printing", "The printer \"%1\" does not accept jobs: %2").arg(name, reason));
     return *found;
 }
 
@@ -210,9 +206,9 @@ int submitJob(const QString &printer, const QString &title, const QByteArray &do
 {
     const DestPtr dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), nullptr));
     if (!dest)
-        throw data::Failure(tr("There is no printer \"%1\".").arg(printer));
+        throw data::Failure(QCoreApplication::translate("Printing", "There is no printer \"%1\".").arg(printer));
     const auto refused = [&printer](const QString &reason) {
-        return data::Failure(tr("The printer \"%1\" refused the job: %2").arg(printer, reason));
+        return data::Failure(QCoreApplication::translate("Printing", "The printer \"%1\" refused the job: %2").arg(printer, reason));
     };
 
     cups_option_t *cupsOptions = nullptr;

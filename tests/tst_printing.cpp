@@ -429,8 +429,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("noServer");
         QTest::addColumn<QString>("printer");
         QTest::addColumn<QStringList>("message");
-        QTest::newRow("unknown printer") << false << "NoSuch" << QStringList{"\"NoSuch\"", "Zebra203", "RawZpl"};
-        QTest::newRow("no printer at all") << true << "Zebra203" << QStringList{"\"Zebra203\"", "no printer is set up"};
+        // The command line speaks Chinese.
+        QTest::newRow("unknown printer") << false << "NoSuch" << QStringList{"没有打印机“NoSuch”", "Zebra203", "RawZpl"};
+        QTest::newRow("no printer at all") << true << "Zebra203" << QStringList{"“Zebra203”", "本机没有设置任何打印机"};
     }
 
     void commandLineRefusesPrinter()
