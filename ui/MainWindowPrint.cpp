@@ -1,7 +1,11 @@
 // The main window's template choice, template manager and print commands.
 #include "ui/MainWindow.h"
 
+#include "data/Failure.h"
+#include "data/IniFile.h"
+#include "data/ProgramDir.h"
 #include "labels/DialogSeam.h"
+#include "labels/LabelReport.h"
 #include "labels/PrintRun.h"
 #include "labels/TemplateStore.h"
 #include "ui/GoodsModel.h"
@@ -57,8 +61,24 @@ void Tfrmmain::printRun(bool selectedOnly)
     request.copiesText = cbbCopys->currentText();
     request.preview = chkPrintPreview->isChecked();
 
+    // The print dialog starts on the printer last used for this template, kept in system.ini
+    // under [printers]. A name that cannot be an INI key is not remembered.
+    const QString printersSection = QStringLiteral("printers");
+    const bool remembered = !request.templateName.isEmpty() && !request.templateName.contains(u'=')
+        && !request.templateName.startsWith(u'[') && !request.templateName.startsWith(u';');
+    data::IniFile ini(data::systemIniPath(), m_install.codePage);
+    ReportBarCode->setPrinterName(remembered ? ini.readText(printersSection, request.templateName, QString()) : QString());
+
     const labels::PrintOutcome outcome =
         labels::runPrint(*ReportBarCode, labels::TemplateStore(m_templateStoreText), request);
+    if (outcome == labels::PrintOutcome::Done && remembered && !ReportBarCode->printerName().isEmpty()
+        && ReportBarCode->printerName() != ini.readText(printersSection, request.templateName, QString())) {
+        try {
+            ini.writeText(printersSection, request.templateName, ReportBarCode->printerName());
+        } catch (const data::Failure &) {
+            // The labels are printed; only the dialog's starting printer is not remembered.
+        }
+    }
     if (outcome != labels::PrintOutcome::Done)
         labels::dialogs().message(this, QStringLiteral("信息"), labels::printRefusalText(outcome),
                                   labels::MessageIcon::Information, labels::MessageButtons::Ok);
