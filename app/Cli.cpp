@@ -43,7 +43,7 @@ void writeErr(const QString &text)
 const char usage[] =
     "usage: barcode-labels [--encipher TEXT | --decipher HEX]\n"
     "       barcode-labels --lookup KIND TEXT\n"
-    "       barcode-labels --print KIND TEXT [--template NAME] [--copies N] (--pdf FILE | --printer NAME)\n"
+    "       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--pdf FILE] [--printer NAME]\n"
     "KIND is one of barcode, code, name, purchase, sales.\n";
 
 data::LookupKind lookupKind(const QString &kind)
@@ -140,8 +140,8 @@ int run(const QStringList &args)
     const QString copies = optionValue(args, QStringLiteral("--copies"), &hasCopies);
     const QString pdf = optionValue(args, QStringLiteral("--pdf"), &hasPdf);
     const QString printerName = optionValue(args, QStringLiteral("--printer"), &hasPrinter);
-    if (hasPdf == hasPrinter)
-        throw data::Failure::refusal(QStringLiteral("Give exactly one of --pdf FILE and --printer NAME."));
+    if (!hasPdf && !hasPrinter)
+        throw data::Failure::refusal(QStringLiteral("Give --pdf FILE, --printer NAME or both."));
     // The printer is asked for before anything is looked up, so that a wrong name ends the run
     // with the printers there are and nothing goes to any other printer.
     std::optional<labels::LabelPrinterSettings> printerSettings;
@@ -165,7 +165,12 @@ int run(const QStringList &args)
         request.rowIndexes.append(i);
     request.templateName = hasTemplate ? templateName : settings.templateName;
     request.copiesText = hasCopies ? copies : settings.printQuantity;
-    if (hasPdf) {
+    if (hasPdf && hasPrinter) {
+        // The labels as that printer will image them, to look at before a roll is wasted.
+        request.output = [&pdf, &printerName, &printerSettings](labels::TLabelReport &r) {
+            labels::writePdfAsPrinted(r, pdf, printerName, *printerSettings);
+        };
+    } else if (hasPdf) {
         // A print job that goes to a file: laid out as on paper, without the preview's notice.
         request.output = [&pdf](labels::TLabelReport &r) { r.exportPdf(pdf, labels::DisplayMode::Print); };
     } else {

@@ -14,6 +14,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -70,16 +71,15 @@ void sendDirect(const QString &printer, const QString &host, quint16 port, const
         socket.waitForDisconnected(timeoutMs);
 }
 
-/// The media to ask CUPS for: a roll label as its own size (width across the head), which
-/// CUPS matches to the driver's size of those dimensions or takes as a custom size; a sheet as
-/// the standard size it is.
+/// The media to ask CUPS for: a standard size by its name (a sheet also when it is a little
+/// off); otherwise the label's own size, width across the head, which CUPS matches to the
+/// driver's size of those dimensions or takes as a custom size.
 QString mediaName(const QSizeF &media, bool roll)
 {
-    if (!roll) {
-        const QPageSize standard(media, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
-        if (standard.id() != QPageSize::Custom)
-            return standard.key();
-    }
+    const QPageSize standard(media, QPageSize::Millimeter, QString(),
+                             roll ? QPageSize::ExactMatch : QPageSize::FuzzyMatch);
+    if (standard.id() != QPageSize::Custom)
+        return standard.key();
     return QStringLiteral("Custom.%1x%2mm").arg(mmText(media.width()), mmText(media.height()));
 }
 
@@ -132,6 +132,55 @@ void checkControls(const Template &tpl, const QString &templateName, const QList
                     .arg(mmText(neededMm), mmText(rect.width())));
         }
     }
+}
+
+/// Paints the report's labels onto @p writer as bitmaps of @p dpi, one page of the label's
+/// fed size each; returns the page count.
+int writeBitmapPages(TLabelReport &report, QPdfWriter &writer, int dpi, const QString &printer)
+{
+    writer.setPageLayout(QPageLayout(QPageSize(feedPageSizeMm(report.definition()), QPageSize::Millimeter, QString(),
+                                               QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    QPainter painter;
+    const int pages = report.renderImages(dpi, dpi, [&](const QImage &image) {
+        if (!painter.isActive()) {
+            if (!painter.begin(&writer))
+                throw data::Failure(QCoreApplication::translate("Printing", "The labels cannot be laid out for the printer \"%1\".").arg(printer));
+        } else {
+            writer.newPage();
+        }
+        painter.drawImage(QRect(QPoint(0, 0), image.size()),
+                          image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly));
+    });
+    if (painter.isActive())
+        painter.end();
+    return pages;
+}
+
+/// The destination named @p printer with what is needed to lay out labels for it.
+struct Target
+{
+    PrinterDestination destination;
+    QString host;
+    quint16 port = 0;
+    PrinterLanguage language = PrinterLanguage::Driver;
+    int dpi = 0;
+};
+
+Target targetOf(const Template &tpl, const QString &printer, const LabelPrinterSettings &settings)
+{
+    Target target;
+    target.destination = isDirect(printer) ? directDestination(printer, &target.host, &target.port)
+                                           : usablePrinter(printer);
+    // The template's own language first, then the installation's; a raw destination cannot
+    // take a page description, so it gets ZPL, the language most label printers speak.
+    const std::optional<PrinterLanguage> language =
+        tpl.printer.language.isEmpty() ? settings.language : printerLanguageFromText(tpl.printer.language);
+    target.language = language.value_or(PrinterLanguage::Driver);
+    if (target.destination.raw && target.language == PrinterLanguage::Driver)
+        target.language = PrinterLanguage::Zpl;
+    target.dpi = target.destination.dpiX > 0 ? target.destination.dpiX : settings.dpi;
+    return target;
 }
 
 } // namespace
@@ -210,22 +259,13 @@ PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
                           const LabelPrinterSettings &settings, int copies)
 {
     copies = std::max(copies, 1);
-    QString host;
-    quint16 port = 0;
-    const PrinterDestination destination =
-        isDirect(printer) ? directDestination(printer, &host, &port) : usablePrinter(printer);
     const Template &tpl = report.definition();
+    const Target target = targetOf(tpl, printer, settings);
+    const PrinterDestination &destination = target.destination;
 
     PrintedJob job;
-    // The template's own language first, then the installation's; a raw destination cannot
-    // take a page description, so it gets ZPL, the language most label printers speak.
-    std::optional<PrinterLanguage> language = printerLanguageFromText(tpl.printer.language);
-    if (!language || tpl.printer.language.isEmpty())
-        language = settings.language;
-    job.language = language.value_or(PrinterLanguage::Driver);
-    if (destination.raw && job.language == PrinterLanguage::Driver)
-        job.language = PrinterLanguage::Zpl;
-    job.dpi = destination.dpiX > 0 ? destination.dpiX : settings.dpi;
+    job.language = target.language;
+    job.dpi = target.dpi;
     const double dotsPerMm = job.dpi / 25.4;
 
     const QSizeF feed = feedPageSizeMm(tpl);
@@ -266,21 +306,7 @@ PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
             // it, a fraction of a dot off when the label is not a whole number of dots, and
             // drawn bar edges would then be rounded up into wider bars. A bitmap of the
             // printer's own dots keeps every bar as laid out at any such offset.
-            writer.setPageLayout(QPageLayout(QPageSize(feed, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                                             QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
-            QPainter painter;
-            job.pages = report.renderImages(job.dpi, job.dpi, [&](const QImage &image) {
-                if (!painter.isActive()) {
-                    if (!painter.begin(&writer))
-                        throw data::Failure(QCoreApplication::translate("Printing", "The labels cannot be laid out for the printer \"%1\".").arg(printer));
-                } else {
-                    writer.newPage();
-                }
-                painter.drawImage(QRect(QPoint(0, 0), image.size()),
-                                  image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly));
-            });
-            if (painter.isActive())
-                painter.end();
+            job.pages = writeBitmapPages(report, writer, job.dpi, printer);
         } else {
             job.pages = report.render(&writer, DisplayMode::Print);
         }
@@ -310,7 +336,7 @@ PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
 
     const QString title = report.templateName().isEmpty() ? QStringLiteral("labels") : report.templateName();
     if (isDirect(printer)) {
-        sendDirect(printer, host, port, document);
+        sendDirect(printer, target.host, target.port, document);
         return job;
     }
     QList<std::pair<QString, QString>> options;
@@ -329,6 +355,32 @@ PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
                                                                   : QStringLiteral("application/vnd.cups-raw"),
                           options);
     return job;
+}
+
+void writePdfAsPrinted(TLabelReport &report, const QString &path, const QString &printer,
+                       const LabelPrinterSettings &settings)
+{
+    const Target target = targetOf(report.definition(), printer, settings);
+    checkBarcodeModules(report.definition(), report.templateName(), report.recordset().records(), target.dpi / 25.4);
+    // Written through a temporary file: a failed export leaves an existing file as it was.
+    QSaveFile file(path);
+    const auto failed = [&] {
+        return data::Failure(QCoreApplication::translate("Printing", "The PDF file \"%1\" cannot be written: %2")
+                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed();
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(target.dpi);
+        writer.setCreator(QStringLiteral("Barcode labels"));
+        if (isRollLabel(report.definition()))
+            writeBitmapPages(report, writer, target.dpi, printer);
+        else
+            report.render(&writer, DisplayMode::Print);
+    }
+    if (!file.commit())
+        throw failed();
 }
 
 } // namespace labels

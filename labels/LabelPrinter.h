@@ -73,4 +73,11 @@ struct PrintedJob
 PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
                           const LabelPrinterSettings &settings, int copies = 1);
 
+/// Writes the report's labels to the PDF file @p path as @p printer would image them: laid out
+/// on its grid, a roll label as a bitmap of its dots, with the printer and the barcode modules
+/// checked as for printing. Throws data::Failure; a failed write leaves an
+/// existing file as it was.
+void writePdfAsPrinted(TLabelReport &report, const QString &path, const QString &printer,
+                       const LabelPrinterSettings &settings);
+
 } // namespace labels

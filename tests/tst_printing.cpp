@@ -421,6 +421,27 @@ private Q_SLOTS:
             QCOMPARE(labels[i].image.size(), QSize(320, 240));
             QCOMPARE(testsupport::scanBarcodes(labels[i].image), QStringList{expected[i]});
         }
+
+        // The same labels as a PDF of what that printer will image, and nothing printed.
+        const QString pdf = m_programDir.filePath(QStringLiteral("as-printed.pdf"));
+        const Run previewed = run(QStringList{QStringLiteral("--print")} + order
+                                      + QStringList{QStringLiteral("--printer"), QStringLiteral("Zebra203"),
+                                                    QStringLiteral("--pdf"), pdf},
+                                  m_cups->server());
+        QCOMPARE(previewed.status, 0);
+        QProcess pdftoppm;
+        pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("203"), QStringLiteral("-gray"), pdf,
+                                                    m_programDir.filePath(QStringLiteral("page"))});
+        QVERIFY(pdftoppm.waitForFinished(60000));
+        const QStringList pages = QDir(m_programDir.path()).entryList({QStringLiteral("page*.pgm")}, QDir::Files, QDir::Name);
+        QCOMPARE(pages.size(), expected.size());
+        for (int i = 0; i < pages.size(); ++i) {
+            const QImage page(m_programDir.filePath(pages[i]));
+            // 40 mm is 319.7 dots: pdftoppm cuts the fraction.
+            QVERIFY2(qAbs(page.width() - 320) <= 1 && page.height() == 240, qPrintable(pages[i]));
+            QCOMPARE(testsupport::scanBarcodes(page), QStringList{expected[i]});
+        }
+        QVERIFY(sink(QStringLiteral("Zebra203")).streams().isEmpty());
     }
 
     /// An unknown printer, or none at all, ends the run with the reason; nothing is printed.

@@ -7,6 +7,10 @@
         <source>Unknown encryption &quot;%1&quot; in %2: use off, request or require</source>
         <translation>%2 中的加密设置“%1”无法识别：请使用 off、request 或 require</translation>
     </message>
+    <message>
+        <source>The PDF file &quot;%1&quot; cannot be written: %2</source>
+        <translation>无法写入 PDF 文件“%1”：%2</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
