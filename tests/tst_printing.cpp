@@ -473,6 +473,36 @@ private Q_SLOTS:
             QVERIFY2(entry.second->streams().isEmpty(), qPrintable(entry.first));
     }
 
+    /// The installation's printer settings: the section of every printer, the printer's own
+    /// keys over it, and what the printer then receives.
+    void printerSettings()
+    {
+        QTemporaryDir dir;
+        QFile ini(dir.filePath(QStringLiteral("install.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[printer]\nlanguage=tspl\ngap_mm=3\n[printer RawTspl]\ndarkness=12\n[printer Bad]\ndpi=many\n");
+        ini.close();
+        const LabelPrinterSettings defaults = LabelPrinterSettings::load(QDir::tempPath() + QStringLiteral("/none"), QStringLiteral("RawTspl"));
+        QVERIFY(!defaults.language);
+        QCOMPARE(defaults.dpi, 203);
+        QCOMPARE(defaults.darkness, -1);
+        const LabelPrinterSettings settings = LabelPrinterSettings::load(dir.path(), QStringLiteral("RawTspl"));
+        QCOMPARE(settings.language, std::optional<PrinterLanguage>(PrinterLanguage::Tspl));
+        QCOMPARE(settings.gapMm, 3.0);
+        QCOMPARE(settings.darkness, 12);
+        QVERIFY_THROWS_EXCEPTION(data::Failure, LabelPrinterSettings::load(dir.path(), QStringLiteral("Bad")));
+
+        TLabelReport report;
+        load(report, rollTemplate(), QStringLiteral("热敏标签40x30"), {goods[0]});
+        printOnPrinter(report, QStringLiteral("RawTspl"), settings, 3);
+        const QList<QByteArray> streams = sink(QStringLiteral("RawTspl")).waitForStreams(1, 60000);
+        QCOMPARE(streams.size(), 1);
+        QVERIFY(streams[0].contains("SIZE 40.0 mm,30.0 mm\r\nGAP 3.0 mm,0 mm\r\n"));
+        QVERIFY(streams[0].contains("DENSITY 12\r\n"));
+        const QList<ReceivedLabel> labels = received(QStringLiteral("RawTspl"), QStringLiteral("tspl"), 1);
+        QCOMPARE(labels.size(), 3);
+    }
+
     /// The printer's grid as CUPS gives it, for PPD queues and driverless ones.
     void resolutionsFromCups()
     {
