@@ -410,7 +410,7 @@ void TLabelReport::Print(bool showPrintDialog)
         printer.setPrinterName(m_printerName);
     if (showPrintDialog && !dialogs().printDialog(nullptr, &printer))
         return;
-    if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty()) {
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
         printTo(&printer);
         return;
     }

@@ -185,6 +185,11 @@ PrinterDestination usablePrinter(const QString &name)
     const std::optional<PrinterDestination> found = findPrinter(name);
     if (!found) {
         const QStringList names = printerNames();
+        if (name.isEmpty())
+            throw data::Failure(names.isEmpty()
+                                    ? QCoreApplication::translate("Printing", "No printer is set up on this computer (add one in the printing system first).")
+                                    : QCoreApplication::translate("Printing", "No printer is chosen. The printers are: %1")
+                                          .arg(names.join(QStringLiteral(", "))));
         if (names.isEmpty())
             throw data::Failure(QCoreApplication::translate("Printing", "There is no printer \"%1\": no printer is set up on this computer "
                                    "(add one in the printing system first).").arg(name));

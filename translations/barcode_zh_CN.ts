@@ -11,6 +11,14 @@
         <source>The PDF file &quot;%1&quot; cannot be written: %2</source>
         <translation>无法写入 PDF 文件“%1”：%2</translation>
     </message>
+    <message>
+        <source>No printer is set up on this computer (add one in the printing system first).</source>
+        <translation>本机没有设置任何打印机（请先在打印系统中添加打印机）。</translation>
+    </message>
+    <message>
+        <source>No printer is chosen. The printers are: %1</source>
+        <translation>没有选择打印机。可用的打印机：%1</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
