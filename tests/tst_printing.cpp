@@ -428,7 +428,7 @@ private Q_SLOTS:
                                       + QStringList{QStringLiteral("--printer"), QStringLiteral("Zebra203"),
                                                     QStringLiteral("--pdf"), pdf},
                                   m_cups->server());
-        QCOMPARE(previewed.status, 0);
+        QVERIFY2(previewed.status == 0, qPrintable(previewed.err));
         QProcess pdftoppm;
         pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("203"), QStringLiteral("-gray"), pdf,
                                                     m_programDir.filePath(QStringLiteral("page"))});
