@@ -7,10 +7,9 @@
         <source>Unknown encryption &quot;%1&quot; in %2: use off, request or require</source>
         <translation>%2 中的加密设置“%1”无法识别：请使用 off、request 或 require</translation>
     </message>
-    <message>
-        <source>The PDF file &quot;%1&quot; cannot be written: %2</source>
-        <translation>无法写入 PDF 文件“%1”：%2</translation>
-    </message>
+</context>
+<context>
+    <name>Printing</name>
     <message>
         <source>No printer is set up on this computer (add one in the printing system first).</source>
         <translation>本机没有设置任何打印机（请先在打印系统中添加打印机）。</translation>
@@ -18,6 +17,78 @@
     <message>
         <source>No printer is chosen. The printers are: %1</source>
         <translation>没有选择打印机。可用的打印机：%1</translation>
+    </message>
+    <message>
+        <source>There is no printer &quot;%1&quot;: no printer is set up on this computer (add one in the printing system first).</source>
+        <translation>没有打印机“%1”：本机没有设置任何打印机（请先在打印系统中添加打印机）。</translation>
+    </message>
+    <message>
+        <source>There is no printer &quot;%1&quot;. The printers are: %2</source>
+        <translation>没有打印机“%1”。可用的打印机：%2</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; is stopped.</source>
+        <translation>打印机“%1”已停止。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; is stopped: %2</source>
+        <translation>打印机“%1”已停止：%2</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; does not accept jobs.</source>
+        <translation>打印机“%1”不接受打印作业。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; does not accept jobs: %2</source>
+        <translation>打印机“%1”不接受打印作业：%2</translation>
+    </message>
+    <message>
+        <source>There is no printer &quot;%1&quot;.</source>
+        <translation>没有打印机“%1”。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; refused the job: %2</source>
+        <translation>打印机“%1”拒绝了打印作业：%2</translation>
+    </message>
+    <message>
+        <source>The printer address &quot;%1&quot; is not of the form socket://host:port.</source>
+        <translation>打印机地址“%1”不是 socket://主机:端口 的形式。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; cannot be reached: %2</source>
+        <translation>无法连接打印机“%1”：%2</translation>
+    </message>
+    <message>
+        <source>The barcode &quot;%1&quot; (%2)</source>
+        <translation>条码“%1”（%2）</translation>
+    </message>
+    <message>
+        <source>The barcode &quot;%1&quot; (%2) of the goods %3</source>
+        <translation>货品 %3 的条码“%1”（%2）</translation>
+    </message>
+    <message>
+        <source>%1 cannot be printed readably with the template &quot;%2&quot; at %3 dpi: its smallest readable module is %4 dots, which needs a barcode %5 mm wide, but the template gives it %6 mm.</source>
+        <translation>%1 用模板“%2”在 %3 dpi 下无法打印成可扫描的条码：最小可读模块为 %4 点，条码需要 %5 毫米宽，模板只给了 %6 毫米。</translation>
+    </message>
+    <message>
+        <source>The labels cannot be laid out for the printer &quot;%1&quot;.</source>
+        <translation>无法为打印机“%1”排版标签。</translation>
+    </message>
+    <message>
+        <source>The printer setting %1=%2 in %3 is not valid.</source>
+        <translation>%3 中的打印机设置 %1=%2 无效。</translation>
+    </message>
+    <message>
+        <source>The label of the template &quot;%1&quot; (%2 × %3 mm) is larger than the largest media of the printer &quot;%4&quot; (%5 × %6 mm).</source>
+        <translation>模板“%1”的标签（%2 × %3 毫米）大于打印机“%4”的最大纸张（%5 × %6 毫米）。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; has no media of %2 × %3 mm for the labels of the template &quot;%4&quot;.</source>
+        <translation>打印机“%1”没有 %2 × %3 毫米的纸张，无法打印模板“%4”的标签。</translation>
+    </message>
+    <message>
+        <source>The PDF file &quot;%1&quot; cannot be written: %2</source>
+        <translation>无法写入 PDF 文件“%1”：%2</translation>
     </message>
 </context>
 <context>
