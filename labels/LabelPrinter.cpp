@@ -25,7 +25,6 @@ namespace labels {
 
 namespace {
 
-
 QString mmText(double mm)
 {
     return QString::number(std::round(mm * 100) / 100, 'g', 10);

@@ -37,6 +37,7 @@ Template everyMember()
     t.paper = {QStringLiteral("Custom"), 4.25, 6.5, true, 0.125, 0.25, 0.375, 0.5};
     t.layout = {1.5, 0.75, 2, 3, 0.0625, 0.1, 4};
     t.fields = QStringList{QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("note")};
+    t.printer = {true, QStringLiteral("tspl")};
     for (int code = 1; code <= 8; ++code) {
         labels::Control c;
         c.kind = labels::ControlKind(code);
@@ -175,6 +176,12 @@ void TestTemplateText::malformed_data()
     QTest::newRow("paper width text")
         << editedText([](QJsonObject &r) { setObjectMember(r, QStringLiteral("paper"), QStringLiteral("width"), QStringLiteral("21")); })
         << QStringLiteral("paper.width: must be a positive number");
+    QTest::newRow("printer language unknown")
+        << editedText([](QJsonObject &r) { setObjectMember(r, QStringLiteral("printer"), QStringLiteral("language"), QStringLiteral("epl")); })
+        << QStringLiteral("printer.language: must be \"zpl\", \"tspl\" or empty");
+    QTest::newRow("printer rotation text")
+        << editedText([](QJsonObject &r) { setObjectMember(r, QStringLiteral("printer"), QStringLiteral("rotatedOnRoll"), QStringLiteral("yes")); })
+        << QStringLiteral("printer.rotatedOnRoll: must be true or false");
     QTest::newRow("paper two kilometres")
         << editedText([](QJsonObject &r) { setObjectMember(r, QStringLiteral("paper"), QStringLiteral("height"), 200000.0); })
         << QStringLiteral("paper.height: must be at most 2000 mm");
