@@ -19,6 +19,7 @@
 #include "labels/PrintRun.h"
 #include "labels/TemplateStore.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <cstdio>
 #include <optional>
@@ -40,8 +41,27 @@ void writeErr(const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
+/// One line of standard input without its line break: the text "-" stands for on the command
+/// line. Bounded like every other input: a credential is a short text.
+QString standardInputLine()
+{
+    constexpr qsizetype limit = 64 * 1024;
+    QByteArray bytes;
+    int c;
+    while ((c = std::fgetc(stdin)) != EOF && c != '\n') {
+        if (bytes.size() >= limit)
+            throw data::Failure::refusal(
+                QCoreApplication::translate("app::Cli", "The text on standard input is too long: at most %1 bytes.")
+                    .arg(limit));
+        bytes += char(c);
+    }
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    return QString::fromUtf8(bytes);
+}
+
 const char usage[] =
-    "usage: barcode-labels [--encipher TEXT | --decipher HEX]\n"
+    "usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX \"-\": one line of standard input)\n"
     "       barcode-labels --lookup KIND TEXT\n"
     "       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--pdf FILE] [--printer NAME]\n"
     "KIND is one of barcode, code, name, purchase, sales.\n";
@@ -67,18 +87,24 @@ std::vector<data::GoodsRow> lookUp(const data::InstallSettings &install, const d
                                    data::LookupKind kind, const QString &text)
 {
     data::Connection system;
-    system.setConnectionText(data::suiteConnectionText(install.odbcDriver, s.serverIp, s.systemDatabase,
-                                                       s.userName, s.password, install.odbcAttributes));
+    system.setConnectionText(data::suiteConnectionText(install.odbcDriver, s.serverIp,
+                                                       data::systemDatabaseName(s.systemDatabase), s.userName,
+                                                       s.password, install.odbcAttributes));
     system.open();
     data::Query listQuery(&system);
-    const QStringList names = data::readAccountSets(listQuery);
+    QStringList leftOut;
+    const QStringList names =
+        data::carriableAccountSets(data::readAccountSets(listQuery), install.odbcDriver, &leftOut);
+    if (!leftOut.isEmpty())
+        writeErr(data::accountSetsLeftOutMessage(leftOut, install.odbcDriver));
     const int chosen = data::chooseAccountSet(names, s.accountSetName);
     // A saved name that is not listed leaves the prefix alone, as at the first start-up.
     const QString accountSet = chosen >= 0 ? names.at(chosen) : QString();
 
     data::Connection account;
     account.setConnectionText(data::suiteConnectionText(install.odbcDriver, s.serverIp,
-                                                        s.accountDatabasePrefix + accountSet, s.userName,
+                                                        data::accountDatabaseName(s.accountDatabasePrefix, accountSet),
+                                                        s.userName,
                                                         s.password, install.odbcAttributes));
     account.open();
     if (!account.isOpen())
@@ -110,9 +136,10 @@ int run(const QStringList &args)
     if (mode == QLatin1String("--encipher") || mode == QLatin1String("--decipher")) {
         if (args.size() != 3)
             throw data::Failure::refusal(QString::fromLatin1(usage));
-        writeOut((mode == QLatin1String("--encipher") ? cipher.encipher(args.at(2))
-                                                      : cipher.decipher(args.at(2)))
-                 + u'\n');
+        // "-" reads the text from standard input, so that a password need not stand in the
+        // process list.
+        const QString input = args.at(2) == QLatin1String("-") ? standardInputLine() : args.at(2);
+        writeOut((mode == QLatin1String("--encipher") ? cipher.encipher(input) : cipher.decipher(input)) + u'\n');
         return 0;
     }
 
@@ -151,6 +178,13 @@ int run(const QStringList &args)
         printerSettings = labels::LabelPrinterSettings::load(data::programDir(), printerName);
     }
 
+    // Refused before anything connects or any file is opened for writing: no label would be
+    // printed, and an existing PDF must not be replaced by an empty one.
+    const QString copiesText = hasCopies ? copies : settings.printQuantity;
+    if (labels::copiesFromText(copiesText) < 1)
+        throw data::Failure::refusal(
+            QCoreApplication::translate("app::Cli", "The number of copies must be at least 1, not %1.").arg(copiesText));
+
     const std::vector<data::GoodsRow> rows = lookUp(install, settings, kind, text);
     labels::TLabelReport report;
     QObject::connect(&report, &labels::TLabelReport::OnInitialize, &report,
@@ -164,7 +198,7 @@ int run(const QStringList &args)
     for (int i = 0; i < request.rowCount; ++i)
         request.rowIndexes.append(i);
     request.templateName = hasTemplate ? templateName : settings.templateName;
-    request.copiesText = hasCopies ? copies : settings.printQuantity;
+    request.copiesText = copiesText;
     if (hasPdf && hasPrinter) {
         // The labels as that printer will image them, to look at before a roll is wasted.
         request.output = [&pdf, &printerName, &printerSettings](labels::TLabelReport &r) {

@@ -1,6 +1,9 @@
 #include "data/AccountSets.h"
 
+#include "data/ConnectionText.h"
 #include "data/Database.h"
+
+#include <QCoreApplication>
 
 #include <QScopeGuard>
 
@@ -17,6 +20,38 @@ QStringList readAccountSets(Query &query)
     for (; !query.atEnd(); query.next())
         names << query.text(0);
     return names;
+}
+
+QStringList carriableAccountSets(const QStringList &names, const QString &driver, QStringList *leftOut)
+{
+    const DriverGrammar grammar = driverGrammar(driver);
+    QStringList carried;
+    for (const QString &name : names) {
+        if (uncarriableCharacters(grammar, name).isEmpty())
+            carried << name;
+        else if (leftOut)
+            *leftOut << name;
+    }
+    return carried;
+}
+
+QString accountSetsLeftOutMessage(const QStringList &leftOut, const QString &driver)
+{
+    if (leftOut.isEmpty())
+        return QString();
+    const DriverGrammar grammar = driverGrammar(driver);
+    QStringList parts;
+    for (const QString &name : leftOut) {
+        // A NUL would end the text in the message box as well.
+        QString visible = name;
+        visible.replace(QChar(u'\0'), QChar(u'?'));
+        parts << QCoreApplication::translate("data::AccountSets", "\"%1\" (characters %2)")
+                     .arg(visible, shownCharacters(uncarriableCharacters(grammar, name)));
+    }
+    return QCoreApplication::translate("data::AccountSets",
+                                       "These account sets are not listed and are never connected to: their names "
+                                       "(帐套名称) hold characters that the database driver \"%1\" cannot carry: %2")
+        .arg(driver, parts.join(QStringLiteral(", ")));
 }
 
 int chooseAccountSet(const QStringList &names, const QString &saved)

@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "data/ConnectionAttributes.h"
 #include "data/DatabaseBackend.h"
 #include "data/Failure.h"
 
@@ -55,56 +56,48 @@ bool isJetText(const QString &text)
 namespace {
 
 // The values of the Pwd/Password attributes of an ODBC connection text, each as written and
-// as the driver reads it ({...} with "}}" for "}").
+// as the driver reads it, longest first, so that a braced form is masked whole before its
+// inner value.
 QStringList passwordForms(const QString &text)
 {
     QStringList forms;
-    int i = 0;
-    const int n = text.size();
-    while (i < n) {
-        const int eq = text.indexOf(QLatin1Char('='), i);
-        if (eq < 0)
-            break;
-        const QString key = text.mid(i, eq - i).trimmed();
-        int j = eq + 1;
-        QString raw;
-        QString value;
-        if (j < n && text.at(j) == QLatin1Char('{')) {
-            int k = j + 1;
-            while (k < n) {
-                if (text.at(k) == QLatin1Char('}')) {
-                    if (k + 1 < n && text.at(k + 1) == QLatin1Char('}')) {
-                        value += QLatin1Char('}');
-                        k += 2;
-                        continue;
-                    }
-                    break;
-                }
-                value += text.at(k);
-                ++k;
-            }
-            raw = text.mid(j, std::min(k + 1, n) - j);
-            j = k + 1;
-            const int semi = text.indexOf(QLatin1Char(';'), j);
-            i = semi < 0 ? n : semi + 1;
-        } else {
-            const int semi = text.indexOf(QLatin1Char(';'), j);
-            const int end = semi < 0 ? n : semi;
-            raw = text.mid(j, end - j);
-            value = raw;
-            i = end + 1;
-        }
-        if (key.compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0
-            || key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0) {
-            for (const QString &form : {raw, value, value.trimmed()}) {
-                if (!form.isEmpty() && !forms.contains(form))
-                    forms << form;
-            }
-        }
+    for (const ConnectionAttribute &attribute : readConnectionAttributes(text, AttributeQuoting::Braces)) {
+        if (attribute.key.compare(QLatin1String("pwd"), Qt::CaseInsensitive) != 0
+            && attribute.key.compare(QLatin1String("password"), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QString &form : {attribute.raw, attribute.value, attribute.value.trimmed()})
+            if (!form.isEmpty() && !forms.contains(form))
+                forms << form;
     }
-    // Longest first, so that a braced form is masked whole before its inner value.
     std::sort(forms.begin(), forms.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     return forms;
+}
+
+// Letters of a word written with blanks between words; a Chinese character is a word of its
+// own, since Chinese text has no blanks to mark where a password stands.
+bool isWordCharacter(QChar c)
+{
+    return (c.isLetterOrNumber() && c.script() != QChar::Script_Han) || c == u'_';
+}
+
+// Replaces @p form in @p message where it stands as a value of its own: where its first or
+// last character belongs to a word, the neighbour on that side must not, so that a short
+// password never masks letters inside other words ("o" in "open").
+void maskWhole(QString &message, const QString &form)
+{
+    const QString mask = QStringLiteral("***");
+    qsizetype from = 0;
+    while ((from = message.indexOf(form, from)) >= 0) {
+        const qsizetype end = from + form.size();
+        const bool startsClean = !isWordCharacter(form.front()) || from == 0 || !isWordCharacter(message.at(from - 1));
+        const bool endsClean = !isWordCharacter(form.back()) || end == message.size() || !isWordCharacter(message.at(end));
+        if (startsClean && endsClean) {
+            message.replace(from, form.size(), mask);
+            from += mask.size();
+        } else {
+            ++from;
+        }
+    }
 }
 
 } // namespace
@@ -112,7 +105,7 @@ QStringList passwordForms(const QString &text)
 QString withoutPassword(QString message, const QString &connectionText)
 {
     for (const QString &form : passwordForms(connectionText))
-        message.replace(form, QStringLiteral("***"));
+        maskWhole(message, form);
     return message;
 }
 

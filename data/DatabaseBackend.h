@@ -80,7 +80,8 @@ std::unique_ptr<Connection::Backend> openStoreFile(const QString &text);
 /// True when @p text names the Jet provider.
 bool isJetText(const QString &text);
 
-/// @p message with every occurrence of the password of @p connectionText replaced by "***".
+/// @p message with the password of @p connectionText replaced by "***" wherever it stands as a
+/// value of its own, never inside another word.
 QString withoutPassword(QString message, const QString &connectionText);
 
 } // namespace data

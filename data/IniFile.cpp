@@ -1,12 +1,22 @@
 #include "data/IniFile.h"
 
+#include "data/BoundedFile.h"
 #include "data/Failure.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace data {
 
@@ -96,12 +106,147 @@ Location locate(const QByteArray &bytes, const CodePage &codePage, const QString
     return loc;
 }
 
-QByteArray readAllBytes(const QString &path)
+// The file's bytes and the code page they are in: a file that starts with the UTF-8
+// byte-order mark is read as UTF-8, whatever the installation's code page.
+struct Content
+{
+    QByteArray bytes;
+    CodePage codePage;
+};
+
+Content readContent(const QString &path, const CodePage &codePage)
+{
+    QByteArray bytes = readBoundedFile(path, maxSettingsFileSize).value_or(QByteArray());
+    if (hasUtf8Bom(bytes))
+        return {bytes.mid(3), CodePage(QStringLiteral("UTF-8"))};
+    return {bytes, codePage};
+}
+
+Location locateIn(const QString &path, const CodePage &codePage, const QString &section, const QString &key)
+{
+    const Content content = readContent(path, codePage);
+    return locate(content.bytes, content.codePage, section, key);
+}
+
+// The file that a write replaces: the target of a link, so that the link stays a link.
+QString writeTarget(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+// @p old with the key set to @p value.
+QByteArray withValue(const QByteArray &old, const CodePage &codePage, const QString &section, const QString &key,
+                     const QString &value)
+{
+    const Location loc = locate(old, codePage, section, key);
+    const QByteArray entryValue = codePage.fromText(oneLine(value));
+    if (loc.keyFound) {
+        const qsizetype equals = old.indexOf('=', loc.lineBegin);
+        return old.left(equals + 1) + entryValue + old.mid(loc.contentEnd);
+    }
+    const qsizetype firstNewline = old.indexOf('\n');
+    const QByteArray eol = firstNewline > 0 && old.at(firstNewline - 1) == '\r'
+            ? QByteArrayLiteral("\r\n")
+            : firstNewline >= 0 ? QByteArrayLiteral("\n") : QByteArrayLiteral("\r\n");
+    const QByteArray entry = codePage.fromText(oneLine(key)) + '=' + entryValue + eol;
+    const qsizetype at = loc.sectionFound ? loc.insertAt : old.size();
+    QByteArray insertion;
+    // A last line cut after its '\r' only needs the '\n': a second line break would
+    // leave the '\r' in that line's value.
+    if (at > 0 && old.at(at - 1) != '\n')
+        insertion += old.at(at - 1) == '\r' ? QByteArrayLiteral("\n") : eol;
+    if (!loc.sectionFound)
+        insertion += '[' + codePage.fromText(oneLine(section)) + ']' + eol;
+    insertion += entry;
+    return old.left(at) + insertion + old.mid(at);
+}
+
+enum class Replaced { Done, Failed, NoNewFile };
+
+#ifdef Q_OS_UNIX
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+#endif
+
+// Writes @p bytes to a new file beside @p path, flushes it and renames it over @p path.
+// NoNewFile when the folder cannot take a new file.
+Replaced replaceFile(const QString &path, const QByteArray &bytes, std::optional<QFile::Permissions> permissions)
+{
+#ifdef Q_OS_UNIX
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return Replaced::NoNewFile;
+    // A new file gets the rights a file created by open() would have; an old one keeps its own.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (ok && permissions)
+        ok = QFile::setPermissions(QFile::decodeName(temporary), *permissions);
+    if (ok)
+        ok = ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok) {
+        ::unlink(temporary.constData());
+        return Replaced::Failed;
+    }
+    // The rename itself reaches the disk with the folder.
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return Replaced::Done;
+#else
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Replaced::NoNewFile;
+    if (permissions)
+        file.setPermissions(*permissions);
+    return file.write(bytes) == bytes.size() && file.commit() ? Replaced::Done : Replaced::Failed;
+#endif
+}
+
+// Rewrites the file in place, for a folder that cannot take a new file. The file is grown
+// first, with the part beyond its old end, so that a full disk or a size limit is met before
+// any old byte is overwritten; then the old bytes can be restored by cutting the file back.
+// A kill in the middle of this write can leave a mix of the old and the new line.
+bool writeInPlace(const QString &path, const QByteArray &old, const QByteArray &updated, bool existed)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return false;
+    const qsizetype oldSize = old.size();
+    if (updated.size() > oldSize) {
+        const QByteArray tail = updated.mid(oldSize);
+        if (!file.seek(oldSize) || file.write(tail) != tail.size()) {
+            file.resize(oldSize);
+            file.close();
+            if (!existed)
+                QFile::remove(path);
+            return false;
+        }
+    }
+    const QByteArray head = updated.left(oldSize);
+    if (!file.seek(0) || file.write(head) != head.size())
+        return false;
+    if (updated.size() < oldSize && !file.resize(updated.size()))
+        return false;
+    file.unsetError();
+    file.close();
+    return file.error() == QFileDevice::NoError;
 }
 
 std::optional<int> parseInteger(const QString &text)
@@ -130,13 +275,13 @@ IniFile::IniFile(QString path, QString codePage) : m_path(std::move(path)), m_co
 
 QString IniFile::readText(const QString &section, const QString &key, const QString &def) const
 {
-    const Location loc = locate(readAllBytes(m_path), m_codePage, section, key);
+    const Location loc = locateIn(m_path, m_codePage, section, key);
     return loc.keyFound ? loc.value : def;
 }
 
 int IniFile::readInteger(const QString &section, const QString &key, int def) const
 {
-    const Location loc = locate(readAllBytes(m_path), m_codePage, section, key);
+    const Location loc = locateIn(m_path, m_codePage, section, key);
     if (!loc.keyFound)
         return def;
     return parseInteger(loc.value).value_or(def);
@@ -144,7 +289,7 @@ int IniFile::readInteger(const QString &section, const QString &key, int def) co
 
 bool IniFile::readBool(const QString &section, const QString &key, bool def) const
 {
-    const Location loc = locate(readAllBytes(m_path), m_codePage, section, key);
+    const Location loc = locateIn(m_path, m_codePage, section, key);
     if (!loc.keyFound)
         return def;
     const std::optional<int> value = parseInteger(loc.value);
@@ -158,64 +303,36 @@ void IniFile::writeText(const QString &section, const QString &key, const QStrin
         return Failure(QStringLiteral("Unable to write to %1").arg(fullPath));
     };
 
-    QFile file(m_path);
-    const bool existed = file.exists();
-    // Read and write through one handle, and rewrite in place rather than through a temporary
-    // file: that keeps working in a read-only folder and keeps the file's links and rights.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        throw failure();
-    const QByteArray old = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw failure();
-
-    const Location loc = locate(old, m_codePage, section, key);
-    const QByteArray entryValue = m_codePage.fromText(oneLine(value));
-    QByteArray updated;
-    if (loc.keyFound) {
-        const qsizetype equals = old.indexOf('=', loc.lineBegin);
-        updated = old.left(equals + 1) + entryValue + old.mid(loc.contentEnd);
-    } else {
-        const qsizetype firstNewline = old.indexOf('\n');
-        const QByteArray eol = firstNewline > 0 && old.at(firstNewline - 1) == '\r'
-                ? QByteArrayLiteral("\r\n")
-                : firstNewline >= 0 ? QByteArrayLiteral("\n") : QByteArrayLiteral("\r\n");
-        const QByteArray entry = m_codePage.fromText(oneLine(key)) + '=' + entryValue + eol;
-        const qsizetype at = loc.sectionFound ? loc.insertAt : old.size();
-        QByteArray insertion;
-        // A last line cut after its '\r' only needs the '\n': a second line break would
-        // leave the '\r' in that line's value.
-        if (at > 0 && old.at(at - 1) != '\n')
-            insertion += old.at(at - 1) == '\r' ? QByteArrayLiteral("\n") : eol;
-        if (!loc.sectionFound)
-            insertion += '[' + m_codePage.fromText(oneLine(section)) + ']' + eol;
-        insertion += entry;
-        updated = old.left(at) + insertion + old.mid(at);
+    const QString target = writeTarget(m_path);
+    const QFileInfo info(target);
+    const bool existed = info.exists();
+    QByteArray old;
+    if (existed) {
+        // A FIFO, a device or a file past the size limit is refused here with its own message.
+        const std::optional<QByteArray> bytes = readBoundedFile(m_path, maxSettingsFileSize);
+        if (!bytes || !info.isWritable())
+            throw failure();
+        old = *bytes;
     }
+    // A file with the UTF-8 byte-order mark is written back whole in the installation's code page.
+    const QByteArray base = hasUtf8Bom(old) ? m_codePage.fromText(QString::fromUtf8(old.mid(3))) : old;
+    const QByteArray updated = withValue(base, m_codePage, section, key, value);
     if (updated == old)
         return;
+    if (updated.size() > maxSettingsFileSize)
+        throw failure();
 
-    // Grow the file first, with the part beyond its old end, so that a full disk or a size
-    // limit is met before any old byte is overwritten; then the old bytes can be restored by
-    // cutting the file back to its old size.
-    const qsizetype oldSize = old.size();
-    if (updated.size() > oldSize) {
-        const QByteArray tail = updated.mid(oldSize);
-        if (!file.seek(oldSize) || file.write(tail) != tail.size()) {
-            file.resize(oldSize);
-            file.close();
-            if (!existed)
-                QFile::remove(m_path);
-            throw failure();
-        }
+    // A new file in the same folder, flushed to the disk and renamed over the old one: a kill
+    // at any point leaves either the old file or the new one.
+    switch (replaceFile(target, updated, existed ? std::optional(info.permissions()) : std::nullopt)) {
+    case Replaced::Done:
+        return;
+    case Replaced::Failed:
+        throw failure();
+    case Replaced::NoNewFile:
+        break;
     }
-    const QByteArray head = updated.left(oldSize);
-    if (!file.seek(0) || file.write(head) != head.size())
-        throw failure();
-    if (updated.size() < oldSize && !file.resize(updated.size()))
-        throw failure();
-    file.unsetError();
-    file.close();
-    if (file.error() != QFileDevice::NoError)
+    if (!writeInPlace(target, existed ? old : QByteArray(), updated, existed))
         throw failure();
 }
 

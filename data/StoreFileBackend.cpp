@@ -1,5 +1,6 @@
 // The template store: the Jet connection text names a file, which is an SQLite database.
 
+#include "data/ConnectionAttributes.h"
 #include "data/DatabaseBackend.h"
 #include "data/Failure.h"
 
@@ -14,50 +15,6 @@ namespace {
 
 // How long a statement waits for another program's lock before it reports the file locked.
 constexpr int BusyTimeoutMs = 3000;
-
-// The value of the Data Source attribute; a value may be quoted with " or ' (the quote
-// doubled inside), which a path holding ';' needs.
-QString dataSource(const QString &text)
-{
-    int i = 0;
-    const int n = text.size();
-    while (i < n) {
-        const int eq = text.indexOf(QLatin1Char('='), i);
-        if (eq < 0)
-            break;
-        const QString key = text.mid(i, eq - i).trimmed();
-        int j = eq + 1;
-        while (j < n && text.at(j) == QLatin1Char(' '))
-            ++j;
-        QString value;
-        if (j < n && (text.at(j) == QLatin1Char('"') || text.at(j) == QLatin1Char('\''))) {
-            const QChar quote = text.at(j);
-            int k = j + 1;
-            while (k < n) {
-                if (text.at(k) == quote) {
-                    if (k + 1 < n && text.at(k + 1) == quote) {
-                        value += quote;
-                        k += 2;
-                        continue;
-                    }
-                    break;
-                }
-                value += text.at(k);
-                ++k;
-            }
-            const int semi = text.indexOf(QLatin1Char(';'), k);
-            i = semi < 0 ? n : semi + 1;
-        } else {
-            const int semi = text.indexOf(QLatin1Char(';'), j);
-            const int end = semi < 0 ? n : semi;
-            value = text.mid(j, end - j).trimmed();
-            i = end + 1;
-        }
-        if (key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return QString();
-}
 
 [[noreturn]] void failFile(const QString &file, int code, const QString &engineMessage)
 {
@@ -180,7 +137,7 @@ class StoreBackend : public Connection::Backend
 public:
     explicit StoreBackend(const QString &text)
     {
-        m_file = dataSource(text);
+        m_file = connectionAttribute(text, QStringLiteral("Data Source"), AttributeQuoting::Quotes);
         if (m_file.isEmpty())
             throw Failure(QStringLiteral("The template store connection text names no file (Data Source)."));
         const QFileInfo info(m_file);

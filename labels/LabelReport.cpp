@@ -8,6 +8,7 @@
 #include "labels/Renderer.h"
 #include "labels/TemplateText.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPageLayout>
@@ -447,6 +448,15 @@ void TLabelReport::exportPdf(const QString &path, labels::DisplayMode mode)
         writer.setResolution(300);
         writer.setCreator(QStringLiteral("Barcode labels"));
         render(&writer, mode);
+    }
+    // A job with no labels writes nothing: an existing file is kept rather than emptied.
+    if (file.size() == 0) {
+        file.cancelWriting();
+        file.commit();
+        throw data::Failure(QCoreApplication::translate("labels::TLabelReport",
+                                                        "There are no labels to write to the PDF file \"%1\"; "
+                                                        "the file was not changed.")
+                                .arg(QDir::toNativeSeparators(path)));
     }
     if (!file.commit())
         throw data::Failure(QStringLiteral("The PDF file \"%1\" cannot be written: %2")

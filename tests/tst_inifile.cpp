@@ -4,12 +4,16 @@
 #include "testsupport/ChildProcess.h"
 #include "tests/FileSizeLimit.h"
 
+#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
+#include <sys/stat.h>
 
 using data::IniFile;
 
@@ -42,6 +46,9 @@ private Q_SLOTS:
     void permissions();
     void fileSizeLimit_data();
     void fileSizeLimit();
+    void badFilesAreRefusedAtOnce_data();
+    void badFilesAreRefusedAtOnce();
+    void byteOrderMarkReadsAsUtf8();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -222,7 +229,7 @@ void TestIniFile::garbage_data()
     static const char withNul[] = "[db\0]\nserverip\0=x\n";
     QTest::newRow("NUL bytes") << QByteArray(1000, '\0') + QByteArray(withNul, sizeof withNul - 1)
                                         + QByteArray(10, '\0');
-    QTest::newRow("one long line") << QByteArray(2 * 1024 * 1024, 'x');
+    QTest::newRow("one long line") << QByteArray(1000 * 1000, 'x');
     QTest::newRow("lines without equals signs") << QByteArray("serverip\n[\n]\n=\n[db]\nserverip\nname\n");
     QTest::newRow("cut-off GBK characters") << QByteArray("[db]\n\xd7\nserverip\xd7=\xd7");
 }
@@ -316,6 +323,63 @@ void TestIniFile::fileSizeLimit()
     QCOMPARE(message, QStringLiteral("Unable to write to %1").arg(m_path));
     QCOMPARE(QFile::exists(m_path), !before.isEmpty());
     QCOMPARE(fileBytes(m_path), before);
+}
+
+void TestIniFile::badFilesAreRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("link to /dev/zero") << "zero" << "is not a regular file";
+    QTest::newRow("link to /dev/urandom") << "urandom" << "is not a regular file";
+    QTest::newRow("FIFO") << "fifo" << "is not a regular file";
+    QTest::newRow("past 1 MB") << "large" << "is larger than 1048576 bytes";
+}
+
+void TestIniFile::badFilesAreRefusedAtOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, refusal);
+    if (kind == QLatin1String("zero") || kind == QLatin1String("urandom"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/") + kind, m_path));
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+    else
+        QVERIFY(putFile(m_path, "[db]\r\nserverip=AAA\r\n" + QByteArray(1024 * 1024, ';')));
+    const QFileInfo before(m_path);
+
+    IniFile ini(m_path);
+    for (const bool writing : {false, true}) {
+        QElapsedTimer timer;
+        timer.start();
+        QString message;
+        try {
+            if (writing)
+                ini.writeText(QStringLiteral("db"), QStringLiteral("serverip"), QStringLiteral("BBB"));
+            else
+                ini.readText(QStringLiteral("db"), QStringLiteral("serverip"), kDefault);
+        } catch (const data::Failure &failure) {
+            message = failure.message();
+        }
+        QVERIFY2(message.contains(m_path) && message.contains(refusal), qPrintable(message));
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    }
+    // Nothing was replaced: the link is still the link, the FIFO still the FIFO.
+    const QFileInfo after(m_path);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             QStringList{QStringLiteral("system.ini")});
+}
+
+void TestIniFile::byteOrderMarkReadsAsUtf8()
+{
+    QVERIFY(putFile(m_path, "\xEF\xBB\xBF[db]\r\nselztname=" + QStringLiteral("总店").toUtf8() + "\r\n"));
+    IniFile ini(m_path);
+    QCOMPARE(ini.readText(QStringLiteral("db"), QStringLiteral("selztname"), kDefault), QStringLiteral("总店"));
+    // Written back whole in the installation's code page, without the mark.
+    ini.writeText(QStringLiteral("db"), QStringLiteral("serverip"), QStringLiteral("AAA"));
+    QCOMPARE(fileBytes(m_path), QByteArray("[db]\r\nselztname=\xd7\xdc\xb5\xea\r\nserverip=AAA\r\n"));
+    QCOMPARE(ini.readText(QStringLiteral("db"), QStringLiteral("selztname"), kDefault), QStringLiteral("总店"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

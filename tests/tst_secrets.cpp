@@ -1,7 +1,9 @@
 // The password never shows: when a look-up from the command line fails because the server
 // refuses the login, is not there, or the driver is missing, what the program prints names
-// the driver's reason but holds neither the password nor its enciphered form. The password
-// holds ';', braces and a quote, so it only reaches the driver quoted.
+// the driver's reason but holds neither the password nor its enciphered form. The passwords
+// hold what each driver can carry: ';', braces and a quote for PostgreSQL, ';' and '{' inside
+// braces for FreeTDS. A password FreeTDS cannot carry is refused before connecting, and the
+// refusal names the field and the character, not the password.
 
 #include "data/CredentialCipher.h"
 #include "data/IniFile.h"
@@ -43,23 +45,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("attributes");
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("exitCode");
 
         QTest::newRow("unknown driver") << QString() << QString() << QStringLiteral("sa")
-                                        << QStringLiteral("[unixODBC][Driver Manager]Can't open lib");
+                                        << QStringLiteral("[unixODBC][Driver Manager]Can't open lib")
+                                        << QStringLiteral("p'w d!x") << 2;
+        const QString refusedPort = QStringLiteral("Port=%1;TDS_Version=7.4;").arg(m_refused.port());
         QTest::newRow("refused port, FreeTDS")
-                << testsupport::OdbcRegistry::freetdsDriver()
-                << QStringLiteral("Port=%1;TDS_Version=7.4;").arg(m_refused.port()) << QStringLiteral("sa")
-                << QStringLiteral("[FreeTDS][SQL Server]Unable to connect");
+                << testsupport::OdbcRegistry::freetdsDriver() << refusedPort << QStringLiteral("sa")
+                << QStringLiteral("[FreeTDS][SQL Server]Unable to connect") << QStringLiteral("p;w{d'x") << 2;
+        QTest::newRow("password FreeTDS cannot carry")
+                << testsupport::OdbcRegistry::freetdsDriver() << refusedPort << QStringLiteral("sa")
+                << QStringLiteral("密码 holds characters that the database driver \"SQL Server\" cannot carry: \"}\"")
+                << kPassword << 1;
         if (!m_pg)
             return;
         const QString port = QStringLiteral("Port=%1;").arg(m_pg->port());
         QTest::newRow("wrong password, PostgreSQL")
                 << testsupport::OdbcRegistry::postgresDriver() << port << m_pg->user()
-                << QStringLiteral("password authentication failed");
+                << QStringLiteral("password authentication failed") << kPassword << 2;
         // The server repeats the user name in its refusal; here it is the password as well.
         QTest::newRow("password repeated by the server")
                 << testsupport::OdbcRegistry::postgresDriver() << port << kPassword
-                << QStringLiteral("password authentication failed");
+                << QStringLiteral("password authentication failed") << kPassword << 2;
     }
 
     void lookupFailureHidesThePassword()
@@ -68,6 +77,8 @@ private Q_SLOTS:
         QFETCH(QString, attributes);
         QFETCH(QString, user);
         QFETCH(QString, reason);
+        QFETCH(QString, password);
+        QFETCH(int, exitCode);
 
         if (driverLibrary.isEmpty())
             m_registry.add(QStringLiteral("SQL Server"), QStringLiteral("/nonexistent/libnosuchodbc.so"));
@@ -90,10 +101,10 @@ private Q_SLOTS:
         data::DbSettings settings;
         settings.serverIp = QStringLiteral("127.0.0.1");
         settings.userName = user;
-        settings.password = kPassword;
+        settings.password = password;
         data::saveDbSettings(ini, cipher, settings);
         ini.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), QStringLiteral("postgres"));
-        const QString enciphered = cipher.encipher(kPassword);
+        const QString enciphered = cipher.encipher(password);
         QCOMPARE(ini.readText(QStringLiteral("db"), QStringLiteral("pwd"), QString()), enciphered);
 
         QProcess process;
@@ -103,9 +114,9 @@ private Q_SLOTS:
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
 
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(process.exitCode() == 2, qPrintable(err));
+        QVERIFY2(process.exitCode() == exitCode, qPrintable(err));
         QVERIFY2(err.contains(reason), qPrintable(err));
-        for (const QString &secret : {kPassword, enciphered}) {
+        for (const QString &secret : {password, enciphered}) {
             QVERIFY2(!err.contains(secret, Qt::CaseInsensitive), qPrintable(err));
             QVERIFY2(!out.contains(secret, Qt::CaseInsensitive), qPrintable(out));
         }

@@ -12,10 +12,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 using namespace data;
@@ -185,6 +189,72 @@ private Q_SLOTS:
         } else {
             QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("gone"))));
         }
+    }
+
+    // A writer killed with SIGKILL at a random moment, 500 times: every key always reads whole,
+    // with a value that one of the writers wrote, never a mix of two.
+    void killedWriterLeavesEveryKeyWhole()
+    {
+        constexpr int keys = 8;
+        constexpr int kills = 500;
+        // Values of changing lengths, so that a write moves the lines after the key, and a file
+        // of several pages, which one write() call can be cut inside.
+        const auto value = [](int writer, int round) {
+            return QStringLiteral("%1-%2-").arg(writer).arg(round).leftJustified(600 + (writer * 7 + round * 131) % 1800, u'x');
+        };
+        const auto isWhole = [&value](const QString &text, int *writer) {
+            const QStringList parts = text.split(u'-');
+            bool okWriter = false, okRound = false;
+            *writer = parts.value(0).toInt(&okWriter);
+            const int round = parts.value(1).toInt(&okRound);
+            return parts.size() == 3 && okWriter && okRound && text == value(*writer, round);
+        };
+        {
+            IniFile ini(m_path);
+            for (int k = 0; k < keys; ++k)
+                ini.writeText(QStringLiteral("db"), QStringLiteral("key%1").arg(k), value(0, k));
+        }
+        QRandomGenerator random(20261231);
+        int killedAfterWriting = 0;
+        for (int writer = 1; writer <= kills; ++writer) {
+            int started[2];
+            QCOMPARE(::pipe(started), 0);
+            const pid_t pid = ::fork();
+            QVERIFY(pid >= 0);
+            if (pid == 0) {
+                ::close(started[0]);
+                IniFile ini(m_path);
+                for (int round = 0;; ++round) {
+                    ini.writeText(QStringLiteral("db"), QStringLiteral("key%1").arg(round % keys), value(writer, round));
+                    // After the first whole write the parent starts its clock, so that a busy
+                    // machine still kills the writer in the middle of its later writes.
+                    if (round == 0 && ::write(started[1], "w", 1) != 1)
+                        ::_exit(3);
+                }
+            }
+            ::close(started[1]);
+            char byte = 0;
+            QCOMPARE(::read(started[0], &byte, 1), ssize_t(1));
+            ::close(started[0]);
+            ::usleep(useconds_t(random.bounded(3000)));
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            QCOMPARE(::waitpid(pid, &status, 0), pid);
+            QVERIFY(WIFSIGNALED(status));
+
+            const IniFile ini(m_path);
+            bool written = false;
+            for (int k = 0; k < keys; ++k) {
+                const QString text = ini.readText(QStringLiteral("db"), QStringLiteral("key%1").arg(k), QString());
+                int by = -1;
+                QVERIFY2(isWhole(text, &by), qPrintable(QStringLiteral("kill %1, key%2: %3").arg(writer).arg(k).arg(text.left(40))));
+                written = written || by == writer;
+            }
+            if (written)
+                ++killedAfterWriting;
+        }
+        // Every writer had written before it was killed, or the loop would prove nothing.
+        QCOMPARE(killedAfterWriting, kills);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -35,6 +36,13 @@ void TcpPort::listen()
 {
     if (m_socket < 0 || ::listen(m_socket, 16) != 0)
         throw std::runtime_error("the test port cannot listen");
+}
+
+bool TcpPort::wasReached() const
+{
+    // A listening socket is readable while a completed connection waits to be accepted.
+    pollfd entry{m_socket, POLLIN, 0};
+    return m_socket >= 0 && ::poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN);
 }
 
 void TcpPort::close()

@@ -16,6 +16,8 @@ public:
 
     int port() const { return m_port; }
     void listen();
+    /// True when a connection has reached the listening port (it waits in the backlog).
+    bool wasReached() const;
     void close();
 
 private:

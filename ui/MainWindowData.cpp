@@ -49,7 +49,7 @@ void Tfrmmain::btnConnectClick()
     }
 
     connDB->close();
-    m_systemConnText = data::suiteConnectionText(m_install.odbcDriver, edtIP->text(), m_sysdb,
+    m_systemConnText = data::suiteConnectionText(m_install.odbcDriver, edtIP->text(), data::systemDatabaseName(m_sysdb),
                                                  edtUsername->text(), edtpwd->text(),
                                                  m_install.odbcAttributes);
     connDB->setConnectionText(m_systemConnText);
@@ -66,7 +66,11 @@ void Tfrmmain::btnConnectClick()
     setStatusText(0, QStringLiteral(" 状态：已连接数据服务器"));
 
     // The whole list is read before the box changes, so a failing read leaves its entries.
-    const QStringList names = data::readAccountSets(*qryDB);
+    // Names the driver cannot carry are never offered: they come from the system database,
+    // and a row there must not be able to redirect the clerk's login.
+    QStringList leftOut;
+    const QStringList names =
+        data::carriableAccountSets(data::readAccountSets(*qryDB), m_install.odbcDriver, &leftOut);
     {
         const QSignalBlocker blocker(cbbzt);
         const QString before = cbbzt->currentText();
@@ -79,6 +83,8 @@ void Tfrmmain::btnConnectClick()
             cbbzt->setCurrentIndex(chosen);
     }
 
+    if (!leftOut.isEmpty())
+        infoBox(this, data::accountSetsLeftOutMessage(leftOut, m_install.odbcDriver));
     openAccountConnection();
 }
 
@@ -88,7 +94,7 @@ void Tfrmmain::openAccountConnection()
     // one of the set chosen now.
     connZT->close();
     m_accountConnText = data::suiteConnectionText(m_install.odbcDriver, edtIP->text(),
-                                                  m_dbleft + cbbzt->currentText(),
+                                                  data::accountDatabaseName(m_dbleft, cbbzt->currentText()),
                                                   edtUsername->text(), edtpwd->text(),
                                                   m_install.odbcAttributes);
     connZT->setConnectionText(m_accountConnText);
