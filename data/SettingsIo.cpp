@@ -2,7 +2,12 @@
 
 #include "data/CredentialCipher.h"
 #include "data/IniFile.h"
+#include "data/Failure.h"
 #include "data/Text.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace data {
 
@@ -18,7 +23,17 @@ QString readCredential(const IniFile &ini, const CredentialCipher &cipher, const
                        const QString &fallback)
 {
     const QString stored = ini.readText(db(), key, QString());
-    return stored.isEmpty() ? fallback : cipher.decipher(stored);
+    if (stored.isEmpty())
+        return fallback;
+    try {
+        return cipher.decipher(stored);
+    } catch (const Failure &failure) {
+        // The cipher's own text first, as the clerk knows it; then which value is damaged.
+        throw Failure(QCoreApplication::translate("data::SettingsIo", "%1 (the key %2 of [db] in %3)")
+                          .arg(failure.message(), key,
+                               QDir::toNativeSeparators(QFileInfo(ini.path()).absoluteFilePath())),
+                      failure.cause());
+    }
 }
 
 } // namespace

@@ -26,8 +26,9 @@ struct DbSettings
 /// Reads [db] in the order serverip, name, pwd, sysdb, dbleft, selztname, selReport,
 /// IsPrintPreview, PrintQuantity. A missing or empty credential gives "127.0.0.1", "sa" or
 /// empty text; a missing PrintQuantity gives "1", an empty one empty text.
-/// Throws the cipher's Failure at a credential that is not hexadecimal text; the caller then
-/// has nothing to apply.
+/// Throws at a credential that is not hexadecimal text, with the cipher's message followed by
+/// the key and the file, "Error: not a Hex String (the key pwd of [db] in <path>)"; the caller
+/// then has nothing to apply.
 DbSettings loadDbSettings(const IniFile &ini, const CredentialCipher &cipher);
 
 /// Writes [db] in the order serverip, name, pwd (each trimmed, then enciphered), selztname,

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         const data::DbSettings s = data::loadDbSettings(ini, cipher);
         (void)s;
     } catch (const data::Failure &failure) {
-        if (failure.message() != QLatin1String("Error: not a Hex String"))
+        if (!failure.message().startsWith(QLatin1String("Error: not a Hex String (the key ")))
             finding("unexpected load failure:", failure.message());
     }
     const QVector<int> widths = data::loadColumnWidths(ini);

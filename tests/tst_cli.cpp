@@ -1,6 +1,7 @@
 // The command-line mode, run as the built executable from a program folder of its own on the
 // demo account sets: the cipher, the CSV look-up and printing a purchase order to PDF.
 #include "data/IniFile.h"
+#include "testsupport/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,13 +25,15 @@ private:
         QString err;
     };
 
-    Run run(const QStringList &arguments, const QString &program = QString())
+    Run run(const QStringList &arguments, const QString &program = QString(), const QByteArray &input = QByteArray())
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         process.setProcessEnvironment(env);
         process.start(program.isEmpty() ? m_exe : program, arguments);
+        process.write(input);
+        process.closeWriteChannel();
         if (!process.waitForFinished(120000))
             return {};
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -79,6 +82,33 @@ private Q_SLOTS:
         r = run({QStringLiteral("--decipher"), QStringLiteral("XYZ0")});
         QCOMPARE(r.status, 2);
         QVERIFY2(r.err.contains(QStringLiteral("Error: not a Hex String")), qPrintable(r.err));
+
+        // "-": one line of standard input, so that the password is not in the process list.
+        r = run({QStringLiteral("--encipher"), QStringLiteral("-")}, QString(), QByteArray("127.0.0.1\r\nrest\n"));
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("E62228D20353D8C27501821C12F03ADF\n"));
+        r = run({QStringLiteral("--decipher"), QStringLiteral("-")}, QString(), QByteArray("E62228D20353D8C27501821C12F03ADF"));
+        QCOMPARE(r.out, QStringLiteral("127.0.0.1\n"));
+        r = run({QStringLiteral("--encipher"), QStringLiteral("-")}, QString(), QByteArray(70000, 'a'));
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("too long")), qPrintable(r.err));
+    }
+
+    void copiesBelowOneAreRefusedBeforeAnyFile()
+    {
+        const QString kept = m_dir.filePath(QStringLiteral("kept.pdf"));
+        QVERIFY(testsupport::putFile(kept, "%PDF-1.4 an earlier print\n"));
+        const QString fresh = m_dir.filePath(QStringLiteral("fresh.pdf"));
+        for (const QString &copies : {QStringLiteral("-5"), QStringLiteral("0")}) {
+            for (const QString &pdf : {kept, fresh}) {
+                const Run r = run({QStringLiteral("--print"), QStringLiteral("barcode"), QStringLiteral("6901028075862"),
+                                   QStringLiteral("--copies"), copies, QStringLiteral("--pdf"), pdf});
+                QCOMPARE(r.status, 1);
+                QVERIFY2(r.err.contains(QStringLiteral("at least 1")), qPrintable(r.err));
+            }
+        }
+        QCOMPARE(testsupport::fileBytes(kept), QByteArray("%PDF-1.4 an earlier print\n"));
+        QVERIFY(!QFile::exists(fresh));
     }
 
     void lookupPrintsTheListAsCsv()

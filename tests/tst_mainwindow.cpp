@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,7 +136,9 @@ private Q_SLOTS:
         newFolder();
         QVERIFY(putFile(path(QStringLiteral("system.ini")), "[db]\nserverip=NOT-HEX\nPrintQuantity=7\n"));
         QPointer<ui::Tfrmmain> w = start();
-        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Error: not a Hex String.")});
+        QCOMPARE(m_dialogs->messages(),
+                 QStringList{QStringLiteral("Error: not a Hex String (the key serverip of [db] in %1)")
+                                 .arg(QDir::toNativeSeparators(path(QStringLiteral("system.ini"))))});
         QCOMPARE(m_dialogs->shown.first().icon, labels::MessageIcon::Error);
         // Nothing after the failing step ran: design state, no template choice, no connection.
         QCOMPARE(testsupport::control<QComboBox>(w, "cbbCopys")->currentText(), QStringLiteral("2"));
@@ -148,7 +151,7 @@ private Q_SLOTS:
         m_dialogs->clear();
         w = start();
         QCOMPARE(testsupport::control<QLineEdit>(w, "edtIP")->text(), QStringLiteral("127.0.0.1"));
-        QVERIFY(!m_dialogs->messages().contains(QStringLiteral("Error: not a Hex String.")));
+        QVERIFY(m_dialogs->messages().filter(QStringLiteral("Error: not a Hex String")).isEmpty());
         w->close();
     }
 
@@ -299,6 +302,37 @@ private Q_SLOTS:
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(printed.contains(QStringLiteral("本店特价")), qPrintable(printed));
         QVERIFY(printed.contains(QStringLiteral("冰红茶")));
+        w->close();
+    }
+
+    void hostileAccountSetNameIsLeftOutWithOneMessage()
+    {
+        newFolder();
+        makeAccountSets(m_dir->path());
+        // A row that anyone with rights on the system database could add.
+        const QString hostile = QStringLiteral("分店;NoCreat=0;x=");
+        QCOMPARE(testsupport::sqliteExec(path(QStringLiteral("sys.db")),
+                                         QStringLiteral("insert into accset values ('%1');").arg(hostile)),
+                 QString());
+        connectSettings();
+        QPointer<ui::Tfrmmain> w = start();
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const QString message = m_dialogs->messages().first();
+        QVERIFY2(message.contains(hostile) && message.contains(QStringLiteral("帐套名称")), qPrintable(message));
+        auto *cbbzt = testsupport::control<QComboBox>(w, "cbbzt");
+        QCOMPARE(cbbzt->count(), 3);
+        QCOMPARE(cbbzt->findText(hostile), -1);
+        QCOMPARE(testsupport::control<QLabel>(w, "stat1_panel2")->text(), QStringLiteral("帐套数据：Shop 已正确连接！"));
+        // Typed into the box by hand, it is refused before any connection is tried.
+        cbbzt->setEditText(hostile);
+        try {
+            w->cbbztChange();
+            QFAIL("the name was connected to");
+        } catch (const data::Failure &failure) {
+            QVERIFY2(failure.message().contains(QStringLiteral("帐套名称")), qPrintable(failure.message()));
+        }
+        QVERIFY(!testsupport::control<data::Connection>(w, "connZT")->isOpen());
+        QVERIFY(QDir(m_dir->path()).entryList({QStringLiteral("acc_分店*")}).isEmpty());
         w->close();
     }
 

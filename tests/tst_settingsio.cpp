@@ -113,10 +113,13 @@ void TestSettingsIo::load()
 void TestSettingsIo::damagedCredential_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("key");
 
-    QTest::newRow("server address") << QByteArray("[db]\nserverip=E62228D2-353D8C2\nname=" + kHexAdmin + "\n");
+    QTest::newRow("server address") << QByteArray("[db]\nserverip=E62228D2-353D8C2\nname=" + kHexAdmin + "\n")
+                                    << QStringLiteral("serverip");
     QTest::newRow("password after good ones")
-            << QByteArray("[db]\nserverip=" + kHexServer + "\nname=" + kHexAdmin + "\npwd=5373DF6A2BA9AEBX\n");
+            << QByteArray("[db]\nserverip=" + kHexServer + "\nname=" + kHexAdmin + "\npwd=5373DF6A2BA9AEBX\n")
+            << QStringLiteral("pwd");
 }
 
 void TestSettingsIo::damagedCredential()
@@ -128,7 +131,9 @@ void TestSettingsIo::damagedCredential()
         loadDbSettings(IniFile(m_path), CredentialCipher());
         QFAIL("no failure raised");
     } catch (const Failure &failure) {
-        QCOMPARE(failure.message(), QStringLiteral("Error: not a Hex String"));
+        QFETCH(QString, key);
+        QCOMPARE(failure.message(), QStringLiteral("Error: not a Hex String (the key %1 of [db] in %2)")
+                                        .arg(key, QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath())));
     }
 }
 
