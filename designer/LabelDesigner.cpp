@@ -1,5 +1,6 @@
 #include "designer/LabelDesigner.h"
 
+#include "data/BoundedFile.h"
 #include "data/Failure.h"
 #include "designer/DesignCanvas.h"
 #include "designer/DesignDocument.h"
@@ -8,6 +9,7 @@
 #include "designer/PageSetupPanel.h"
 #include "designer/PropertyPanel.h"
 #include "designer/Ruler.h"
+#include "labels/LabelLimits.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -466,13 +468,16 @@ int TLabelDesigner::addControl(ControlKind kind, const QRectF &rectMm)
 
 int TLabelDesigner::addImageFromFile(const QString &path, const QRectF &rectMm)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw data::Failure(tr("无法打开图片文件 %1：%2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    // Only a regular file, of at most the size a template takes: a FIFO or a device never blocks
+    // or fills the memory.
+    const std::optional<QByteArray> read = data::readBoundedFile(path, maxPictureBytes);
+    if (!read)
+        throw data::Failure(tr("无法打开图片文件 %1").arg(path));
+    const QByteArray &bytes = *read;
+    const QString problem = pictureProblem(bytes, true);
+    if (!problem.isEmpty())
+        throw data::Failure(tr("The picture file %1 cannot be used: %2").arg(path, problem));
     const QImage image = QImage::fromData(bytes);
-    if (image.isNull())
-        throw data::Failure(tr("文件 %1 不是可以识别的图片。").arg(path));
     Control control = newControl(ControlKind::Image);
     control.image = bytes;
     const QSizeF size(15, 15.0 * image.height() / image.width());

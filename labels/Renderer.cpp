@@ -2,7 +2,9 @@
 
 #include "data/Failure.h"
 #include "labels/Barcode.h"
+#include "labels/LabelLimits.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -205,38 +207,16 @@ void paintShape(QPainter &painter, const Control &control, const QRectF &rectMm,
     painter.restore();
 }
 
-/// Decoded pictures. An entry holds a reference to its encoded bytes, so while it is cached
-/// the same buffer cannot be freed and reused for other bytes: an equal data pointer is a hit.
-const QImage &cachedImage(const QByteArray &bytes)
-{
-    struct Entry
-    {
-        QByteArray bytes;
-        QImage image;
-    };
-    static std::deque<Entry> cache;
-    for (const Entry &entry : cache) {
-        if (entry.bytes.size() != bytes.size())
-            continue;
-        if (entry.bytes.constData() == bytes.constData()
-            || std::memcmp(entry.bytes.constData(), bytes.constData(), size_t(bytes.size())) == 0)
-            return entry.image;
-    }
-    if (cache.size() >= 16)
-        cache.pop_front();
-    QImage image;
-    image.loadFromData(bytes);
-    cache.push_back({bytes, image});
-    return cache.back().image;
-}
-
 void paintImage(QPainter &painter, const Control &control, const QRectF &rectMm)
 {
     if (control.image.isEmpty())
         return;
-    const QImage &image = cachedImage(control.image);
+    const QImage &image = cachedPicture(control.image);
+    // A picture left out without a word would print labels that look complete.
     if (image.isNull())
-        return;
+        throw data::Failure(QCoreApplication::translate("labels::Renderer",
+                                                        "The picture of the control \"%1\" cannot be shown: %2")
+                                .arg(control.name, pictureProblem(control.image, true)));
     QRectF target = rectMm.normalized();
     if (control.keepAspect && image.width() > 0 && image.height() > 0) {
         QSizeF size = QSizeF(image.size()).scaled(target.size(), Qt::KeepAspectRatio);

@@ -1,7 +1,9 @@
 #include "labels/TemplateText.h"
 
 #include "labels/Barcode.h"
+#include "labels/LabelLimits.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,7 +23,6 @@ constexpr double maxLengthMm = 2000.0;
 constexpr int maxLabelsPerPage = 10000;
 constexpr int maxControls = 5000;
 constexpr int maxFields = 5000;
-constexpr qsizetype maxImageBytes = 10 * 1024 * 1024;
 constexpr double maxPointSize = 1000.0;
 
 struct KindName
@@ -377,17 +378,54 @@ public:
             return false;
         if (!image.isEmpty()) {
             const QString where = join(path, QStringLiteral("image"));
-            if (image.size() > (maxImageBytes / 3 + 1) * 4)
+            if (image.size() > (maxPictureBytes / 3 + 1) * 4)
                 return fail(where, QStringLiteral("the picture is larger than %1 MB")
-                                       .arg(maxImageBytes / (1024 * 1024)));
+                                       .arg(maxPictureBytes / (1024 * 1024)));
             auto decoded = QByteArray::fromBase64Encoding(image.toLatin1(),
                                                           QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
                 return fail(where, QStringLiteral("must be base64 text"));
             c->image = decoded.decoded;
+            const QString problem = pictureProblem(c->image);
+            if (!problem.isEmpty())
+                return fail(named(where, *c), problem);
+            // Equal pictures are decoded once, so only distinct ones count.
+            const QSize size = pictureSize(c->image);
+            if (!m_pictures.contains(c->image)) {
+                m_pictures.insert(c->image);
+                m_picturePixels += qint64(size.width()) * size.height();
+            }
+            if (m_picturePixels > maxTemplatePicturePixels)
+                return fail(named(where, *c),
+                            QCoreApplication::translate("labels::TemplateText",
+                                                        "the template's pictures have more than %1 million pixels "
+                                                        "together")
+                                .arg(maxTemplatePicturePixels / 1000000));
         }
+        if (c->text.size() > maxControlTextLength)
+            return fail(named(join(path, QStringLiteral("text")), *c),
+                        QCoreApplication::translate("labels::TemplateText",
+                                                    "the text has %1 characters, more than the %2 of a control")
+                            .arg(c->text.size())
+                            .arg(maxControlTextLength));
+        m_textLength += c->text.size();
+        if (m_textLength > maxTemplateTextLength)
+            return fail(named(join(path, QStringLiteral("text")), *c),
+                        QCoreApplication::translate("labels::TemplateText",
+                                                    "the template's texts have more than %1 characters together")
+                            .arg(maxTemplateTextLength));
         return true;
     }
+
+    // The member's path, with the control's name where it has one.
+    static QString named(const QString &where, const Control &c)
+    {
+        return c.name.isEmpty() ? where : QStringLiteral("%1 (\"%2\")").arg(where, c.name);
+    }
+
+    QSet<QByteArray> m_pictures;
+    qint64 m_picturePixels = 0;
+    qsizetype m_textLength = 0;
 
     bool controls(const QJsonArray &a, const QString &member, const Template &t, QList<Control> *out)
     {

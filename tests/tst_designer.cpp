@@ -1,3 +1,4 @@
+#include "data/Failure.h"
 #include "labels/LabelReport.h"
 #include "labels/PrintRun.h"
 #include "labels/Renderer.h"
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QUndoStack>
 #include <memory>
+#include <sys/stat.h>
 
 using labels::Control;
 using labels::ControlKind;
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void saveShortcut();
     void openCommandChangesNothing();
     void postedTemplateSurvivesTemplateText();
+    void badPictureFilesAreRefusedNamingTheFile();
 
 private:
     /// Adds a text box at (x, y) mm through the canvas and returns its index.
@@ -534,6 +537,37 @@ void TestDesigner::postedTemplateSurvivesTemplateText()
     const data::Parsed<labels::Template> loaded = labels::templateFromText(labels::templateToText(m_report->definition()));
     QVERIFY2(loaded, qPrintable(loaded.error()));
     QCOMPARE(loaded.value(), m_report->definition());
+}
+
+void TestDesigner::badPictureFilesAreRefusedNamingTheFile()
+{
+    const QString fifo = m_dir.filePath(QStringLiteral("pipe.png"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = m_dir.filePath(QStringLiteral("zero.png"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString huge = m_dir.filePath(QStringLiteral("huge.png"));
+    {
+        // 40 million pixels of one colour compress to little; the picture is refused by its size.
+        QImage image(20000, 2000, QImage::Format_Mono);
+        image.fill(0);
+        QVERIFY(image.save(huge));
+    }
+    const QString text = m_dir.filePath(QStringLiteral("notes.png"));
+    QFile notes(text);
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("not a picture") > 0);
+    notes.close();
+
+    const labels::Template before = m_designer->definition();
+    for (const QString &path : {fifo, zero, huge, text}) {
+        QString message;
+        try {
+            m_designer->addImageFromFile(path, QRectF(40, 2, 10, 10));
+        } catch (const data::Failure &failure) {
+            message = failure.message();
+        }
+        QVERIFY2(message.contains(path), qPrintable(path + QStringLiteral(": ") + message));
+    }
+    QCOMPARE(m_designer->definition(), before);
 }
 
 QTEST_MAIN(TestDesigner)

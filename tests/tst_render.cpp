@@ -1,5 +1,6 @@
 #include "labels/Renderer.h"
 
+#include "data/Failure.h"
 #include "labels/LabelReport.h"
 #include "labels/StandardTemplates.h"
 
@@ -154,6 +155,7 @@ private Q_SLOTS:
     void glyphHeight_data();
     void glyphHeight();
     void shapes();
+    void damagedPictureIsAnError();
     void mergeText_data();
     void mergeText();
 
@@ -356,6 +358,38 @@ void TestRender::shapes()
     QCOMPARE(at(10, 16), QColor(Qt::black));  // horizontal line of zero height
     QCOMPARE(at(10, 17), QColor(Qt::white));
     QCOMPARE(inkBounds(image.copy(0, int(19 * dpm), image.width(), int(10 * dpm))), QRect());
+}
+
+void TestRender::damagedPictureIsAnError()
+{
+    // A header that reads, data cut short: the picture cannot be painted, which must not pass
+    // for a complete label.
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&buffer, "PNG"));
+    Template tpl = labels::standardTemplates().first().second;
+    labels::Control control;
+    control.kind = labels::ControlKind::Image;
+    control.name = QStringLiteral("商标");
+    control.width = control.height = 5;
+    control.image = png.left(png.size() - 16);
+    tpl.controls.append(control);
+
+    QImage image = whiteImage(QSizeF(60, 40), 203);
+    QPainter painter(&image);
+    labels::RenderContext context;
+    context.mode = labels::DisplayMode::Print;
+    QString message;
+    try {
+        labels::paintLabel(painter, tpl, goods(1), context);
+    } catch (const data::Failure &failure) {
+        message = failure.message();
+    }
+    QVERIFY2(message.contains(QStringLiteral("\"商标\"")) && message.contains(QStringLiteral("cannot be shown")),
+             qPrintable(message));
 }
 
 void TestRender::mergeText_data()

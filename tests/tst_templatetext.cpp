@@ -29,6 +29,32 @@ QByteArray pngBytes()
     return bytes;
 }
 
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+/// A small PNG whose header claims @p width × @p height pixels, with @p tag making it distinct:
+/// what a reader sees before it decodes anything.
+QByteArray pngClaiming(quint32 width, quint32 height, char tag = 0)
+{
+    QByteArray bytes = pngBytes();
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + i] = char(width >> (24 - 8 * i));
+        bytes[20 + i] = char(height >> (24 - 8 * i));
+    }
+    const quint32 crc = crc32(bytes.mid(12, 17));
+    for (int i = 0; i < 4; ++i)
+        bytes[29 + i] = char(crc >> (24 - 8 * i));
+    return bytes + QByteArray(1, tag);
+}
+
 /// A template that sets every member away from its default.
 Template everyMember()
 {
@@ -77,6 +103,18 @@ QString editedText(const std::function<void(QJsonObject &)> &edit)
             .object();
     edit(root);
     return QString::fromUtf8(QJsonDocument(root).toJson());
+}
+
+QString withPictures(const QList<QByteArray> &pictures)
+{
+    return editedText([&pictures](QJsonObject &r) {
+        QJsonArray controls;
+        for (const QByteArray &picture : pictures)
+            controls.append(QJsonObject{{QStringLiteral("kindCode"), 8},
+                                        {QStringLiteral("name"), QStringLiteral("商标")},
+                                        {QStringLiteral("image"), QString::fromLatin1(picture.toBase64())}});
+        r.insert(QStringLiteral("controls"), controls);
+    });
 }
 
 void setControlMember(QJsonObject &root, int index, const QString &member, const QJsonValue &value)
@@ -293,6 +331,25 @@ void TestTemplateText::oversizedInput_data()
                                 QString::fromLatin1(QByteArray(11 * 1024 * 1024, 'x').toBase64()));
            })
         << QStringLiteral("controls[0].image: the picture is larger than 10 MB");
+    QTest::newRow("picture of 30000 × 30000")
+        << withPictures({pngClaiming(30000, 30000)})
+        << QStringLiteral("controls[0].image (\"商标\"): the picture has 30000 × 30000 pixels, more than the 32 million");
+    QTest::newRow("distinct pictures over the budget")
+        << withPictures({pngClaiming(4000, 4100, 1), pngClaiming(4000, 4100, 1), pngClaiming(4000, 4100, 2)})
+        << QStringLiteral("controls[2].image (\"商标\"): the template's pictures have more than 32 million pixels");
+    QTest::newRow("not a picture") << withPictures({QByteArray("GIF? no, plain text")})
+                                   << QStringLiteral("controls[0].image (\"商标\"): the picture is in no format");
+    QTest::newRow("text box over 4000 characters")
+        << editedText([](QJsonObject &r) { setControlMember(r, 0, QStringLiteral("text"), QString(4001, u'字')); })
+        << QStringLiteral("the text has 4001 characters, more than the 4000 of a control");
+    QTest::newRow("texts over 32000 characters together")
+        << editedText([](QJsonObject &r) {
+               QJsonArray controls;
+               for (int i = 0; i < 9; ++i)
+                   controls.append(QJsonObject{{QStringLiteral("kindCode"), 1}, {QStringLiteral("text"), QString(3600, u'x')}});
+               r.insert(QStringLiteral("controls"), controls);
+           })
+        << QStringLiteral("controls[8].text: the template's texts have more than 32000 characters together");
 }
 
 void TestTemplateText::oversizedInput()

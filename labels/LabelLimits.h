@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace labels {
+
+/// The most characters the text of one control may hold, and all controls of a template
+/// together. A label with texts of these lengths is laid out and painted in a small part of a
+/// second; a text box of millions of characters took more than a minute.
+inline constexpr qsizetype maxControlTextLength = 4000;
+inline constexpr qsizetype maxTemplateTextLength = 32000;
+
+/// The largest encoded picture, in bytes.
+inline constexpr qint64 maxPictureBytes = 10 * 1024 * 1024;
+/// The most pixels of all distinct pictures of one template, and of the pictures that a run
+/// keeps decoded (four bytes a pixel): 32 megapixels, 128 MB.
+inline constexpr qint64 maxTemplatePicturePixels = 32'000'000;
+inline constexpr qint64 maxCachedPicturePixels = maxTemplatePicturePixels;
+
+/// The size that the picture's header gives, without decoding it; invalid when no image
+/// reader knows the bytes.
+QSize pictureSize(const QByteArray &bytes);
+
+/// What is wrong with @p bytes as a picture of a label: empty text when the header names a
+/// picture within the budget (and, with @p decode, when the whole picture decodes); otherwise
+/// the reason (too large, not a picture, too many pixels, damaged).
+QString pictureProblem(const QByteArray &bytes, bool decode = false);
+
+/// The decoded picture of @p bytes from the run's cache, which keeps at most
+/// maxCachedPicturePixels pixels (the oldest go first); a null image when the bytes cannot be
+/// decoded. An entry holds a reference to its encoded bytes, so while it is cached the same
+/// buffer cannot be freed and reused for other bytes: an equal data pointer is a hit.
+/// UI thread only.
+const QImage &cachedPicture(const QByteArray &bytes);
+
+} // namespace labels
