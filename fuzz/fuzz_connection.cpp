@@ -1,9 +1,11 @@
-// The suite's connection text: whatever the server, database, user and password hold, the text
-// read back the way an ODBC driver manager reads it has exactly the fixed attributes, in order,
-// with exactly the given values. No value can end its attribute early or add one; a value
-// holding NUL, which would cut the text short for the driver manager, is refused.
+// The suite's connection text under each driver's own grammar: whatever the server, the
+// account database prefix, the account-set name, the user and the password hold, the text is
+// either refused before connecting (and only when a value holds a character that the driver
+// cannot carry) or it reads back, with exactly the fixed attributes in order and exactly the
+// given values, the way the driver manager reads it and the way the driver itself reads it.
 //
-// Input: the four values, UTF-8, separated by the byte 0xFF (which UTF-8 never holds).
+// Input: one byte choosing the driver, then the five values, UTF-8, separated by the byte 0xFF
+// (which UTF-8 never holds).
 
 #include "data/ConnectionText.h"
 #include "data/Failure.h"
@@ -18,6 +20,7 @@
 namespace {
 
 using Attribute = QPair<QString, QString>;
+using Attributes = QList<Attribute>;
 
 [[noreturn]] void finding(const char *what, const QString &detail)
 {
@@ -25,12 +28,12 @@ using Attribute = QPair<QString, QString>;
     std::abort();
 }
 
-// Reads an ODBC connection text:
+// The driver manager (unixODBC):
 //   text      ::= attribute (';' attribute)* [';']
 //   attribute ::= keyword '=' value
 //   value     ::= '{' (any character but '}' | "}}")* '}'  |  (any character but ';')*
 // A braced value must be followed by ';' or the end. Returns false when the text is malformed.
-bool parseConnectionText(const QString &text, QList<Attribute> *out)
+bool readAsDriverManager(const QString &text, Attributes *out)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -77,7 +80,53 @@ bool parseConnectionText(const QString &text, QList<Attribute> *out)
     return true;
 }
 
-QString show(const QList<Attribute> &attributes)
+// FreeTDS: a value that starts with '{' ends at the first '}' ("}}" is not undone), anything
+// up to the next ';' after it is dropped; any other value ends at the next ';'.
+Attributes readAsFreeTds(const QString &text)
+{
+    Attributes out;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && text.at(i) == u';')
+            ++i;
+        const qsizetype equals = text.indexOf(u'=', i);
+        if (equals < 0)
+            break;
+        const QString keyword = text.mid(i, equals - i);
+        i = equals + 1;
+        QString value;
+        if (i < n && text.at(i) == u'{') {
+            const qsizetype close = text.indexOf(u'}', i + 1);
+            const qsizetype end = close < 0 ? n : close;
+            value = text.mid(i + 1, end - i - 1);
+            const qsizetype semicolon = text.indexOf(u';', end);
+            i = semicolon < 0 ? n : semicolon + 1;
+        } else {
+            const qsizetype semicolon = text.indexOf(u';', i);
+            const qsizetype end = semicolon < 0 ? n : semicolon;
+            value = text.mid(i, end - i);
+            i = end + 1;
+        }
+        out.append({keyword, value});
+    }
+    return out;
+}
+
+// The SQLite ODBC driver: every ';' ends a value, braces are part of it.
+Attributes readAsSqlite(const QString &text)
+{
+    Attributes out;
+    for (const QString &piece : text.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype equals = piece.indexOf(u'=');
+        if (equals < 0)
+            break;
+        out.append({piece.left(equals), piece.mid(equals + 1)});
+    }
+    return out;
+}
+
+QString show(const Attributes &attributes)
 {
     QString s;
     for (const Attribute &a : attributes)
@@ -85,46 +134,88 @@ QString show(const QList<Attribute> &attributes)
     return s;
 }
 
+void expectEqual(const char *grammar, const QString &text, const Attributes &read, const Attributes &want)
+{
+    if (read != want)
+        finding(grammar, text + QStringLiteral("\n  read ") + show(read) + QStringLiteral("\n  want ") + show(want));
+}
+
+struct Driver
+{
+    const char *library;
+    data::DriverGrammar grammar;
+    const char16_t *uncarriable;  // besides NUL
+};
+
+const Driver drivers[] = {
+    {"/usr/lib/odbc/libtdsodbc.so", data::DriverGrammar::FreeTds, u"}"},
+    {"/usr/lib/odbc/libsqlite3odbc.so", data::DriverGrammar::Sqlite, u";{}"},
+    {"/usr/lib/odbc/psqlodbcw.so", data::DriverGrammar::PostgreSql, u""},
+    {"/usr/lib/odbc/libother.so", data::DriverGrammar::Strictest, u";{}"},
+};
+
+bool carriable(const Driver &driver, const QString &value)
+{
+    for (const QChar c : value)
+        if (c == u'\0' || QStringView(driver.uncarriable).contains(c))
+            return false;
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
-    const QList<QByteArray> parts = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(size)).split('\xff');
-    QStringList values;
-    for (int i = 0; i < 4; ++i)
-        values << (i < parts.size() ? QString::fromUtf8(parts.at(i)) : QString());
+    if (size == 0)
+        return 0;
+    const Driver &driver = drivers[bytes[0] % std::size(drivers)];
+    const QString driverName = QString::fromLatin1(driver.library);
+    if (data::driverGrammar(driverName) != driver.grammar)
+        finding("wrong grammar for", driverName);
 
-    bool holdsNul = false;
+    const QList<QByteArray> parts =
+        QByteArray(reinterpret_cast<const char *>(bytes + 1), qsizetype(size - 1)).split('\xff');
+    QStringList values;  // server, dbleft, account set, user, password
+    for (int i = 0; i < 5; ++i)
+        values << (i < parts.size() ? QString::fromUtf8(parts.at(i)) : QString());
+    bool allCarriable = true;
     for (const QString &value : values)
-        holdsNul = holdsNul || value.contains(QChar(u'\0'));
+        allCarriable = allCarriable && carriable(driver, value);
+
     QString text;
     try {
-        text = data::suiteConnectionText(QStringLiteral("SQL Server"), values[0], values[1], values[2], values[3],
-                                         QStringLiteral("TDS_Version=7.4;"));
+        text = data::suiteConnectionText(driverName, values[0], data::accountDatabaseName(values[1], values[2]),
+                                         values[3], values[4], QStringLiteral("TDS_Version=7.4;"));
     } catch (const data::Failure &failure) {
-        // Refused with a message, and only for a value that the driver would cut short.
-        if (!holdsNul)
-            finding("connection text refused:", failure.message());
+        if (!failure.isRefusal() || failure.message().isEmpty())
+            finding("not a refusal with a message:", failure.message());
+        if (allCarriable)
+            finding("a value the driver can carry was refused:", failure.message());
         return 0;
     }
-    if (holdsNul)
-        finding("a value holding NUL was accepted:", text);
-    // The driver manager is handed the text as a NUL-terminated string.
-    if (text.contains(QChar(u'\0')))
-        text.truncate(text.indexOf(QChar(u'\0')));
-    const QList<Attribute> expected = {
-        {QStringLiteral("Driver"), QStringLiteral("SQL Server")},
+    if (!allCarriable)
+        finding("a value the driver cannot carry was accepted:", text);
+
+    Attributes expected = {
+        {QStringLiteral("Driver"), driverName},
         {QStringLiteral("Server"), values[0]},
-        {QStringLiteral("Database"), values[1]},
-        {QStringLiteral("Uid"), values[2]},
-        {QStringLiteral("Pwd"), values[3]},
+        {QStringLiteral("Database"), values[1] + values[2]},
+        {QStringLiteral("Uid"), values[3]},
+        {QStringLiteral("Pwd"), values[4]},
         {QStringLiteral("TDS_Version"), QStringLiteral("7.4")},
     };
-    QList<Attribute> parsed;
-    if (!parseConnectionText(text, &parsed))
-        finding("malformed connection text:", text);
-    if (parsed != expected)
-        finding("connection text does not read back as built:", text + QStringLiteral("\n  read ") + show(parsed)
-                                                                  + QStringLiteral("\n  want ") + show(expected));
+    Attributes read;
+    if (!readAsDriverManager(text, &read))
+        finding("malformed for the driver manager:", text);
+    expectEqual("the driver manager reads another set:", text, read, expected);
+
+    const bool strictest = driver.grammar == data::DriverGrammar::Strictest;
+    if (driver.grammar == data::DriverGrammar::FreeTds || strictest)
+        expectEqual("FreeTDS reads another set:", text, readAsFreeTds(text), expected);
+    if (driver.grammar == data::DriverGrammar::Sqlite || strictest) {
+        // The driver name stays braced for it; nothing else is.
+        expected[0].second = QLatin1Char('{') + driverName + QLatin1Char('}');
+        expectEqual("SQLite reads another set:", text, readAsSqlite(text), expected);
+    }
     return 0;
 }

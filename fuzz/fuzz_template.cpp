@@ -1,6 +1,7 @@
-// Template text loader: any bytes given to TLabelReport::LoadFromStr either load or are
-// refused with a message; what loads is then rendered with two records into a PDF in memory.
-// A crash, a sanitizer report or an uncaught exception is a finding.
+// Template text loader and renderer: any bytes given to TLabelReport::LoadFromStr either load
+// or are refused with a message; what loads is then rendered with two records into a PDF in
+// memory. A crash, a sanitizer report or an uncaught exception is a finding. The parser alone
+// is fuzzed much faster by fuzz_template_text.
 
 #include "data/Failure.h"
 #include "labels/LabelReport.h"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets into build-fuzz/ (or $FUZZ_BUILD_DIR) and runs them.
-#   scripts/fuzz.sh TARGET SECONDS   one target (template, settings, cipher, connection)
+#   scripts/fuzz.sh TARGET SECONDS   one target (template_text, template, settings, cipher, connection)
 #   scripts/fuzz.sh all SECONDS      every target, one after the other
 #   scripts/fuzz.sh --smoke          every target for about 20 seconds (CI)
 # Each run works on a copy of the target's seed corpus in fuzz/corpus/, so the repository is
@@ -10,7 +10,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(template settings cipher connection)
+targets=(template_text template settings cipher connection)
 
 usage() {
   echo "usage: $0 (TARGET SECONDS | all SECONDS | --smoke)" >&2
@@ -21,7 +21,7 @@ usage() {
 case "${1:-}" in
   --smoke) selected=("${targets[@]}"); seconds=20 ;;
   all) [ $# -eq 2 ] || usage; selected=("${targets[@]}"); seconds=$2 ;;
-  template|settings|cipher|connection) [ $# -eq 2 ] || usage; selected=("$1"); seconds=$2 ;;
+  template_text|template|settings|cipher|connection) [ $# -eq 2 ] || usage; selected=("$1"); seconds=$2 ;;
   *) usage ;;
 esac
 [[ "$seconds" =~ ^[0-9]+$ ]] || usage
@@ -33,7 +33,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 names=()
 for t in "${selected[@]}"; do names+=("fuzz_$t"); done
-cmake --build "$build" -j "$(nproc)" --target "${names[@]}"
+cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" --target "${names[@]}"
 
 work=${FUZZ_WORK_DIR:-$build/fuzz-work}
 mkdir -p "$work"
@@ -43,12 +43,15 @@ export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp
 export QT_QPA_PLATFORM=offscreen
 
 status=0
-printf '%-12s %12s %8s %8s %s\n' target executions corpus seconds result
+printf '%-14s %12s %8s %8s %s\n' target executions corpus seconds result
 for t in "${selected[@]}"; do
   corpus=$work/corpus-$t
   rm -rf "$corpus"
   mkdir -p "$corpus"
-  cp "$root/fuzz/corpus/$t/"* "$corpus/"
+  # The parser alone starts from the same seeds as the parser with the renderer.
+  seeds=$t
+  [ "$t" = template_text ] && seeds=template
+  cp "$root/fuzz/corpus/$seeds/"* "$corpus/"
   log=$work/$t.log
   result=ok
   # -timeout: an input that takes longer than this is a hang, reported as a finding.
@@ -59,6 +62,6 @@ for t in "${selected[@]}"; do
   fi
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   files=$(find "$corpus" -type f | wc -l)
-  printf '%-12s %12s %8s %8s %s\n' "$t" "${executions:-?}" "$files" "$seconds" "$result"
+  printf '%-14s %12s %8s %8s %s\n' "$t" "${executions:-?}" "$files" "$seconds" "$result"
 done
 exit $status
