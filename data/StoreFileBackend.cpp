@@ -4,6 +4,7 @@
 #include "data/DatabaseBackend.h"
 #include "data/Failure.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -145,6 +146,11 @@ public:
             throw Failure(QStringLiteral("The template store \"%1\" does not exist.").arg(m_file));
         if (info.isDir())
             throw Failure(QStringLiteral("The template store \"%1\" is a folder, not a file.").arg(m_file));
+        // A FIFO or a device would block the open or feed it without end.
+        if (!info.isFile())
+            throw Failure(QCoreApplication::translate("data::StoreFileBackend",
+                                                      "The template store \"%1\" is not a regular file.")
+                              .arg(m_file));
         refuseJetFile();
 
         const int rc = sqlite3_open_v2(QFile::encodeName(m_file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 namespace {
@@ -380,6 +382,7 @@ void DatabaseTest::unusableStoreFileIsNamed_data()
     jet.append(QByteArray(2048, '\x7f'));
     QTest::newRow("jet file") << QStringLiteral("jet") << jet << QStringLiteral("Microsoft Access");
     QTest::newRow("damaged") << QStringLiteral("damaged") << QByteArray(4096, 'x') << QStringLiteral("file is not a database");
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << QByteArray("<fifo>") << QStringLiteral("is not a regular file");
 }
 
 void DatabaseTest::unusableStoreFileIsNamed()
@@ -390,7 +393,10 @@ void DatabaseTest::unusableStoreFileIsNamed()
     const QString dir = m_dir.filePath(folder) + QLatin1Char('/');
     QVERIFY(QDir().mkpath(dir));
     const QString file = dir + QStringLiteral("barcode.mdb");
-    if (!content.isEmpty()) {
+    const bool fifo = content == "<fifo>";
+    if (fifo) {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (!content.isEmpty()) {
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(content);
@@ -406,7 +412,7 @@ void DatabaseTest::unusableStoreFileIsNamed()
     QVERIFY(!query.isOpen());
     // Nothing was created or changed.
     QCOMPARE(QFile::exists(file), !content.isEmpty());
-    if (!content.isEmpty()) {
+    if (!content.isEmpty() && !fifo) {
         QFile in(file);
         QVERIFY(in.open(QIODevice::ReadOnly));
         QCOMPARE(in.readAll(), before);
