@@ -91,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(r.out, QStringLiteral("127.0.0.1\n"));
         r = run({QStringLiteral("--encipher"), QStringLiteral("-")}, QString(), QByteArray(70000, 'a'));
         QCOMPARE(r.status, 1);
-        QVERIFY2(r.err.contains(QStringLiteral("too long")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("标准输入的文本太长")), qPrintable(r.err));
     }
 
     void copiesBelowOneAreRefusedBeforeAnyFile()
@@ -104,7 +104,7 @@ private Q_SLOTS:
                 const Run r = run({QStringLiteral("--print"), QStringLiteral("barcode"), QStringLiteral("6901028075862"),
                                    QStringLiteral("--copies"), copies, QStringLiteral("--pdf"), pdf});
                 QCOMPARE(r.status, 1);
-                QVERIFY2(r.err.contains(QStringLiteral("at least 1")), qPrintable(r.err));
+                QVERIFY2(r.err.contains(QStringLiteral("打印份数必须至少为 1，不能是 %1").arg(copies)), qPrintable(r.err));
             }
         }
         QCOMPARE(testsupport::fileBytes(kept), QByteArray("%PDF-1.4 an earlier print\n"));

@@ -137,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(putFile(path(QStringLiteral("system.ini")), "[db]\nserverip=NOT-HEX\nPrintQuantity=7\n"));
         QPointer<ui::Tfrmmain> w = start();
         QCOMPARE(m_dialogs->messages(),
-                 QStringList{QStringLiteral("Error: not a Hex String (the key serverip of [db] in %1)")
+                 QStringList{QStringLiteral("Error: not a Hex String（%1 中 [db] 的 serverip）.")
                                  .arg(QDir::toNativeSeparators(path(QStringLiteral("system.ini"))))});
         QCOMPARE(m_dialogs->shown.first().icon, labels::MessageIcon::Error);
         // Nothing after the failing step ran: design state, no template choice, no connection.

@@ -57,7 +57,7 @@ private Q_SLOTS:
                 << QStringLiteral("[FreeTDS][SQL Server]Unable to connect") << QStringLiteral("p;w{d'x") << 2;
         QTest::newRow("password FreeTDS cannot carry")
                 << testsupport::OdbcRegistry::freetdsDriver() << refusedPort << QStringLiteral("sa")
-                << QStringLiteral("密码 holds characters that the database driver \"SQL Server\" cannot carry: \"}\"")
+                << QStringLiteral("密码含有数据库驱动“SQL Server”不能传递的字符：\"}\"")
                 << kPassword << 1;
         if (!m_pg)
             return;

@@ -111,6 +111,64 @@
     </message>
 </context>
 <context>
+    <name>app::Cli</name>
+    <message>
+        <source>The text on standard input is too long: at most %1 bytes.</source>
+        <translation>标准输入的文本太长：最多 %1 个字节。</translation>
+    </message>
+    <message>
+        <source>The number of copies must be at least 1, not %1.</source>
+        <translation>打印份数必须至少为 1，不能是 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>data::AccountSets</name>
+    <message>
+        <source>&quot;%1&quot; (characters %2)</source>
+        <translation>“%1”（字符 %2）</translation>
+    </message>
+    <message>
+        <source>These account sets are not listed and are never connected to: their names (帐套名称) hold characters that the database driver &quot;%1&quot; cannot carry: %2</source>
+        <translation>以下帐套没有列出，也不会连接：帐套名称含有数据库驱动“%1”不能传递的字符：%2</translation>
+    </message>
+</context>
+<context>
+    <name>data::BoundedFile</name>
+    <message>
+        <source>The file &quot;%1&quot; is larger than %2 bytes and is not read.</source>
+        <translation>文件“%1”大于 %2 字节，没有读取。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a regular file (it is a pipe, a device or a socket) and is not read.</source>
+        <translation>“%1”不是普通文件（而是管道、设备或套接字），没有读取。</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be read: %2</source>
+        <translation>无法读取文件“%1”：%2</translation>
+    </message>
+</context>
+<context>
+    <name>data::ConnectionText</name>
+    <message>
+        <source>%1 holds characters that the database driver &quot;%2&quot; cannot carry: %3. Nothing was connected; correct %1 and connect again.</source>
+        <translation>%1含有数据库驱动“%2”不能传递的字符：%3。没有连接数据库，请改正%1后再连接。</translation>
+    </message>
+</context>
+<context>
+    <name>data::SettingsIo</name>
+    <message>
+        <source>%1 (the key %2 of [db] in %3)</source>
+        <translation>%1（%3 中 [db] 的 %2）</translation>
+    </message>
+</context>
+<context>
+    <name>data::StoreFileBackend</name>
+    <message>
+        <source>The template store &quot;%1&quot; is not a regular file.</source>
+        <translation>模板库“%1”不是普通文件。</translation>
+    </message>
+</context>
+<context>
     <name>labels::DesignCanvas</name>
     <message>
         <source>移动</source>
@@ -178,6 +236,25 @@
     <message>
         <source>删除字段</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>labels::LabelLimits</name>
+    <message>
+        <source>the picture is larger than %1 MB</source>
+        <translation>图片大于 %1 MB</translation>
+    </message>
+    <message>
+        <source>the picture is in no format that can be read</source>
+        <translation>图片不是可以读取的格式</translation>
+    </message>
+    <message>
+        <source>the picture has %1 × %2 pixels, more than the %3 million of a label</source>
+        <translation>图片有 %1 × %2 像素，超过每张标签 %3 百万像素的上限</translation>
+    </message>
+    <message>
+        <source>the picture is damaged or incomplete</source>
+        <translation>图片已损坏或不完整</translation>
     </message>
 </context>
 <context>
@@ -595,6 +672,13 @@
     </message>
 </context>
 <context>
+    <name>labels::Renderer</name>
+    <message>
+        <source>The picture of the control &quot;%1&quot; cannot be shown: %2</source>
+        <translation>控件“%1”的图片无法显示：%2</translation>
+    </message>
+</context>
+<context>
     <name>labels::TLabelDesigner</name>
     <message>
         <source>打开</source>
@@ -733,16 +817,38 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>无法打开图片文件 %1：%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件 %1 不是可以识别的图片。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>对齐</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开图片文件 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture file %1 cannot be used: %2</source>
+        <translation>图片文件 %1 无法使用：%2</translation>
+    </message>
+</context>
+<context>
+    <name>labels::TLabelReport</name>
+    <message>
+        <source>There are no labels to write to the PDF file &quot;%1&quot;; the file was not changed.</source>
+        <translation>没有可以写入 PDF 文件“%1”的标签，文件没有改动。</translation>
+    </message>
+</context>
+<context>
+    <name>labels::TemplateText</name>
+    <message>
+        <source>the template&apos;s pictures have more than %1 million pixels together</source>
+        <translation>模板中的图片合计超过 %1 百万像素</translation>
+    </message>
+    <message>
+        <source>the text has %1 characters, more than the %2 of a control</source>
+        <translation>文本有 %1 个字符，超过每个控件 %2 个字符的上限</translation>
+    </message>
+    <message>
+        <source>the template&apos;s texts have more than %1 characters together</source>
+        <translation>模板中的文本合计超过 %1 个字符</translation>
     </message>
 </context>
 </TS>
