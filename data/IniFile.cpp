@@ -314,9 +314,25 @@ void IniFile::writeText(const QString &section, const QString &key, const QStrin
             throw failure();
         old = *bytes;
     }
-    // A file with the UTF-8 byte-order mark is written back whole in the installation's code page.
-    const QByteArray base = hasUtf8Bom(old) ? m_codePage.fromText(QString::fromUtf8(old.mid(3))) : old;
-    const QByteArray updated = withValue(base, m_codePage, section, key, value);
+    // A file with the UTF-8 byte-order mark is written back whole in the installation's code
+    // page, unless that would change some of its text (a character the code page does not
+    // hold, bytes that are no UTF-8): then it stays UTF-8 with its mark, so that no other value
+    // changes.
+    QByteArray mark;
+    QByteArray base = old;
+    CodePage codePage = m_codePage;
+    if (hasUtf8Bom(old)) {
+        const QString text = QString::fromUtf8(old.mid(3));
+        const QByteArray converted = m_codePage.fromText(text);
+        if (m_codePage.toText(converted) == text && text.toUtf8() == old.mid(3)) {
+            base = converted;
+        } else {
+            mark = old.left(3);
+            base = old.mid(3);
+            codePage = CodePage(QStringLiteral("UTF-8"));
+        }
+    }
+    const QByteArray updated = mark + withValue(base, codePage, section, key, value);
     if (updated == old)
         return;
     if (updated.size() > maxSettingsFileSize)

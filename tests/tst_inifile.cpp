@@ -380,6 +380,13 @@ void TestIniFile::byteOrderMarkReadsAsUtf8()
     ini.writeText(QStringLiteral("db"), QStringLiteral("serverip"), QStringLiteral("AAA"));
     QCOMPARE(fileBytes(m_path), QByteArray("[db]\r\nselztname=\xd7\xdc\xb5\xea\r\nserverip=AAA\r\n"));
     QCOMPARE(ini.readText(QStringLiteral("db"), QStringLiteral("selztname"), kDefault), QStringLiteral("总店"));
+
+    // A character that GBK does not hold keeps the file in UTF-8, so that no value changes.
+    const QByteArray hebrew = "\xEF\xBB\xBF[db]\r\nselztname=\xd7\xbc\r\n";
+    QVERIFY(putFile(m_path, hebrew));
+    ini.writeText(QStringLiteral("db"), QStringLiteral("serverip"), QStringLiteral("AAA"));
+    QCOMPARE(fileBytes(m_path), hebrew + "serverip=AAA\r\n");
+    QCOMPARE(ini.readText(QStringLiteral("db"), QStringLiteral("selztname"), kDefault), QString(QChar(0x05FC)));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
