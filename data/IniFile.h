@@ -13,7 +13,10 @@ namespace data {
 /// repeated, the first one counts. The file's text is in the object's code page.
 ///
 /// The object keeps no copy of the file: every read and every write goes to the file, so two
-/// objects on the same file never disagree. A missing or unreadable file reads as empty.
+/// objects on the same file never disagree. A missing or unreadable file reads as empty. The
+/// file is read only when it is a regular file of at most 1 MB: reads and writes of a FIFO, a
+/// device or a larger file throw Failure naming the file, without blocking. A file that starts
+/// with the UTF-8 byte-order mark is read as UTF-8.
 /// All member functions are to be called from the UI thread only.
 class IniFile
 {
@@ -35,6 +38,10 @@ public:
     /// Creates the file, the section and the key as needed; an existing key's value is
     /// replaced where it stands and all other lines keep their bytes. Line breaks in the value
     /// are written as blanks, so a value can never add lines of its own.
+    /// The new content goes to a new file in the same folder, which is flushed and renamed over
+    /// the old one, so that a kill leaves the old file or the new one; in a folder that cannot
+    /// take a new file, a writable file is rewritten in place. A file with the byte-order mark
+    /// is written back in the object's code page when that holds all of its text.
     /// Throws Failure("Unable to write to <full path>") when the file system refuses the
     /// write; the file then keeps its earlier content.
     void writeText(const QString &section, const QString &key, const QString &value);
