@@ -11,6 +11,7 @@
 #include "testsupport/OdbcRegistry.h"
 #include "testsupport/SqliteFile.h"
 #include "testsupport/TcpPort.h"
+#include "testsupport/TdsServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,6 +101,7 @@ private Q_SLOTS:
     void uncarriableValuesAreRefusedByField_data();
     void uncarriableValuesAreRefusedByField();
     void freetdsIsNeverSentToAnotherPortOrFile();
+    void freetdsLogsInWithSemicolonsAndOpeningBraces();
     void sqliteNeverLoadsALibraryFromAValue();
     void hostileAccountSetNamesAreLeftOut();
     void oneLetterPasswordMasksNoOtherWord();
@@ -235,6 +237,27 @@ void ConnectionTextTest::freetdsIsNeverSentToAnotherPortOrFile()
     QVERIFY2(message.contains(QStringLiteral("Unable to connect")), qPrintable(message));
     QVERIFY(!listener2.wasReached());
     QVERIFY(!QFile::exists(dump));
+}
+
+void ConnectionTextTest::freetdsLogsInWithSemicolonsAndOpeningBraces()
+{
+    // What FreeTDS can carry reaches the server whole: the scripted server checks the login
+    // and the database name.
+    const QString user = QStringLiteral("u;s{r");
+    const QString password = QStringLiteral("p;w{d'x");
+    const QString database = QStringLiteral("Kalvex;1{a");
+    testsupport::TdsServer server(user, password);
+    server.addDatabase(database, QStringLiteral("CREATE TABLE accset (name TEXT);"));
+    Login login;
+    login.sysdb = database;
+    login.user = user;
+    login.password = password;
+    data::Connection connection;
+    connection.setLoginTimeout(5);
+    connection.setConnectionText(textFor(FreeTds, login, QStringLiteral("Port=%1;TDS_Version=7.4;").arg(server.port())));
+    connection.open();
+    QVERIFY(connection.isOpen());
+    QCOMPARE(server.logins(), 1);
 }
 
 void ConnectionTextTest::sqliteNeverLoadsALibraryFromAValue()
