@@ -139,6 +139,7 @@ private Q_SLOTS:
     void recordset();
     void appendBeyondLimit();
     void paperAndControls();
+    void exportWithoutLabelsKeepsTheFile();
 
 private:
     QTemporaryDir m_dir;
@@ -372,6 +373,28 @@ void TestReport::paperAndControls()
     floating->name = QStringLiteral("条码");
     QCOMPARE(report.ControlByName(QStringLiteral("条码"))->kind, labels::ControlKind::Ellipse);
     QVERIFY_THROWS_EXCEPTION(data::Failure, report.FloatControls().Add(labels::ControlKind(99)));
+}
+
+void TestReport::exportWithoutLabelsKeepsTheFile()
+{
+    TLabelReport report;
+    loadStandard(report, 0);
+    const QString path = m_dir.filePath(QStringLiteral("kept.pdf"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an earlier export");
+    old.close();
+    // A print job with no labels, as the command line's PDF is, writes no page at all.
+    QString message;
+    try {
+        report.exportPdf(path, labels::DisplayMode::Print);
+    } catch (const data::Failure &failure) {
+        message = failure.message();
+    }
+    QVERIFY2(message.contains(path), qPrintable(message));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("an earlier export"));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("kept.pdf*")}, QDir::Files), QStringList{QStringLiteral("kept.pdf")});
 }
 
 QTEST_MAIN(TestReport)
