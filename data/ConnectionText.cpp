@@ -10,16 +10,18 @@
 
 namespace data {
 
-namespace {
-
-QString registeredLibrary(const QString &driver)
+QString driverLibrary(const QString &driver)
 {
+    if (driver.contains(u'/'))
+        return driver;
     char library[4096] = {};
     const QByteArray section = driver.toUtf8();
     const int length = SQLGetPrivateProfileString(section.constData(), "Driver", "", library, int(sizeof library),
                                                   "ODBCINST.INI");
     return length > 0 ? QString::fromLocal8Bit(library, qstrnlen(library, sizeof library)) : QString();
 }
+
+namespace {
 
 // What a driver of @p grammar takes as the end of a value or of the whole text, or (for the
 // drivers that read braces) as the end of a braced value.
@@ -72,9 +74,7 @@ DriverGrammar grammarOfLibrary(const QString &library)
 
 DriverGrammar driverGrammar(const QString &driver)
 {
-    if (driver.contains(u'/'))
-        return grammarOfLibrary(driver);
-    const QString library = registeredLibrary(driver);
+    const QString library = driverLibrary(driver);
     return library.isEmpty() ? DriverGrammar::Strictest : grammarOfLibrary(library);
 }
 

@@ -22,6 +22,9 @@ enum class DriverGrammar { FreeTds, Sqlite, PostgreSql, Strictest };
 /// is a library path. A driver that is not registered, or whose library is not known, reads
 /// with the Strictest rule.
 DriverGrammar driverGrammar(const QString &driver);
+/// The library of the driver @p driver: the name itself when it is a library path, else what
+/// the driver manager's registry names for it; empty when it is not registered.
+QString driverLibrary(const QString &driver);
 /// The grammar of the driver library @p library (a file name or path).
 DriverGrammar grammarOfLibrary(const QString &library);
 

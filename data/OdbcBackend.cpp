@@ -1,12 +1,16 @@
 #include "data/OdbcSupport.h"
 
+#include "data/ConnectionAttributes.h"
+#include "data/ConnectionText.h"
 #include "data/DatabaseBackend.h"
 #include "data/Failure.h"
 
+#include <QFile>
 #include <QScopeGuard>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <vector>
 
 namespace data {
@@ -243,6 +247,26 @@ private:
     std::vector<SQLWCHAR> m_buffer = std::vector<SQLWCHAR>(1024);
 };
 
+// Whether the connection text @p text goes to its driver through the wide call. An ASCII text
+// reads the same either way. Otherwise the wide call is right for a driver with wide entry
+// points, which reads the narrow call's text in its own client character set (FreeTDS: as
+// Latin-1, so a Chinese database or user name reaches the server garbled), and wrong for one
+// without, for which the driver manager narrows the text by dropping bytes.
+bool takesWideText(const QString &text)
+{
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return true;
+    const QString library = driverLibrary(connectionAttribute(text, QStringLiteral("Driver"), AttributeQuoting::Braces));
+    if (library.isEmpty())
+        return false;
+    void *handle = dlopen(QFile::encodeName(library).constData(), RTLD_LAZY | RTLD_LOCAL);
+    if (!handle)
+        return false;
+    const bool wide = dlsym(handle, "SQLDriverConnectW") != nullptr;
+    dlclose(handle);
+    return wide;
+}
+
 class OdbcBackend : public Connection::Backend
 {
 public:
@@ -281,18 +305,15 @@ private:
                               reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginTimeout)), 0);
         SQLSMALLINT outLength = 0;
         SQLRETURN rc;
-        bool ascii = true;
-        for (const QChar c : m_text)
-            ascii = ascii && c.unicode() < 0x80;
-        if (ascii) {
+        if (takesWideText(m_text)) {
             rc = SQLDriverConnectW(m_connection, nullptr, wide(m_text), SQL_NTS, nullptr, 0,
                                    &outLength, SQL_DRIVER_NOPROMPT);
         } else {
             // The driver manager narrows a wide connection text for drivers without wide entry
             // points (the SQLite driver among them) by dropping the high byte of every
             // character, so a Chinese database name or path would name another file. The
-            // narrow call hands the text over as UTF-8, which such drivers and the wide
-            // drivers' narrow entry points both read in a UTF-8 locale.
+            // narrow call hands the text over as UTF-8, which such drivers read in a UTF-8
+            // locale.
             QByteArray utf8 = m_text.toUtf8();
             rc = SQLDriverConnect(m_connection, nullptr, reinterpret_cast<SQLCHAR *>(utf8.data()),
                                   SQL_NTS, nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT);

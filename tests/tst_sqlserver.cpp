@@ -460,18 +460,14 @@ void SqlServerTest::longResultStreamed()
 
 void SqlServerTest::chineseAccountSetOpens()
 {
-    // FreeTDS reads a connection text handed to its narrow entry point as Latin-1, so a
-    // Chinese database name reaches the server as the Latin-1 reading of its UTF-8 bytes. The
-    // driver manager's wide entry point, which would carry it, is not taken for non-ASCII
-    // texts, as the SQLite driver has no wide entry points.
-    QString message;
-    try {
-        connectTo(QStringLiteral("acc_总店"), m_install);
-    } catch (const data::Failure &failure) {
-        message = failure.message();
-    }
-    QEXPECT_FAIL("", "a Chinese database name does not reach FreeTDS intact", Continue);
-    QCOMPARE(message, QString());
+    // A Chinese database name reaches FreeTDS through the wide call, intact; its narrow call
+    // would read the text as Latin-1. The set opens and its goods come back.
+    std::unique_ptr<data::Connection> connection = connectTo(QStringLiteral("acc_总店"), m_install);
+    data::Query query;
+    query.setConnection(connection.get());
+    query.setSql(QStringLiteral("select count(*) from l_goods"));
+    query.open();
+    QVERIFY(query.text(0).toInt() > 0);
 }
 
 void SqlServerTest::encryptionSetting_data()
