@@ -27,7 +27,7 @@ QStringList carriableAccountSets(const QStringList &names, const QString &driver
     const DriverGrammar grammar = driverGrammar(driver);
     QStringList carried;
     for (const QString &name : names) {
-        if (uncarriableCharacters(grammar, name).isEmpty())
+        if (uncarriableAccountSetCharacters(grammar, name).isEmpty())
             carried << name;
         else if (leftOut)
             *leftOut << name;
@@ -46,7 +46,7 @@ QString accountSetsLeftOutMessage(const QStringList &leftOut, const QString &dri
         QString visible = name;
         visible.replace(QChar(u'\0'), QChar(u'?'));
         parts << QCoreApplication::translate("data::AccountSets", "\"%1\" (characters %2)")
-                     .arg(visible, shownCharacters(uncarriableCharacters(grammar, name)));
+                     .arg(visible, shownCharacters(uncarriableAccountSetCharacters(grammar, name)));
     }
     return QCoreApplication::translate("data::AccountSets",
                                        "These account sets are not listed and are never connected to: their names "

@@ -53,7 +53,8 @@ QString refusal(const QString &field, const QString &driver, const QString &char
 
 void check(DriverGrammar grammar, const QString &driver, const ConnectionValue &v)
 {
-    const QString characters = uncarriableCharacters(grammar, v.value);
+    const QString characters = v.accountSet ? uncarriableAccountSetCharacters(grammar, v.value)
+                                            : uncarriableCharacters(grammar, v.value);
     if (!characters.isEmpty())
         throw Failure::refusal(refusal(v.field, driver, characters));
 }
@@ -156,7 +157,15 @@ DatabaseName systemDatabaseName(const QString &sysdb)
 DatabaseName accountDatabaseName(const QString &dbleft, const QString &accountSet)
 {
     return {{QString(), QStringLiteral("system.ini [db] dbleft"), dbleft},
-            {QString(), QStringLiteral("帐套名称"), accountSet}};
+            {QString(), QStringLiteral("帐套名称"), accountSet, true}};
+}
+
+QString uncarriableAccountSetCharacters(DriverGrammar grammar, const QString &name)
+{
+    QString found = uncarriableCharacters(grammar, name);
+    if (grammar == DriverGrammar::Sqlite && name.contains(u'/') && !found.contains(u'/'))
+        found += u'/';
+    return found;
 }
 
 QString templateStoreConnectionText(const QString &dirWithSeparator)

@@ -47,7 +47,15 @@ struct ConnectionValue
     QString attribute;
     QString field;
     QString value;
+    /// An account-set name inside a database name: checked with uncarriableAccountSetCharacters().
+    bool accountSet = false;
 };
+
+/// The characters of the account-set name @p name that a driver of @p grammar cannot carry in a
+/// database name: those of uncarriableCharacters() and, for the SQLite driver, whose database
+/// is a file path, '/': a name from the system database must not lead out of the folder that
+/// the installation's prefix names.
+QString uncarriableAccountSetCharacters(DriverGrammar grammar, const QString &name);
 
 /// A database name made of parts that come from different places (the account database
 /// prefix from system.ini, the account-set name from the system database), each checked

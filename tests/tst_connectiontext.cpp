@@ -182,6 +182,8 @@ void ConnectionTextTest::uncarriableValuesAreRefusedByField_data()
     QTest::newRow("sqlite account set")
         << Sqlite << int(Field::AccountSet) << QStringLiteral("总店;NoCreat=0;LoadExt=./evil.so;x=")
         << QStringLiteral("帐套名称") << "\";\"";
+    QTest::newRow("sqlite account set leaving the folder")
+        << Sqlite << int(Field::AccountSet) << QStringLiteral("../../other") << QStringLiteral("帐套名称") << "\"/\"";
     QTest::newRow("postgres NUL") << Postgres << int(Field::Password) << QStringLiteral("a") + QChar(0) + "b"
                                   << QStringLiteral("密码") << "U+0000";
     QTest::newRow("unknown driver semicolon")
@@ -294,11 +296,13 @@ void ConnectionTextTest::hostileAccountSetNamesAreLeftOut()
     QVERIFY(QDir().mkpath(folder));
     const QString system = folder + QStringLiteral("system.db");
     const QString hostile = QStringLiteral("总店;NoCreat=0;LoadExt=%1;x=").arg(LOADEXT_PROBE);
+    const QString outside = QStringLiteral("../../other");
     QCOMPARE(testsupport::sqliteExec(system, QStringLiteral("CREATE TABLE accset (name TEXT);"
                                                              "INSERT INTO accset VALUES ('分店');"
                                                              "INSERT INTO accset VALUES ('%1');"
-                                                             "INSERT INTO accset VALUES ('仓库');")
-                                                  .arg(hostile)),
+                                                             "INSERT INTO accset VALUES ('仓库');"
+                                                             "INSERT INTO accset VALUES ('%2');")
+                                                  .arg(hostile, outside)),
              QString());
 
     data::Connection connection;
@@ -309,7 +313,9 @@ void ConnectionTextTest::hostileAccountSetNamesAreLeftOut()
     QStringList leftOut;
     const QStringList names = data::carriableAccountSets(data::readAccountSets(query), Sqlite, &leftOut);
     QCOMPARE(names, (QStringList{QStringLiteral("分店"), QStringLiteral("仓库")}));
-    QCOMPARE(leftOut, QStringList{hostile});
+    QCOMPARE(leftOut, (QStringList{hostile, outside}));
+    // Over FreeTDS the same name is a database name like any other.
+    QCOMPARE(data::carriableAccountSets({outside}, FreeTds, nullptr), QStringList{outside});
     const QString message = data::accountSetsLeftOutMessage(leftOut, Sqlite);
     QVERIFY2(message.contains(hostile) && message.contains(QStringLiteral("帐套名称")), qPrintable(message));
     QCOMPARE(data::accountSetsLeftOutMessage({}, Sqlite), QString());
