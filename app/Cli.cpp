@@ -181,7 +181,13 @@ int run(const QStringList &args)
     // Refused before anything connects or any file is opened for writing: no label would be
     // printed, and an existing PDF must not be replaced by an empty one.
     const QString copiesText = hasCopies ? copies : settings.printQuantity;
-    if (labels::copiesFromText(copiesText) < 1)
+    int copiesWanted = 0;
+    try {
+        copiesWanted = labels::copiesFromText(copiesText);
+    } catch (const data::Failure &notANumber) {
+        throw data::Failure::refusal(notANumber.message());
+    }
+    if (copiesWanted < 1)
         throw data::Failure::refusal(
             QCoreApplication::translate("app::Cli", "The number of copies must be at least 1, not %1.").arg(copiesText));
 

@@ -109,6 +109,12 @@ private Q_SLOTS:
         }
         QCOMPARE(testsupport::fileBytes(kept), QByteArray("%PDF-1.4 an earlier print\n"));
         QVERIFY(!QFile::exists(fresh));
+        // Not a number at all: a bad argument too, refused the same way.
+        const Run r = run({QStringLiteral("--print"), QStringLiteral("barcode"), QStringLiteral("6901028075862"),
+                           QStringLiteral("--copies"), QStringLiteral("two"), QStringLiteral("--pdf"), fresh});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("two")), qPrintable(r.err));
+        QVERIFY(!QFile::exists(fresh));
     }
 
     void lookupPrintsTheListAsCsv()
