@@ -181,6 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     bool allCarriable = true;
     for (const QString &value : values)
         allCarriable = allCarriable && carriable(driver, value);
+    // Where the database is a file (SQLite), the account-set name may not name a folder.
+    if (driver.grammar == data::DriverGrammar::Sqlite && values[2].contains(u'/'))
+        allCarriable = false;
 
     QString text;
     try {
