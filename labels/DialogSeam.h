@@ -11,6 +11,8 @@ namespace labels {
 
 enum class MessageIcon { None, Information, Question, Error };
 enum class MessageButtons { Ok, OkCancel };
+/// The answer to the question about unsaved edits.
+enum class SaveChoice { Save, Discard, Cancel };
 
 /// Everything that the program shows modally goes through this seam: message boxes, the text
 /// input box, the print dialog and the print preview. ui/ installs the Qt implementation at
@@ -25,6 +27,10 @@ public:
     /// @return true when the user answered OK (always true for an OK-only box).
     virtual bool message(QWidget *parent, const QString &caption, const QString &text,
                          MessageIcon icon, MessageButtons buttons) = 0;
+
+    /// Asks whether to keep unsaved edits, with the buttons 保存, 不保存 and 取消 (the default
+    /// and the answer to Esc or the close box).
+    virtual SaveChoice askToSave(QWidget *parent, const QString &caption, const QString &text) = 0;
 
     /// A modal text input box. @return the answer, or nothing when the user cancelled.
     virtual std::optional<QString> inputText(QWidget *parent, const QString &caption,

@@ -131,15 +131,60 @@ private Q_SLOTS:
         QVERIFY(reloaded.value() == testsupport::control<labels::TLabelDesigner>(window, "Designer1")->definition());
     }
 
-    void closingWithoutSavingLeavesTheStore()
+    void closingWithUnsavedEditsAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("保存") << int(labels::SaveChoice::Save) << true << true;
+        QTest::newRow("不保存") << int(labels::SaveChoice::Discard) << true << false;
+        QTest::newRow("取消") << int(labels::SaveChoice::Cancel) << false << false;
+    }
+
+    void closingWithUnsavedEditsAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, stored);
+        QPointer<ui::TfrmDesign> window = open(QStringLiteral("小标签"));
+        addTextBox(window);
+        const QString before = m_file->contents(QStringLiteral("小标签")).value(0);
+        m_dialogs->saveAnswers << labels::SaveChoice(answer);
+        QCOMPARE(window->close(), closed);
+        QCOMPARE(m_dialogs->saveQuestions(), QStringList{QStringLiteral("模板“小标签”已修改，是否保存？")});
+        QCOMPARE(m_file->contents(QStringLiteral("小标签")).value(0) != before, stored);
+        if (closed) {
+            QTRY_VERIFY(window.isNull());
+        } else {
+            QVERIFY(window->isVisible());
+            QCOMPARE(window->windowTitle(), QStringLiteral("设计条码模板 *"));
+            delete window;
+        }
+    }
+
+    void closingWithoutEditsOrAfterASaveAsksNothing()
+    {
+        QPointer<ui::TfrmDesign> window = open(QStringLiteral("小标签"));
+        QVERIFY(window->close());
+        QTRY_VERIFY(window.isNull());
+        window = open(QStringLiteral("小标签"));
+        addTextBox(window);
+        testsupport::control<labels::TLabelDesigner>(window, "Designer1")->requestSave();
+        QVERIFY(window->close());
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(m_dialogs->saveQuestions(), QStringList());
+    }
+
+    void aSaveThatFindsNoRowKeepsTheWindowOpen()
     {
         QPointer<ui::TfrmDesign> window = open(QStringLiteral("小标签"));
         addTextBox(window);
-        const QList<Row> before = m_file->rows();
-        QVERIFY(window->close());
-        QTRY_VERIFY(window.isNull());
-        QCOMPARE(m_file->rows(), before);
-        QCOMPARE(m_dialogs->shown.size(), 0);
+        m_file->exec(QStringLiteral("DELETE FROM 模板 WHERE 名称 = '小标签'"));
+        m_dialogs->saveAnswers << labels::SaveChoice::Save;
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("模板“小标签”已不存在，未保存。")});
+        delete window;
     }
 
     void openCommandDoesNothing()

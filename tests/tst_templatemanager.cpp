@@ -138,9 +138,14 @@ private Q_SLOTS:
         QCOMPARE(m_file->rows().size(), 3);
         QCOMPARE(entries(testsupport::control<QListWidget>(m_form, "lst1")).last(), typed);
         QCOMPARE(entries(m_cbbPrintFile.get()).last(), typed);
-        QCOMPARE(testsupport::control<QListWidget>(m_form, "lst1")->selectedItems().first()->text(), QStringLiteral("小标签"));
-        QCOMPARE(testsupport::control<QListWidget>(m_form, "lst1")->currentRow(), 1);
+        // The new copy is selected, so that 设计模板 opens it; the main window's choice stays.
+        QCOMPARE(testsupport::control<QListWidget>(m_form, "lst1")->selectedItems().size(), 1);
+        QCOMPARE(testsupport::control<QListWidget>(m_form, "lst1")->selectedItems().first()->text(), typed);
+        QCOMPARE(testsupport::control<QListWidget>(m_form, "lst1")->currentRow(), 2);
         QCOMPARE(m_cbbPrintFile->currentIndex(), 1);
+        m_form->btnDesignClick();
+        QCOMPARE(designWindows().size(), 1);
+        QCOMPARE(designWindows().first()->templateName(), typed);
     }
 
     void newTemplateIntoAnEmptyChoiceSelectsNothing()
@@ -165,7 +170,7 @@ private Q_SLOTS:
     void refusedNamesCreateNothing()
     {
         QFETCH(std::optional<QString>, answer);
-        // Without a selection too: the refusal comes before the source is looked at.
+        select(QStringLiteral("小标签"));
         m_dialogs->inputAnswers << answer;
         m_form->btnAddClick();
         QCOMPARE(m_dialogs->messages(), QStringList());
@@ -182,26 +187,43 @@ private Q_SLOTS:
         QCOMPARE(storedNames().last(), QStringLiteral("\u3000"));
     }
 
-    void newOrDesignWithoutSelectionRaisesTheIndexError_data()
+    void newWithoutSelectionSaysSoBeforeAskingForAName()
     {
-        QTest::addColumn<int>("command");  // 0 new, 1 design
-        QTest::newRow("new") << 0;
-        QTest::newRow("design") << 1;
+        m_dialogs->inputAnswers << QStringLiteral("新模板");
+        testsupport::control<QPushButton>(m_form, "btnAdd")->click();
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QCOMPARE(m_dialogs->shown.first().kind, QStringLiteral("message"));
+        QCOMPARE(m_dialogs->shown.first().text, QStringLiteral("没有选中模板！"));
+        QCOMPARE(m_dialogs->inputAnswers.size(), 1);
+        QCOMPARE(storedNames(), QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签")}));
+        QCOMPARE(testsupport::control<QListWidget>(m_form, "lst1")->count(), 2);
     }
 
-    void newOrDesignWithoutSelectionRaisesTheIndexError()
+    void designWithoutSelectionRaisesTheIndexError()
     {
-        QFETCH(int, command);
-        m_dialogs->inputAnswers << QStringLiteral("新模板");
         try {
-            command == 0 ? m_form->btnAddClick() : m_form->btnDesignClick();
+            m_form->btnDesignClick();
             QFAIL("nothing was raised");
         } catch (const data::Failure &failure) {
             QCOMPARE(failure.message(), QStringLiteral("List index out of bounds (-1)"));
         }
-        QCOMPARE(storedNames(), QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签")}));
-        QCOMPARE(testsupport::control<QListWidget>(m_form, "lst1")->count(), 2);
         QVERIFY(designWindows().isEmpty());
+    }
+
+    void enterOnATemplateDesignsIt()
+    {
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form));
+        auto *list = testsupport::control<QListWidget>(m_form, "lst1");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("小标签"));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(designWindows().size(), 1);
+        QCOMPARE(designWindows().first()->templateName(), QStringLiteral("小标签"));
+        QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(designWindows().size(), 2);
     }
 
     void newFromASourceDeletedMeanwhileHasEmptyContent()

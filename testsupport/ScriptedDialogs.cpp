@@ -22,6 +22,21 @@ QStringList ScriptedDialogs::messages() const
     return texts;
 }
 
+QStringList ScriptedDialogs::saveQuestions() const
+{
+    QStringList texts;
+    for (const Shown &s : shown)
+        if (s.kind == QLatin1String("save"))
+            texts << s.text;
+    return texts;
+}
+
+labels::SaveChoice ScriptedDialogs::askToSave(QWidget *, const QString &caption, const QString &text)
+{
+    shown.append({QStringLiteral("save"), caption, text});
+    return saveAnswers.isEmpty() ? labels::SaveChoice::Cancel : saveAnswers.takeFirst();
+}
+
 bool ScriptedDialogs::message(QWidget *, const QString &caption, const QString &text,
                               labels::MessageIcon icon, labels::MessageButtons buttons)
 {

@@ -19,7 +19,7 @@ class ScriptedDialogs : public labels::DialogSeam
 public:
     struct Shown
     {
-        QString kind;  ///< "message", "input", "print", "preview"
+        QString kind;  ///< "message", "save", "input", "print", "preview"
         QString caption;
         QString text;
         labels::MessageIcon icon = labels::MessageIcon::None;
@@ -31,6 +31,8 @@ public:
 
     QList<Shown> shown;
     QList<bool> messageAnswers;
+    /// Answers of the save questions, in order; nothing queued: cancelled.
+    QList<labels::SaveChoice> saveAnswers;
     QList<std::optional<QString>> inputAnswers;
     bool printDialogAnswer = false;
     std::function<void(QPrinter *)> onPrintDialog;
@@ -38,10 +40,12 @@ public:
                        const std::function<void(const QString &)> &)> previewHook;
 
     QStringList messages() const;  ///< texts of the message boxes shown, in order
+    QStringList saveQuestions() const;  ///< texts of the save questions asked, in order
     void clear() { shown.clear(); }
 
     bool message(QWidget *parent, const QString &caption, const QString &text,
                  labels::MessageIcon icon, labels::MessageButtons buttons) override;
+    labels::SaveChoice askToSave(QWidget *parent, const QString &caption, const QString &text) override;
     std::optional<QString> inputText(QWidget *parent, const QString &caption,
                                      const QString &prompt, const QString &initial,
                                      int maxLength) override;

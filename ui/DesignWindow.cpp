@@ -1,8 +1,10 @@
 #include "ui/DesignWindow.h"
 
+#include "data/Failure.h"
 #include "labels/DialogSeam.h"
 #include "labels/LabelReport.h"
 #include "designer/LabelDesigner.h"
+#include "ui/ErrorBox.h"
 
 #include <QCloseEvent>
 #include <QShowEvent>
@@ -64,8 +66,41 @@ void TfrmDesign::showEvent(QShowEvent *event)
 
 void TfrmDesign::closeEvent(QCloseEvent *event)
 {
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(event);
+}
+
+bool TfrmDesign::hasUnsavedEdits() const
+{
+    return m_unstoredPost || Designer1->isModified();
+}
+
+bool TfrmDesign::mayClose()
+{
+    if (!m_shown || !hasUnsavedEdits())
+        return true;
+    switch (labels::dialogs().askToSave(this, QStringLiteral("设计条码模板"),
+                                        QStringLiteral("模板“%1”已修改，是否保存？").arg(m_templateName))) {
+    case labels::SaveChoice::Discard:
+        return true;
+    case labels::SaveChoice::Cancel:
+        return false;
+    case labels::SaveChoice::Save:
+        break;
+    }
+    // A save that fails (the error box has said why) or finds no row keeps the window open
+    // with its edits.
+    try {
+        Designer1SaveReport();
+    } catch (const std::exception &e) {
+        ui::showDefaultError(data::Failure::messageOf(e));
+        return false;
+    }
+    return !hasUnsavedEdits();
 }
 
 void TfrmDesign::FormShow()
@@ -109,7 +144,7 @@ void TfrmDesign::Designer1OpenReport()
 
 void TfrmDesign::updateTitle()
 {
-    const bool unsaved = m_unstoredPost || Designer1->isModified();
+    const bool unsaved = hasUnsavedEdits();
     setWindowTitle(unsaved ? QStringLiteral("设计条码模板 *") : QStringLiteral("设计条码模板"));
 }
 

@@ -13,8 +13,9 @@ namespace ui {
 
 /// The designer window: edits one template in the label designer and writes it back to the
 /// template's row on the designer's save command. It has no owner and frees itself when it
-/// closes; closing neither saves nor asks. The title carries a "*" while there are edits that
-/// have not been stored.
+/// closes. Closing it with edits that have not been stored asks 保存 / 不保存 / 取消: 保存 stores
+/// them and closes (a failed save keeps the window open), 取消 keeps it open. The title
+/// carries a "*" while there are such edits.
 /// All member functions are to be called from the UI thread only.
 class TfrmDesign : public QMainWindow
 {
@@ -37,6 +38,7 @@ public:
     void Designer1OpenReport();
 
     const QString &templateName() const { return m_templateName; }
+    bool hasUnsavedEdits() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -44,6 +46,8 @@ protected:
 
 private:
     void updateTitle();
+    /// Asks about unsaved edits; true when the window may close.
+    bool mayClose();
 
     // Each one's objectName is its name here.
     labels::TLabelDesigner *Designer1 = nullptr;

@@ -4,6 +4,7 @@
 #include "ui/GoodsModel.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <algorithm>
 
@@ -21,6 +22,9 @@ GoodsListView::GoodsListView(QWidget *parent) : QTableView(parent), m_model(new 
     setTextElideMode(Qt::ElideRight);
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Tab moves on to the next control instead of from cell to cell, which would also drop
+    // a selection of several rows to the one row reached.
+    setTabKeyNavigation(false);
 
     // The selection keeps its colours when the list loses the focus; white ground, black text.
     QPalette pal = palette();
@@ -74,6 +78,18 @@ void GoodsListView::setColumnWidths(const QVector<int> &widths)
     const int count = std::min(int(widths.size()), data::goodsColumnCount);
     for (int i = 0; i < count; ++i)
         setListColumnWidth(i, widths.at(i));
+}
+
+void GoodsListView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        const QModelIndex current = currentIndex();
+        if (current.isValid())
+            selectionModel()->select(current, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 QVector<int> GoodsListView::selectedRowIndexes() const

@@ -26,7 +26,10 @@ struct SortState
 /// The goods list: a report-style list with a header whose clicks are reported, grid lines,
 /// whole-row multi-selection that stays visible without the focus, black 宋体 at 15 pixels on
 /// white. It owns its GoodsModel. The list never sorts by itself; the owner sorts on
-/// columnClicked(). Column 0 can be edited in place (F2, or a click on a selected row).
+/// columnClicked(). Column 0 can be edited in place (a click on a selected row).
+/// Keys: Tab and Shift+Tab leave the list with its selection kept; Ctrl+A selects every row;
+/// Space toggles the selection of the current row; Ctrl with the arrow keys moves the current
+/// row without touching the selection.
 /// All member functions are to be called from the UI thread only.
 class GoodsListView : public QTableView
 {
@@ -50,6 +53,9 @@ public:
 
 Q_SIGNALS:
     void columnClicked(int column);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     GoodsModel *m_model = nullptr;

@@ -5,13 +5,16 @@
 #include "data/ProgramDir.h"
 #include "data/SettingsIo.h"
 #include "ui/ColumnViewDialog.h"
+#include "ui/DesignWindow.h"
 #include "ui/ErrorBox.h"
 #include "ui/Fonts.h"
 #include "ui/GoodsFill.h"
 #include "ui/GoodsModel.h"
 #include "ui/Icons.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -33,7 +36,8 @@ namespace {
 
 Tfrmmain *g_mainWindow = nullptr;
 
-/// The row count: white text on a dark ground that shows only while there is a count.
+/// The row count: white text on a dark ground that shows only while there is a count; the
+/// ground is red while the dynamic property "notFound" is true.
 class CountLabel : public QLabel
 {
 public:
@@ -48,7 +52,8 @@ protected:
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0x2e, 0x7d, 0x32));
+            // Green for a count, red for a look-up that found nothing.
+            painter.setBrush(property("notFound").toBool() ? QColor(0xc6, 0x28, 0x28) : QColor(0x2e, 0x7d, 0x32));
             painter.drawRoundedRect(QRectF(rect()), 3, 3);
         }
         QLabel::paintEvent(event);
@@ -122,11 +127,7 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(central);
     buildStatusBar();
 
-    N1 = menuBar()->addMenu(QStringLiteral("视图"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N2 = N1->addAction(QStringLiteral("显示隐藏列"));
-    N2->setObjectName(QStringLiteral("N2"));
-    connect(N2, &QAction::triggered, this, &Tfrmmain::N2Click);
+    buildMenu();
 
     connDB = new data::Connection(this);
     connDB->setObjectName(QStringLiteral("connDB"));
@@ -161,9 +162,17 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QMainWindow(parent)
     connect(edtSorder, &QLineEdit::returnPressed, this, &Tfrmmain::edtSorderKeyPress);
     // The change handler runs for the clerk's picks and keystrokes only, never for the
     // connect sequence's own clearing and selecting.
+    // Typing alone never connects: each try can block for the connection time-out. A pick
+    // from the list or with the arrow keys connects; Enter on a typed name is cbbztEnter.
+    // Leaving the box must not connect either, which the combo box would otherwise do for a
+    // typed text that matches an entry.
     connect(cbbzt, &QComboBox::activated, this, [this](int) { cbbztChange(); });
-    connect(cbbzt->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &) { cbbztChange(); });
+    disconnect(cbbzt->lineEdit(), &QLineEdit::editingFinished, cbbzt, nullptr);
+    cbbzt->installEventFilter(this);
+    cbbzt->lineEdit()->installEventFilter(this);
     connect(lv1, &ui::GoodsListView::columnClicked, this, &Tfrmmain::lv1ColumnClick);
+    connect(m_filler, &ui::GoodsFiller::fillFinished, this, &Tfrmmain::showFillResult);
+    buildTabOrder();
 }
 
 Tfrmmain::~Tfrmmain()
@@ -206,6 +215,8 @@ void Tfrmmain::buildToolBar()
         b->setFont(ui::songti(15));
         b->setFixedSize(82, 38 + 4);
         b->setAutoRaise(true);
+        // Reached by Tab; Space presses it.
+        b->setFocusPolicy(Qt::TabFocus);
         tlb1->addWidget(b);
         return b;
     };
@@ -220,6 +231,113 @@ void Tfrmmain::buildToolBar()
     btn3->setFixedWidth(8);
     tlb1->addWidget(btn3);
     btnClose = button(QStringLiteral("btnClose"), QStringLiteral("离开"), 6);
+}
+
+void Tfrmmain::buildMenu()
+{
+    // Every command of the window, with its shortcut; the tool buttons run the same handlers
+    // and show the shortcut in their tool-tips.
+    const auto command = [this](QMenu *menu, const char *name, const QString &caption,
+                                const QKeySequence &keys, void (Tfrmmain::*handler)(),
+                                QToolButton *button) {
+        auto *action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, handler);
+        if (button)
+            button->setToolTip(caption + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + u')');
+        return action;
+    };
+    QMenu *operations = menuBar()->addMenu(QStringLiteral("操作"));
+    operations->setObjectName(QStringLiteral("menuOperations"));
+    actConnect = command(operations, "actConnect", QStringLiteral("连接服务器"), QKeySequence(Qt::Key_F5),
+                         &Tfrmmain::btnConnectClick, btnConnect);
+    operations->addSeparator();
+    actPrint = command(operations, "actPrint", QStringLiteral("打印选中行"), QKeySequence::Print,
+                       &Tfrmmain::btnPrintClick, btnPrint);
+    actPrintAll = command(operations, "actPrintAll", QStringLiteral("打印全部"),
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &Tfrmmain::btnPrintAllClick,
+                          btnPrintAll);
+    actDesign = command(operations, "actDesign", QStringLiteral("设计模板"), QKeySequence(Qt::Key_F2),
+                        &Tfrmmain::btnDesignClick, btnDesign);
+    operations->addSeparator();
+    actClose = command(operations, "actClose", QStringLiteral("离开"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                       &Tfrmmain::btnCloseClick, btnClose);
+
+    // The look-ups: each command puts the focus into its box with the text selected, ready
+    // for a scan or typing and Enter.
+    QMenu *lookups = menuBar()->addMenu(QStringLiteral("查询"));
+    lookups->setObjectName(QStringLiteral("menuLookups"));
+    const struct {
+        const char *name;
+        QString caption;
+        QLineEdit *box;
+        QPushButton *button;
+    } boxes[] = {
+        {"actFindBarcode", QStringLiteral("条码"), edtBarcode, btnFindBarCode},
+        {"actFindCode", QStringLiteral("货品编码"), edtCode, btnGoodsCodeFind},
+        {"actFindName", QStringLiteral("货品名称"), edtname, btnFindByName},
+        {"actFindSales", QStringLiteral("销售订单"), edtSorder, Button1},
+        {"actFindPurchase", QStringLiteral("采购订单"), edtOrder, btnOrderFind},
+    };
+    int digit = 1;
+    for (const auto &b : boxes) {
+        auto *action = lookups->addAction(b.caption);
+        action->setObjectName(QString::fromLatin1(b.name));
+        const QKeySequence keys(Qt::CTRL | Qt::Key(Qt::Key_0 + digit++));
+        action->setShortcut(keys);
+        QLineEdit *box = b.box;
+        connect(action, &QAction::triggered, this, [box] {
+            box->setFocus(Qt::ShortcutFocusReason);
+            box->selectAll();
+        });
+        const QString keyText = keys.toString(QKeySequence::NativeText);
+        box->setToolTip(b.caption + QStringLiteral(" (") + keyText + QStringLiteral("，回车查询)"));
+        b.button->setToolTip(b.button->text() + QStringLiteral(" (回车)"));
+    }
+
+    N1 = menuBar()->addMenu(QStringLiteral("视图"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = N1->addAction(QStringLiteral("显示隐藏列"));
+    N2->setObjectName(QStringLiteral("N2"));
+    N2->setShortcut(QKeySequence(Qt::Key_F4));
+    connect(N2, &QAction::triggered, this, &Tfrmmain::N2Click);
+    actColView = N2;
+    ToolButton1->setToolTip(QStringLiteral("列视图 (") + N2->shortcut().toString(QKeySequence::NativeText) + u')');
+}
+
+void Tfrmmain::buildTabOrder()
+{
+    // Search boxes first (where the focus starts), the print options, the list, the tool bar
+    // and last the server parameters, which are set once.
+    const QList<QWidget *> order = {
+        edtBarcode, btnFindBarCode, edtCode, btnGoodsCodeFind, edtname, btnFindByName,
+        edtSorder, Button1, edtOrder, btnOrderFind, chkPrintPreview, cbbCopys, lv1,
+        btnConnect, btnPrint, btnPrintAll, btnDesign, ToolButton1, btnClose,
+        edtIP, edtUsername, edtpwd, cbbzt, cbbPrintFile};
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+}
+
+void Tfrmmain::setConnectCaption(const QString &caption)
+{
+    btnConnect->setText(caption);
+    actConnect->setText(caption);
+    btnConnect->setToolTip(caption + QStringLiteral(" (") + actConnect->shortcut().toString(QKeySequence::NativeText) + u')');
+}
+
+bool Tfrmmain::eventFilter(QObject *watched, QEvent *event)
+{
+    // The combo box hands its keys to its line edit directly, so both are watched.
+    if ((watched == cbbzt || watched == cbbzt->lineEdit()) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cbbztEnter();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Tfrmmain::buildSearchPanel()
@@ -380,6 +498,11 @@ void Tfrmmain::FormShow()
 
 void Tfrmmain::closeEvent(QCloseEvent *event)
 {
+    // Open designers ask about their unsaved edits first; a cancel keeps everything open.
+    if (!closeDesigners()) {
+        event->ignore();
+        return;
+    }
     try {
         FormClose();
         event->accept();
@@ -412,6 +535,17 @@ void Tfrmmain::FormClose()
     m_iniFile.reset();
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
+}
+
+bool Tfrmmain::closeDesigners()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        auto *designer = qobject_cast<TfrmDesign *>(window);
+        if (designer && designer->isVisible() && !designer->close())
+            return false;
+    }
+    return true;
 }
 
 void Tfrmmain::btnCloseClick()

@@ -24,6 +24,10 @@ class QToolButton;
 class QPushButton;
 class QStatusBar;
 
+namespace labels {
+struct PrintRequest;
+}
+
 namespace ui {
 
 class GoodsFiller;
@@ -65,7 +69,8 @@ public:
     void btnOrderFindClick();
     void Button1Click();
     void lv1ColumnClick(int column);
-    // Enter in a search box runs that box's look-up.
+    // Enter in a search box runs that box's look-up and selects the box's text, so that the
+    // next scan replaces it.
     void edtBarcodeKeyPress();
     void edtCodeKeyPress();
     void edtnameKeyPress();
@@ -89,6 +94,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Controls and objects the handlers work on; each control's objectName is its name here.
@@ -127,6 +133,13 @@ private:
     QLabel *statPanels[3] = {nullptr, nullptr, nullptr};
     QMenu *N1 = nullptr;
     QAction *N2 = nullptr;
+    // The menu bar's commands; each carries the shortcut that its tool-tip shows.
+    QAction *actConnect = nullptr;
+    QAction *actPrint = nullptr;
+    QAction *actPrintAll = nullptr;
+    QAction *actDesign = nullptr;
+    QAction *actColView = nullptr;
+    QAction *actClose = nullptr;
 
     data::Connection *connDB = nullptr;
     data::Connection *connZT = nullptr;
@@ -149,6 +162,24 @@ private:
     void ReportBarCodeInitialize();
     void ReportBarCodeSectionFormat(labels::LabelSection *section);
 
+    void buildMenu();
+    void buildTabOrder();
+    void setConnectCaption(const QString &caption);
+    /// Enter in the account-set box: connects to the entry the typed name matches (ignoring
+    /// letter case), or says that no entry has that name.
+    void cbbztEnter();
+    /// Runs a look-up from Enter in @p box and selects the box's text for the next scan.
+    void enterLookup(data::LookupKind kind, QLineEdit *box);
+    /// After a fill: an empty result of a look-up says so in the row count label, in a colour
+    /// of its own, with the system beep.
+    void showFillResult();
+    /// Asks every designer window with unsaved edits whether to save them and closes the
+    /// designer windows; false when the clerk cancelled one of them.
+    bool closeDesigners();
+    /// Print-run checks in the window: nothing selected for 打印选中行, barcodes that cannot be
+    /// encoded. Returns false when the run is not to go on; may drop rows from @p request.
+    bool confirmPrintable(labels::PrintRequest &request, bool selectedOnly);
+
     data::InstallSettings m_install;
     QString m_installError;
     std::unique_ptr<data::CredentialCipher> m_cipher;
@@ -158,6 +189,9 @@ private:
     TfrmColView *m_colView = nullptr;
     int m_connectTag = 0;
     bool m_shown = false;
+    /// The look-up whose fill is running: its box's caption and text, for the not-found text.
+    QString m_lookupCaption;
+    QString m_lookupText;
 
     // Window state.
     QString m_sysdb;

@@ -8,15 +8,30 @@
 #include "ui/GoodsFill.h"
 #include "ui/GoodsModel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QToolButton>
 
 namespace ui {
 
 namespace {
+
+/// The caption of the look-up's box, as the not-found text names it.
+QString lookupCaption(data::LookupKind kind)
+{
+    switch (kind) {
+    case data::LookupKind::Barcode: return QStringLiteral("条码");
+    case data::LookupKind::Code: return QStringLiteral("货品编码");
+    case data::LookupKind::Name: return QStringLiteral("货品名称");
+    case data::LookupKind::PurchaseOrder: return QStringLiteral("采购订单");
+    case data::LookupKind::SalesOrder: return QStringLiteral("销售订单");
+    }
+    return QString();
+}
 
 void infoBox(QWidget *parent, const QString &text)
 {
@@ -44,7 +59,7 @@ void Tfrmmain::btnConnectClick()
         edtUsername->setEchoMode(QLineEdit::Normal);
         m_connectTag = 0;
         btnConnect->setProperty("tag", 0);
-        btnConnect->setText(QStringLiteral("连接服务器"));
+        setConnectCaption(QStringLiteral("连接服务器"));
         return;
     }
 
@@ -57,7 +72,7 @@ void Tfrmmain::btnConnectClick()
 
     m_connectTag = 1;
     btnConnect->setProperty("tag", 1);
-    btnConnect->setText(QStringLiteral("断开服务器"));
+    setConnectCaption(QStringLiteral("断开服务器"));
     if (!connDB->isOpen())
         return;
 
@@ -119,6 +134,23 @@ void Tfrmmain::cbbztChange()
     openAccountConnection();
 }
 
+void Tfrmmain::cbbztEnter()
+{
+    const QString typed = cbbzt->currentText();
+    if (data::trimmed(typed).isEmpty())
+        return;
+    const int match = cbbzt->findText(typed, Qt::MatchFixedString);
+    if (match < 0) {
+        infoBox(this, QStringLiteral("帐套“%1”不在帐套列表中。").arg(typed));
+        return;
+    }
+    {
+        const QSignalBlocker blocker(cbbzt);
+        cbbzt->setCurrentIndex(match);
+    }
+    cbbztChange();
+}
+
 void Tfrmmain::runLookup(data::LookupKind kind, QLineEdit *box)
 {
     if (!connZT->isOpen()) {
@@ -131,7 +163,35 @@ void Tfrmmain::runLookup(data::LookupKind kind, QLineEdit *box)
             edtBarcode->setFocus();
         return;
     }
+    m_lookupCaption = lookupCaption(kind);
+    m_lookupText = box->text();
+    // A look-up that fails to open keeps nothing for the next fill to report.
+    auto forget = qScopeGuard([this] {
+        m_lookupCaption.clear();
+        m_lookupText.clear();
+    });
     QueryDataList(data::goodsQuery(kind, box->text()));
+    forget.dismiss();
+}
+
+void Tfrmmain::enterLookup(data::LookupKind kind, QLineEdit *box)
+{
+    runLookup(kind, box);
+    // The text stays in view; the next scan or typed code replaces it instead of joining it.
+    box->selectAll();
+}
+
+void Tfrmmain::showFillResult()
+{
+    const bool notFound = !m_lookupCaption.isEmpty() && goodsModel()->rowCount() == 0;
+    lblinfo->setProperty("notFound", notFound);
+    if (notFound) {
+        lblinfo->setText(QStringLiteral(" 未找到") + m_lookupCaption + u' ' + m_lookupText);
+        QApplication::beep();
+    }
+    lblinfo->update();
+    m_lookupCaption.clear();
+    m_lookupText.clear();
 }
 
 void Tfrmmain::QueryDataList(const data::GoodsQuery &query)
@@ -144,11 +204,11 @@ void Tfrmmain::btnGoodsCodeFindClick() { runLookup(data::LookupKind::Code, edtCo
 void Tfrmmain::btnFindByNameClick() { runLookup(data::LookupKind::Name, edtname); }
 void Tfrmmain::btnOrderFindClick() { runLookup(data::LookupKind::PurchaseOrder, edtOrder); }
 void Tfrmmain::Button1Click() { runLookup(data::LookupKind::SalesOrder, edtSorder); }
-void Tfrmmain::edtBarcodeKeyPress() { runLookup(data::LookupKind::Barcode, edtBarcode); }
-void Tfrmmain::edtCodeKeyPress() { runLookup(data::LookupKind::Code, edtCode); }
-void Tfrmmain::edtnameKeyPress() { runLookup(data::LookupKind::Name, edtname); }
-void Tfrmmain::edtOrderKeyPress() { runLookup(data::LookupKind::PurchaseOrder, edtOrder); }
-void Tfrmmain::edtSorderKeyPress() { runLookup(data::LookupKind::SalesOrder, edtSorder); }
+void Tfrmmain::edtBarcodeKeyPress() { enterLookup(data::LookupKind::Barcode, edtBarcode); }
+void Tfrmmain::edtCodeKeyPress() { enterLookup(data::LookupKind::Code, edtCode); }
+void Tfrmmain::edtnameKeyPress() { enterLookup(data::LookupKind::Name, edtname); }
+void Tfrmmain::edtOrderKeyPress() { enterLookup(data::LookupKind::PurchaseOrder, edtOrder); }
+void Tfrmmain::edtSorderKeyPress() { enterLookup(data::LookupKind::SalesOrder, edtSorder); }
 
 void Tfrmmain::lv1ColumnClick(int column)
 {

@@ -4,6 +4,7 @@
 #include "data/Failure.h"
 #include "data/IniFile.h"
 #include "data/ProgramDir.h"
+#include "labels/BarcodeCheck.h"
 #include "labels/DialogSeam.h"
 #include "labels/LabelReport.h"
 #include "labels/PrintRun.h"
@@ -60,6 +61,8 @@ void Tfrmmain::printRun(bool selectedOnly)
     request.templateName = cbbPrintFile->currentIndex() >= 0 ? cbbPrintFile->currentText() : QString();
     request.copiesText = cbbCopys->currentText();
     request.preview = chkPrintPreview->isChecked();
+    if (!confirmPrintable(request, selectedOnly))
+        return;
 
     // The print dialog starts on the printer last used for this template, kept in system.ini
     // under [printers]. A name that cannot be an INI key is not remembered.
@@ -82,6 +85,42 @@ void Tfrmmain::printRun(bool selectedOnly)
     if (outcome != labels::PrintOutcome::Done)
         labels::dialogs().message(this, QStringLiteral("信息"), labels::printRefusalText(outcome),
                                   labels::MessageIcon::Information, labels::MessageButtons::Ok);
+}
+
+bool Tfrmmain::confirmPrintable(labels::PrintRequest &request, bool selectedOnly)
+{
+    // An empty list is the print run's own refusal.
+    if (request.rowCount <= 0)
+        return true;
+    if (selectedOnly && request.rowIndexes.isEmpty()) {
+        // Printing nothing would still open the preview, or waste a sheet on the printer.
+        labels::dialogs().message(this, QStringLiteral("信息"), QStringLiteral("没有选中要打印的货品！"),
+                                  labels::MessageIcon::Information, labels::MessageButtons::Ok);
+        return false;
+    }
+    const QVector<labels::UnencodableRow> bad =
+        labels::findUnencodableRows(*ReportBarCode, labels::TemplateStore(m_templateStoreText), request);
+    if (bad.isEmpty())
+        return true;
+
+    // A long list is cut so that the box fits the screen; the count is always whole.
+    constexpr int listed = 30;
+    QString list = labels::unencodableList(bad.mid(0, listed));
+    if (bad.size() > listed)
+        list += QStringLiteral("\n…… 另有 %1 个货品").arg(bad.size() - listed);
+    const QString head = QStringLiteral("以下 %1 个货品的条码无法编码，不能打印：\n%2").arg(bad.size()).arg(list);
+    if (bad.size() >= request.rowIndexes.size()) {
+        labels::dialogs().message(this, QStringLiteral("信息"), head, labels::MessageIcon::Information,
+                                  labels::MessageButtons::Ok);
+        return false;
+    }
+    const int rest = int(request.rowIndexes.size() - bad.size());
+    if (!labels::dialogs().message(this, QStringLiteral("信息"),
+                                   head + QStringLiteral("\n\n是否打印其余 %1 个货品的标签？").arg(rest),
+                                   labels::MessageIcon::Question, labels::MessageButtons::OkCancel))
+        return false;
+    request = labels::withoutRows(request, bad);
+    return true;
 }
 
 void Tfrmmain::ReportBarCodeInitialize()

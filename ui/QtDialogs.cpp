@@ -3,7 +3,10 @@
 #include "data/Failure.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,6 +19,11 @@
 #include <QWidget>
 
 namespace ui {
+
+QString pdfFileName(const QString &path)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".pdf") : path;
+}
 
 bool QtDialogs::message(QWidget *parent, const QString &caption, const QString &text,
                         labels::MessageIcon icon, labels::MessageButtons buttons)
@@ -32,6 +40,24 @@ bool QtDialogs::message(QWidget *parent, const QString &caption, const QString &
                                                           : QMessageBox::Ok | QMessageBox::Cancel,
                     parent);
     return box.exec() == QMessageBox::Ok;
+}
+
+labels::SaveChoice QtDialogs::askToSave(QWidget *parent, const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    // The clerks' own words for the three answers, whatever Qt's catalogue calls them.
+    box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("不保存"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == box.button(QMessageBox::Save))
+        return labels::SaveChoice::Save;
+    if (box.clickedButton() == box.button(QMessageBox::Discard))
+        return labels::SaveChoice::Discard;
+    return labels::SaveChoice::Cancel;
 }
 
 std::optional<QString> QtDialogs::inputText(QWidget *parent, const QString &caption,
@@ -70,13 +96,26 @@ void QtDialogs::preview(QWidget *parent, const QString &title,
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&render](QPrinter *p) { render(p); });
     if (auto *bar = dialog.findChild<QToolBar *>()) {
+        // Qt's preview has no shortcut on its print command; the clerk prints with Ctrl+P as
+        // everywhere else. The command is found by the text Qt gives it.
+        const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QAction *action : bar->actions()) {
+            if (action->text() == printText) {
+                action->setShortcut(QKeySequence::Print);
+                action->setToolTip(printText + QStringLiteral(" (")
+                                   + QKeySequence(QKeySequence::Print).toString(QKeySequence::NativeText)
+                                   + u')');
+            }
+        }
         QAction *pdf = bar->addAction(QObject::tr("PDF"));
+        pdf->setObjectName(QStringLiteral("exportPdf"));
         pdf->setToolTip(QObject::tr("Export to PDF"));
         QObject::connect(pdf, &QAction::triggered, &dialog, [&dialog, &exportPdf] {
-            const QString path = QFileDialog::getSaveFileName(&dialog, QObject::tr("Export to PDF"),
-                                                              QString(), QStringLiteral("PDF (*.pdf)"));
+            QString path = QFileDialog::getSaveFileName(&dialog, QObject::tr("Export to PDF"),
+                                                        QString(), QStringLiteral("PDF (*.pdf)"));
             if (path.isEmpty())
                 return;
+            path = pdfFileName(path);
             try {
                 exportPdf(path);
             } catch (const data::Failure &failure) {

@@ -4,6 +4,9 @@
 
 namespace ui {
 
+/// The name the preview's PDF export writes: @p path, with ".pdf" added when it has no suffix.
+QString pdfFileName(const QString &path);
+
 /// The dialog seam on real Qt windows: QMessageBox, QInputDialog, QPrintDialog and a print
 /// preview with page navigation, zoom, printing and PDF export.
 class QtDialogs : public labels::DialogSeam
@@ -11,6 +14,7 @@ class QtDialogs : public labels::DialogSeam
 public:
     bool message(QWidget *parent, const QString &caption, const QString &text,
                  labels::MessageIcon icon, labels::MessageButtons buttons) override;
+    labels::SaveChoice askToSave(QWidget *parent, const QString &caption, const QString &text) override;
     std::optional<QString> inputText(QWidget *parent, const QString &caption,
                                      const QString &prompt, const QString &initial,
                                      int maxLength) override;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace ui {
 
@@ -64,6 +65,11 @@ Tfrmselect::Tfrmselect(QComboBox *cbbPrintFile, const QString &connectionText, Q
     connect(btnDel, &QPushButton::clicked, this, &Tfrmselect::btnDelClick);
     connect(btnClose, &QPushButton::clicked, this, &Tfrmselect::btnCloseClick);
     connect(lst1, &QListWidget::itemDoubleClicked, this, &Tfrmselect::lst1DblClick);
+    // Enter on a template designs it, as a double-click does.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *enter = new QShortcut(QKeySequence(key), lst1, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(enter, &QShortcut::activated, this, &Tfrmselect::btnDesignClick);
+    }
 }
 
 Tfrmselect::~Tfrmselect() = default;
@@ -109,6 +115,12 @@ QString Tfrmselect::selectedNameOrThrow() const
 
 void Tfrmselect::btnAddClick()
 {
+    // The copy's source is asked for before its name, so that no typed name is lost to a
+    // missing selection.
+    if (selectedIndex() < 0) {
+        infoBox(this, QStringLiteral("没有选中模板！"));
+        return;
+    }
     const QString answer = labels::dialogs()
                                .inputText(this, QStringLiteral("创建新模板"),
                                           QStringLiteral("请输入新模板名称"), QString(), 255)
@@ -120,6 +132,8 @@ void Tfrmselect::btnAddClick()
     qry1.addTemplate(answer, content);
 
     lst1->addItem(answer);
+    // The new copy is the one to design next.
+    lst1->setCurrentRow(lst1->count() - 1);
     if (m_cbbPrintFile) {
         // Adding to an empty combo box would select the new entry; the choice must not change.
         const int current = m_cbbPrintFile->currentIndex();

@@ -13,7 +13,8 @@ namespace ui {
 
 /// The template manager: lists the stored templates, creates one by copying the selected
 /// template under a new name, opens the selected template in a designer window and deletes
-/// templates other than the protected "标准模板".
+/// templates other than the protected "标准模板". A new copy is selected, ready to design;
+/// Enter on a template designs it.
 /// Modeless; it frees itself when it closes. The main window's template choice it was given
 /// is updated by adding and deleting, and is only read through a guarded pointer, so the
 /// manager never touches it after the main window is gone.

@@ -1,0 +1,79 @@
+#include "labels/BarcodeCheck.h"
+
+#include "data/Failure.h"
+#include "data/Text.h"
+#include "labels/Barcode.h"
+#include "labels/LabelReport.h"
+#include "labels/PrintRun.h"
+#include "labels/Renderer.h"
+
+#include <QSet>
+
+namespace labels {
+
+namespace {
+
+/// The first encoder message of a barcode on @p record, or empty text when all encode.
+QString barcodeFailure(const Template &definition, const Record &record)
+{
+    for (const Control &control : definition.controls) {
+        if (control.kind != ControlKind::Barcode || !control.visible)
+            continue;
+        const QString data = resolvedText(control, record);
+        // Goods without a barcode print without one.
+        if (data.isEmpty())
+            continue;
+        try {
+            encodeBarcode(control.symbology, data);
+        } catch (const data::Failure &failure) {
+            return failure.message();
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+QVector<UnencodableRow> findUnencodableRows(TLabelReport &report, const TemplateStore &store,
+                                            const PrintRequest &request)
+{
+    PrintRequest probe = request;
+    probe.copiesText = QStringLiteral("1");
+    QVector<UnencodableRow> bad;
+    probe.output = [&request, &bad](TLabelReport &loaded) {
+        const std::vector<Record> &records = loaded.DetailGrid().Recordset().records();
+        for (size_t i = 0; i < records.size() && i < size_t(request.rowIndexes.size()); ++i) {
+            const QString reason = barcodeFailure(loaded.definition(), records[i]);
+            if (reason.isEmpty())
+                continue;
+            const int row = request.rowIndexes[qsizetype(i)];
+            const QString goods = data::trimmed(request.cell(row, 0)) + u' ' + data::trimmed(request.cell(row, 1));
+            bad.append({row, data::trimmed(goods), reason});
+        }
+    };
+    runPrint(report, store, probe);
+    return bad;
+}
+
+PrintRequest withoutRows(const PrintRequest &request, const QVector<UnencodableRow> &bad)
+{
+    QSet<int> skipped;
+    for (const UnencodableRow &row : bad)
+        skipped.insert(row.row);
+    PrintRequest rest = request;
+    rest.rowIndexes.clear();
+    for (const int row : request.rowIndexes)
+        if (!skipped.contains(row))
+            rest.rowIndexes.append(row);
+    return rest;
+}
+
+QString unencodableList(const QVector<UnencodableRow> &bad)
+{
+    QStringList lines;
+    for (const UnencodableRow &row : bad)
+        lines << row.goods + QStringLiteral("：") + row.reason;
+    return lines.join(u'\n');
+}
+
+} // namespace labels

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+namespace labels {
+
+class TemplateStore;
+class TLabelReport;
+struct PrintRequest;
+
+/// A goods row whose barcode the template cannot encode.
+struct UnencodableRow
+{
+    int row = -1;    ///< the list row
+    QString goods;   ///< the goods code and name, as the clerk knows the item
+    QString reason;  ///< the encoder's message
+};
+
+/// Checks every barcode of the labels that @p request would print, one label per requested
+/// row, before anything is printed: the rows whose barcode cannot be encoded, in request
+/// order. Loads the template into @p report as the print run does; a refused run (no rows, no
+/// template) gives an empty list and the print run then says why. Throws data::Failure as the
+/// print run does for the store and the template.
+QVector<UnencodableRow> findUnencodableRows(TLabelReport &report, const TemplateStore &store,
+                                            const PrintRequest &request);
+
+/// @p request without the rows of @p bad.
+PrintRequest withoutRows(const PrintRequest &request, const QVector<UnencodableRow> &bad);
+
+/// The list of @p bad for a message: one line per goods item with its reason.
+QString unencodableList(const QVector<UnencodableRow> &bad);
+
+} // namespace labels
