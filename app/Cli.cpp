@@ -13,6 +13,7 @@
 #include "data/ProgramDir.h"
 #include "data/SettingsIo.h"
 #include "data/Text.h"
+#include "labels/BarcodeCheck.h"
 #include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
 #include "labels/PrinterDestination.h"
@@ -63,7 +64,8 @@ QString standardInputLine()
 const char usage[] =
     "usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX \"-\": one line of standard input)\n"
     "       barcode-labels --lookup KIND TEXT\n"
-    "       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--pdf FILE] [--printer NAME]\n"
+    "       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--skip-invalid]\n"
+    "                      [--pdf FILE] [--printer NAME]\n"
     "KIND is one of barcode, code, name, purchase, sales.\n";
 
 data::LookupKind lookupKind(const QString &kind)
@@ -218,8 +220,24 @@ int run(const QStringList &args)
             labels::printOnPrinter(r, printerName, *printerSettings);
         };
     }
-    const labels::PrintOutcome outcome = labels::runPrint(
-        report, labels::TemplateStore(data::templateStoreConnectionText(data::programDir())), request);
+    const labels::TemplateStore store(data::templateStoreConnectionText(data::programDir()));
+    // Goods whose barcode cannot be encoded stop the run, naming every one of them, unless
+    // the caller asked for the others to be printed.
+    const QVector<labels::UnencodableRow> bad = labels::findUnencodableRows(report, store, request);
+    if (!bad.isEmpty()) {
+        if (!args.contains(QStringLiteral("--skip-invalid")))
+            throw data::Failure::refusal(
+                QCoreApplication::translate("Cli", "The barcodes of %n goods item(s) cannot be encoded:\n%1\n"
+                                                   "Nothing was printed; --skip-invalid prints the others.",
+                                            nullptr, int(bad.size()))
+                    .arg(labels::unencodableList(bad)));
+        writeErr(QCoreApplication::translate("Cli", "Skipped, as their barcodes cannot be encoded:\n%1")
+                     .arg(labels::unencodableList(bad)));
+        request = labels::withoutRows(request, bad);
+        if (request.rowIndexes.isEmpty())
+            throw data::Failure::refusal(QCoreApplication::translate("Cli", "No goods item is left to print."));
+    }
+    const labels::PrintOutcome outcome = labels::runPrint(report, store, request);
     switch (outcome) {
     case labels::PrintOutcome::NoRows:
     case labels::PrintOutcome::NoTemplate:

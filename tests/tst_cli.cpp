@@ -2,6 +2,7 @@
 // demo account sets: the cipher, the CSV look-up and printing a purchase order to PDF.
 #include "data/IniFile.h"
 #include "testsupport/Files.h"
+#include "testsupport/SqliteFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,6 +185,48 @@ private Q_SLOTS:
                                     QStringLiteral("--template"), QStringLiteral("无此模板"), QStringLiteral("--pdf"), pdf});
         QCOMPARE(noTemplate.status, 1);
         QVERIFY(noTemplate.err.contains(QStringLiteral("报表模板没有定义！")));
+    }
+
+    void wrongBarcodesRefuseTheRunUnlessSkipped()
+    {
+        // A program folder of its own, on one account set with a mistyped EAN-13 among the goods.
+        QTemporaryDir folder;
+        const QString exe = folder.filePath(QStringLiteral("barcode-labels"));
+        QVERIFY(QFile::copy(m_exe, exe));
+        QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const char *name : {"barcode.mdb", "install.ini"})
+            QVERIFY(QFile::copy(m_dir.filePath(QString::fromLatin1(name)), folder.filePath(QString::fromLatin1(name))));
+        QCOMPARE(testsupport::sqliteExec(folder.filePath(QStringLiteral("sys.db")),
+                                         QStringLiteral("create table accset(name text); insert into accset values ('Shop');")),
+                 QString());
+        QCOMPARE(testsupport::sqliteExec(folder.filePath(QStringLiteral("acc_Shop")), testsupport::accountSetSchema() + QStringLiteral(
+            "insert into l_goodsunit values (1, '瓶', 3, 2.5, 2.4, 2.3, 2.2, 2.1);"
+            "insert into l_goods values (1, 'A001', '冰红茶', '红茶', '500ml', '6901234567892', 1, null);"
+            "insert into l_goods values (2, 'A002', '坏条码一', '坏', '500ml', '6901234567890', 1, null);"
+            "insert into l_goods values (3, 'A003', '坏条码二', '坏', '500ml', '6901234567891', 1, null);")),
+                 QString());
+        data::IniFile ini(folder.filePath(QStringLiteral("system.ini")));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), folder.filePath(QStringLiteral("sys.db")));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), folder.filePath(QStringLiteral("acc_")));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("selReport"), QStringLiteral("标准模板"));
+
+        const QString pdf = folder.filePath(QStringLiteral("labels.pdf"));
+        const QStringList print = {QStringLiteral("--print"), QStringLiteral("code"), QStringLiteral("A00"),
+                                   QStringLiteral("--copies"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf};
+        const Run refused = run(print, exe);
+        QCOMPARE(refused.status, 1);
+        QVERIFY(!QFile::exists(pdf));
+        for (const QString &goods : {QStringLiteral("A002 坏条码一"), QStringLiteral("A003 坏条码二")})
+            QVERIFY2(refused.err.contains(goods), qPrintable(refused.err));
+        QVERIFY2(!refused.err.contains(QStringLiteral("A001")), qPrintable(refused.err));
+
+        const Run skipped = run(print + QStringList{QStringLiteral("--skip-invalid")}, exe);
+        QVERIFY2(skipped.status == 0, qPrintable(skipped.err));
+        QVERIFY(skipped.err.contains(QStringLiteral("A002 坏条码一")));
+        const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("编码：A001")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("编码：A002")));
+        QVERIFY(!text.contains(QStringLiteral("编码：A003")));
     }
 };
 

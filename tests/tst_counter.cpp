@@ -1,0 +1,546 @@
+// The main window at the counter, driven by real key events offscreen: scan after scan, every
+// command from the keyboard, the list's keys, the print checks, the save question on every
+// way of closing, and the account-set box; on real SQLite ODBC account sets.
+#include "data/ProgramDir.h"
+#include "designer/LabelDesigner.h"
+#include "labels/LabelReport.h"
+#include "testsupport/Controls.h"
+#include "testsupport/Files.h"
+#include "testsupport/ScriptedDialogs.h"
+#include "testsupport/SqliteFile.h"
+#include "testsupport/TestMain.h"
+#include "ui/ColumnViewDialog.h"
+#include "ui/DesignWindow.h"
+#include "ui/GoodsListView.h"
+#include "ui/GoodsModel.h"
+#include "ui/MainWindow.h"
+#include "ui/QtDialogs.h"
+#include "ui/TemplateManager.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScopeGuard>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+/// The system database lists "Shop" and "Store2", each with four goods; C001 carries a
+/// mistyped EAN-13 (check digit 0 where 2 is due).
+void makeAccountSets(const QString &dir)
+{
+    QCOMPARE(testsupport::sqliteExec(dir + QStringLiteral("/sys.db"),
+                                     QStringLiteral("create table accset(name text);"
+                                                    "insert into accset values ('Shop'), ('Store2');")),
+             QString());
+    QCOMPARE(testsupport::sqliteExec(dir + QStringLiteral("/acc_Shop"), testsupport::accountSetSchema() + QStringLiteral(
+        "insert into l_brand values (1, '康师傅');"
+        "insert into l_goodsunit values (1, '瓶', 3, 2.5, 2.4, 2.3, 2.2, 2.1);"
+        "insert into l_goods values (1, 'A001', '冰红茶', '红茶', '500ml', '6901234567892', 1, 1);"
+        "insert into l_goods values (2, 'A002', '绿茶', '绿茶', '500ml', '6901234567908', 1, 1);"
+        "insert into l_goods values (3, 'B001', '矿泉水', '水', '550ml', '6901234567915', 1, 1);"
+        "insert into l_goods values (4, 'C001', '坏条码', '坏', '1个', '6901234567890', 1, 1);")),
+             QString());
+    QVERIFY(QFile::copy(dir + QStringLiteral("/acc_Shop"), dir + QStringLiteral("/acc_Store2")));
+}
+
+QList<ui::TfrmDesign *> designWindows()
+{
+    QList<ui::TfrmDesign *> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<ui::TfrmDesign *>(w); d && d->isVisible())
+            windows << d;
+    return windows;
+}
+
+QList<ui::Tfrmselect *> managers()
+{
+    QList<ui::Tfrmselect *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<ui::Tfrmselect *>(w); m && m->isVisible())
+            found << m;
+    return found;
+}
+
+/// Calls @p work once the next modal widget other than @p except is showing.
+void whenModal(QWidget *except, const std::function<void(QWidget *)> &work)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, except, work] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == except)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        work(modal);
+    });
+    timer->start();
+}
+
+} // namespace
+
+class TestCounter : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<testsupport::ScriptedDialogs> m_dialogs;
+    QPointer<ui::Tfrmmain> m_window;
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    template <typename T>
+    T *control(const char *name) const { return testsupport::control<T>(m_window, name); }
+    ui::GoodsModel *model() const { return m_window->goodsModel(); }
+    ui::GoodsListView *list() const { return control<ui::GoodsListView>("lv1"); }
+
+    /// Types @p text into @p target key by key; characters outside ASCII as a text key, as an
+    /// input method hands them over.
+    static void type(QWidget *target, const QString &text)
+    {
+        for (const QChar ch : text) {
+            if (ch.unicode() < 0x80)
+                QTest::keyClick(target, ch.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+
+    void scan(const char *box, const QString &code)
+    {
+        type(control<QLineEdit>(box), code);
+        QTest::keyClick(control<QLineEdit>(box), Qt::Key_Return);
+    }
+
+    /// Key @p key with @p modifiers at the focused control, as a clerk's keyboard sends it.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, key, modifiers);
+    }
+
+    /// A connected main window on "Shop", active, focus in 条码, with the preview on.
+    void start(const QByteArray &extra = QByteArray())
+    {
+        QVERIFY(testsupport::putFile(path(QStringLiteral("system.ini")),
+                "[db]\nsysdb=" + path(QStringLiteral("sys.db")).toUtf8() + "\ndbleft="
+                    + path(QStringLiteral("acc_")).toUtf8() + "\nselztname=Shop\nIsPrintPreview=1\n" + extra));
+        m_window = new ui::Tfrmmain;
+        m_window->showMaximized();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QCOMPARE(m_dialogs->messages(), QStringList());
+        QVERIFY(control<QLineEdit>("edtBarcode")->hasFocus());
+    }
+
+    /// Every goods of the set in the list: each goods code contains a 0.
+    void listAll()
+    {
+        control<QLineEdit>("edtCode")->setFocus();
+        scan("edtCode", QStringLiteral("0"));
+        QCOMPARE(model()->rowCount(), 4);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        data::setProgramDir(m_dir->path() + u'/');
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/barcode.mdb"),
+                            path(QStringLiteral("barcode.mdb"))));
+        QVERIFY(testsupport::putFile(path(QStringLiteral("install.ini")),
+                                     "[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\n"));
+        makeAccountSets(m_dir->path());
+        m_dialogs.reset();
+        m_dialogs = std::make_unique<testsupport::ScriptedDialogs>();
+    }
+
+    void cleanup()
+    {
+        for (ui::TfrmDesign *d : designWindows())
+            delete d;
+        delete m_window;
+    }
+
+    void scanAfterScanShowsEachGoods()
+    {
+        start();
+        scan("edtBarcode", QStringLiteral("6901234567892"));
+        QCOMPARE(model()->rowCount(), 1);
+        QCOMPARE(model()->row(0)[1], QStringLiteral("冰红茶"));
+        // The code stays in view, selected: the next scan replaces it.
+        QCOMPARE(control<QLineEdit>("edtBarcode")->text(), QStringLiteral("6901234567892"));
+        QCOMPARE(control<QLineEdit>("edtBarcode")->selectedText(), QStringLiteral("6901234567892"));
+        scan("edtBarcode", QStringLiteral("6901234567908"));
+        QCOMPARE(model()->rowCount(), 1);
+        QCOMPARE(model()->row(0)[1], QStringLiteral("绿茶"));
+        QCOMPARE(control<QLabel>("lblinfo")->text(), QStringLiteral(" 当前数据条数：1"));
+        QVERIFY(!control<QLabel>("lblinfo")->property("notFound").toBool());
+        QCOMPARE(m_dialogs->messages(), QStringList());
+    }
+
+    void anUnknownCodeSaysSoInItsOwnColour()
+    {
+        start();
+        scan("edtBarcode", QStringLiteral("6901028075862"));
+        QCOMPARE(model()->rowCount(), 0);
+        QCOMPARE(control<QLabel>("lblinfo")->text(), QStringLiteral(" 未找到条码 6901028075862"));
+        QVERIFY(control<QLabel>("lblinfo")->property("notFound").toBool());
+        // A hit afterwards is a count again, on the count's colour.
+        scan("edtBarcode", QStringLiteral("6901234567892"));
+        QCOMPARE(control<QLabel>("lblinfo")->text(), QStringLiteral(" 当前数据条数：1"));
+        QVERIFY(!control<QLabel>("lblinfo")->property("notFound").toBool());
+        control<QLineEdit>("edtname")->setFocus();
+        scan("edtname", QStringLiteral("咖啡"));
+        QCOMPARE(control<QLabel>("lblinfo")->text(), QStringLiteral(" 未找到货品名称 咖啡"));
+    }
+
+    void everyCommandIsInTheMenuBarWithItsShortcutInTheToolTip()
+    {
+        start();
+        const struct {
+            const char *button;
+            const char *action;
+            QString tip;
+        } commands[] = {
+            {"btnConnect", "actConnect", QStringLiteral("断开服务器 (F5)")},
+            {"btnPrint", "actPrint", QStringLiteral("打印选中行 (Ctrl+P)")},
+            {"btnPrintAll", "actPrintAll", QStringLiteral("打印全部 (Ctrl+Shift+P)")},
+            {"btnDesign", "actDesign", QStringLiteral("设计模板 (F2)")},
+            {"ToolButton1", "N2", QStringLiteral("列视图 (F4)")},
+            {"btnClose", "actClose", QStringLiteral("离开 (Ctrl+Q)")},
+        };
+        for (const auto &c : commands) {
+            QCOMPARE(control<QToolButton>(c.button)->toolTip(), c.tip);
+            QAction *action = control<QAction>(c.action);
+            QVERIFY(!action->associatedObjects().isEmpty());
+            QVERIFY2(c.tip.contains(action->shortcut().toString(QKeySequence::NativeText)), c.action);
+        }
+        // The tool buttons are in the Tab chain: from the list on to the tool bar.
+        list()->setFocus();
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control<QToolButton>("btnConnect"));
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control<QToolButton>("btnPrint"));
+    }
+
+    void shortcutsReachTheirCommands()
+    {
+        start();
+        // F5 disconnects and connects again.
+        press(Qt::Key_F5);
+        QCOMPARE(control<QToolButton>("btnConnect")->text(), QStringLiteral("连接服务器"));
+        press(Qt::Key_F5);
+        QCOMPARE(control<QToolButton>("btnConnect")->text(), QStringLiteral("断开服务器"));
+
+        // Ctrl+1 to Ctrl+5 go to the search boxes with their text selected.
+        const char *boxes[] = {"edtBarcode", "edtCode", "edtname", "edtSorder", "edtOrder"};
+        control<QLineEdit>("edtname")->setText(QStringLiteral("茶"));
+        for (int i = 0; i < 5; ++i) {
+            press(Qt::Key(Qt::Key_1 + i), Qt::ControlModifier);
+            QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(boxes[i]));
+        }
+        press(Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(control<QLineEdit>("edtname")->selectedText(), QStringLiteral("茶"));
+        press(Qt::Key_Return);
+        QCOMPARE(model()->rowCount(), 2);
+
+        // Ctrl+Shift+P prints all rows; Ctrl+P the selected ones.
+        press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY2(m_dialogs->shown.last().kind == QLatin1String("preview"), qPrintable(m_dialogs->messages().join(u'|')));
+        auto *report = control<labels::TLabelReport>("ReportBarCode");
+        QCOMPARE(report->DetailGrid().Recordset().recordCount(), 2 * 1);
+        list()->selectionModel()->select(model()->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCOMPARE(list()->selectedRowIndexes(), QVector<int>{1});
+        press(Qt::Key_P, Qt::ControlModifier);
+        QVERIFY2(m_dialogs->shown.last().kind == QLatin1String("preview"), qPrintable(m_dialogs->messages().join(u'|')));
+        QCOMPARE(report->DetailGrid().Recordset().records().front().value(QStringLiteral("名称")), QStringLiteral("绿茶"));
+
+        // F2 opens a template manager.
+        QCOMPARE(managers().size(), 0);
+        press(Qt::Key_F2);
+        QCOMPARE(managers().size(), 1);
+        managers().first()->close();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+
+        // F4 shows the column view dialog.
+        ui::TfrmColView colView(list(), nullptr);
+        m_window->setColumnViewDialog(&colView);
+        bool shown = false;
+        whenModal(nullptr, [&](QWidget *modal) {
+            shown = modal == &colView;
+            modal->close();
+        });
+        control<QLineEdit>("edtBarcode")->setFocus();
+        press(Qt::Key_F4);
+        QVERIFY(shown);
+        m_window->setColumnViewDialog(nullptr);
+
+        // Ctrl+Q leaves.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        press(Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(m_window.isNull());
+    }
+
+    void theListKeepsItsSelectionAndKnowsItsKeys()
+    {
+        start();
+        listAll();
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_Home, Qt::ControlModifier);
+        // Space toggles the current row; Ctrl+Down moves on without touching the selection.
+        press(Qt::Key_Space);
+        press(Qt::Key_Down, Qt::ControlModifier);
+        press(Qt::Key_Down, Qt::ControlModifier);
+        press(Qt::Key_Space);
+        QCOMPARE(list()->selectedRowIndexes(), (QVector<int>{0, 2}));
+        press(Qt::Key_Space);
+        QCOMPARE(list()->selectedRowIndexes(), (QVector<int>{0}));
+        press(Qt::Key_Space);
+        // Tab leaves the list; the two rows stay selected, and Shift+Tab comes back.
+        press(Qt::Key_Tab);
+        QVERIFY(!list()->hasFocus());
+        QCOMPARE(list()->selectedRowIndexes(), (QVector<int>{0, 2}));
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(list()->hasFocus());
+        QCOMPARE(list()->selectedRowIndexes(), (QVector<int>{0, 2}));
+        press(Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(list()->selectedRowIndexes(), (QVector<int>{0, 1, 2, 3}));
+    }
+
+    void printSelectedWithNothingSelectedPrintsNothing()
+    {
+        start();
+        listAll();
+        list()->clearSelection();
+        m_dialogs->clear();
+        press(Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("没有选中要打印的货品！")});
+        QCOMPARE(m_dialogs->shown.first().icon, labels::MessageIcon::Information);
+        for (const auto &s : m_dialogs->shown)
+            QVERIFY(s.kind != QLatin1String("preview") && s.kind != QLatin1String("print"));
+        // With the preview off nothing goes to the printer either.
+        control<QCheckBox>("chkPrintPreview")->setChecked(false);
+        m_dialogs->clear();
+        press(Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QCOMPARE(m_dialogs->shown.first().kind, QStringLiteral("message"));
+    }
+
+    void wrongBarcodesAreListedAndTheOthersCanBePrinted_data()
+    {
+        QTest::addColumn<bool>("printOthers");
+        QTest::newRow("print the others") << true;
+        QTest::newRow("print nothing") << false;
+    }
+
+    void wrongBarcodesAreListedAndTheOthersCanBePrinted()
+    {
+        QFETCH(bool, printOthers);
+        start("PrintQuantity=2\n");
+        listAll();
+        m_dialogs->clear();
+        m_dialogs->messageAnswers << printOthers;
+        press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        const QStringList messages = m_dialogs->messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(QStringLiteral("以下 1 个货品的条码无法编码，不能打印：\nC001 坏条码：")), qPrintable(messages.first()));
+        QVERIFY2(messages.first().contains(QStringLiteral("6901234567890")), qPrintable(messages.first()));
+        QVERIFY(messages.first().endsWith(QStringLiteral("是否打印其余 3 个货品的标签？")));
+        QCOMPARE(m_dialogs->shown.first().buttons, labels::MessageButtons::OkCancel);
+        const bool previewed = m_dialogs->shown.last().kind == QLatin1String("preview");
+        QCOMPARE(previewed, printOthers);
+        if (printOthers) {
+            const auto &records = control<labels::TLabelReport>("ReportBarCode")->DetailGrid().Recordset().records();
+            QCOMPARE(int(records.size()), 3 * 2);
+            for (const labels::Record &r : records)
+                QVERIFY(r.value(QStringLiteral("编码")) != QLatin1String("C001"));
+        }
+    }
+
+    void aRunOfOnlyWrongBarcodesPrintsNothing()
+    {
+        start();
+        scan("edtBarcode", QStringLiteral("6901234567890"));
+        QCOMPARE(model()->rowCount(), 1);
+        m_dialogs->clear();
+        press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QCOMPARE(m_dialogs->shown.first().buttons, labels::MessageButtons::Ok);
+        QVERIFY(m_dialogs->messages().first().startsWith(QStringLiteral("以下 1 个货品的条码无法编码，不能打印：\nC001 坏条码：")));
+    }
+
+    void closingTheMainWindowAsksEachDesigner_data()
+    {
+        QTest::addColumn<int>("how");  // 0 the close box, 1 离开, 2 Ctrl+Q
+        QTest::newRow("close box") << 0;
+        QTest::newRow("离开") << 1;
+        QTest::newRow("Ctrl+Q") << 2;
+    }
+
+    void closingTheMainWindowAsksEachDesigner()
+    {
+        QFETCH(int, how);
+        start();
+        // Two designers with edits and one without, opened from a manager by the keyboard.
+        press(Qt::Key_F2);
+        ui::Tfrmselect *manager = managers().value(0);
+        QVERIFY(manager);
+        auto *lst1 = testsupport::control<QListWidget>(manager, "lst1");
+        lst1->setCurrentRow(0);
+        manager->btnDesignClick();
+        manager->btnDesignClick();
+        manager->btnDesignClick();
+        const QList<ui::TfrmDesign *> designers = designWindows();
+        QCOMPARE(designers.size(), 3);
+        for (int i = 0; i < 2; ++i) {
+            testsupport::control<labels::TLabelDesigner>(designers[i], "Designer1")
+                ->addControl(labels::ControlKind::TextBox, QRectF(2, 2, 10, 5));
+            QVERIFY(designers[i]->hasUnsavedEdits());
+        }
+        const auto closeMain = [&] {
+            if (how == 0) {
+                m_window->close();
+            } else if (how == 1) {
+                control<QToolButton>("btnClose")->click();
+            } else {
+                m_window->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(m_window));
+                QTest::keyClick(m_window, Qt::Key_Q, Qt::ControlModifier);
+            }
+        };
+
+        // 取消 on the first designer keeps everything open.
+        m_dialogs->saveAnswers << labels::SaveChoice::Cancel;
+        closeMain();
+        QCOMPARE(m_dialogs->saveQuestions().size(), 1);
+        QVERIFY(!m_window.isNull());
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(designWindows().size(), 3);
+
+        // 不保存 and 保存: both designers close, the second stored; then the main window.
+        m_dialogs->clear();
+        m_dialogs->saveAnswers << labels::SaveChoice::Discard << labels::SaveChoice::Save;
+        closeMain();
+        QCOMPARE(m_dialogs->saveQuestions().size(), 2);
+        QTRY_VERIFY(m_window.isNull());
+        QTRY_COMPARE(designWindows().size(), 0);
+        QVERIFY(m_dialogs->messages().contains(QStringLiteral("保存成功！")));
+    }
+
+    void theAccountSetBoxConnectsOnPicksAndOnEnter()
+    {
+        start();
+        auto *cbbzt = control<QComboBox>("cbbzt");
+        auto *connZT = control<data::Connection>("connZT");
+        auto *panel2 = control<QLabel>("stat1_panel2");
+        QCOMPARE(panel2->text(), QStringLiteral("帐套数据：Shop 已正确连接！"));
+        cbbzt->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+
+        // Typing alone never connects: no error box per keystroke, the connection stays.
+        cbbzt->lineEdit()->selectAll();
+        type(QApplication::focusWidget(), QStringLiteral("stor"));
+        QCOMPARE(m_dialogs->messages(), QStringList());
+        QVERIFY(connZT->connectionText().contains(QStringLiteral("acc_Shop;")));
+        QVERIFY(connZT->isOpen());
+        // Leaving the box does not connect either.
+        type(QApplication::focusWidget(), QStringLiteral("e2"));
+        press(Qt::Key_Tab);
+        QVERIFY(connZT->connectionText().contains(QStringLiteral("acc_Shop;")));
+        QCOMPARE(m_dialogs->messages(), QStringList());
+
+        // Enter on a listed name in another letter case connects to the listed entry.
+        cbbzt->setFocus();
+        cbbzt->lineEdit()->selectAll();
+        type(QApplication::focusWidget(), QStringLiteral("STORE2"));
+        press(Qt::Key_Return);
+        QCOMPARE(cbbzt->currentText(), QStringLiteral("Store2"));
+        QVERIFY(connZT->connectionText().contains(QStringLiteral("acc_Store2;")));
+        QCOMPARE(panel2->text(), QStringLiteral("帐套数据：Store2 已正确连接！"));
+
+        // A name that is not listed is said once, on Enter; the connection stays.
+        cbbzt->lineEdit()->selectAll();
+        type(QApplication::focusWidget(), QStringLiteral("Nowhere"));
+        QCOMPARE(m_dialogs->messages(), QStringList());
+        press(Qt::Key_Return);
+        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("帐套“Nowhere”不在帐套列表中。")});
+        QVERIFY(connZT->connectionText().contains(QStringLiteral("acc_Store2;")));
+        QVERIFY(connZT->isOpen());
+
+        // A pick with the arrow keys connects to the entry picked.
+        m_dialogs->clear();
+        cbbzt->setCurrentIndex(1);
+        press(Qt::Key_Up);
+        QCOMPARE(cbbzt->currentText(), QStringLiteral("Shop"));
+        QVERIFY(connZT->connectionText().contains(QStringLiteral("acc_Shop;")));
+        QCOMPARE(panel2->text(), QStringLiteral("帐套数据：Shop 已正确连接！"));
+        QCOMPARE(m_dialogs->messages(), QStringList());
+    }
+
+    void thePreviewPrintsOnCtrlP()
+    {
+        ui::QtDialogs dialogs;
+        labels::DialogSeam *scripted = labels::installedDialogs();
+        labels::setDialogs(&dialogs);
+        auto restore = qScopeGuard([scripted] { labels::setDialogs(scripted); });
+        bool wasPreview = false;
+        QString printCommand;
+        whenModal(nullptr, [&](QWidget *preview) {
+            wasPreview = qobject_cast<QPrintPreviewDialog *>(preview) != nullptr;
+            // Ctrl+P in the preview opens what Qt's print command opens (the print dialog, or
+            // the file dialog where no printer is installed).
+            whenModal(preview, [&printCommand, preview](QWidget *next) {
+                printCommand = QString::fromLatin1(next->metaObject()->className());
+                next->close();
+                QTimer::singleShot(50, preview, [preview] { preview->close(); });
+            });
+            QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
+        });
+        int pages = 0;
+        labels::dialogs().preview(nullptr, QStringLiteral("预览"), [&](QPrinter *) { ++pages; },
+                                  [](const QString &) {});
+        QVERIFY(wasPreview);
+        QVERIFY2(printCommand == QLatin1String("QPrintDialog") || printCommand == QLatin1String("QFileDialog"),
+                 qPrintable(printCommand));
+        QVERIFY(pages > 0);
+    }
+
+    void pdfExportAddsTheSuffix_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no suffix") << QStringLiteral("/x/标签") << QStringLiteral("/x/标签.pdf");
+        QTest::newRow("pdf") << QStringLiteral("/x/a.pdf") << QStringLiteral("/x/a.pdf");
+        QTest::newRow("other suffix kept") << QStringLiteral("/x/a.PDF") << QStringLiteral("/x/a.PDF");
+        QTest::newRow("dot in the folder") << QStringLiteral("/x.y/a") << QStringLiteral("/x.y/a.pdf");
+    }
+
+    void pdfExportAddsTheSuffix()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QCOMPARE(ui::pdfFileName(typed), written);
+    }
+};
+
+BARCODE_TEST_MAIN(TestCounter)
+#include "tst_counter.moc"
