@@ -1,9 +1,13 @@
 // The main window at the counter, driven by real key events offscreen: scan after scan, every
 // command from the keyboard, the list's keys, the print checks, the save question on every
 // way of closing, and the account-set box; on real SQLite ODBC account sets.
+#include "data/CredentialCipher.h"
 #include "data/ProgramDir.h"
 #include "designer/LabelDesigner.h"
 #include "labels/LabelReport.h"
+#include "labels/PrintRun.h"
+#include "labels/Renderer.h"
+#include "labels/StandardTemplates.h"
 #include "testsupport/Controls.h"
 #include "testsupport/Files.h"
 #include "testsupport/ScriptedDialogs.h"
@@ -34,6 +38,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+Q_DECLARE_METATYPE(labels::Template)
 
 namespace {
 
@@ -522,6 +528,54 @@ private Q_SLOTS:
         QVERIFY2(printCommand == QLatin1String("QPrintDialog") || printCommand == QLatin1String("QFileDialog"),
                  qPrintable(printCommand));
         QVERIFY(pages > 0);
+    }
+
+    void thePreviewNoticeCoversNoLabelText_data()
+    {
+        QTest::addColumn<labels::Template>("tpl");
+        for (const auto &named : labels::standardTemplates())
+            QTest::newRow(qPrintable(named.first)) << named.second;
+        // A sheet whose labels reach the bottom edge of the paper, with text at their feet.
+        labels::Template full = labels::standardTemplates().first().second;
+        full.paper.marginTop = 0;
+        full.layout.gapY = 0;
+        full.layout.rows = 3;
+        full.layout.labelHeight = full.paper.height / 3;
+        labels::Control foot;
+        foot.kind = labels::ControlKind::MergeText;
+        foot.text = QStringLiteral("[#名称#]");
+        foot.left = 0.1;
+        foot.top = full.layout.labelHeight - 0.5;
+        foot.width = 3;
+        foot.height = 0.5;
+        full.controls.append(foot);
+        QTest::newRow("labels down to the edge") << full;
+    }
+
+    void thePreviewNoticeCoversNoLabelText()
+    {
+        QFETCH(labels::Template, tpl);
+        labels::TLabelReport report;
+        report.setDefinition(tpl);
+        labels::addInfoBox(report, data::CredentialCipher());
+        const labels::Control *box = report.ControlByName(QStringLiteral("InfoBox"));
+        QVERIFY(box);
+        QCOMPARE(box->text, QStringLiteral("此行仅在预览中显示，打印时不出现"));
+        QVERIFY(box->top >= 0);
+        QVERIFY(box->top + box->height <= report.DesignPaperLength() + 1e-9);
+        for (int row = 0; row < qMax(1, tpl.layout.rows); ++row) {
+            const double labelTop = labels::labelOriginMm(tpl, row * qMax(1, tpl.layout.columns)).y()
+                                    / labels::mmPerUnit(tpl.unit);
+            for (const labels::Control &c : tpl.controls) {
+                if (c.kind == labels::ControlKind::Box || c.kind == labels::ControlKind::Line
+                    || c.kind == labels::ControlKind::Ellipse || !c.visible)
+                    continue;
+                const double top = labelTop + c.top, bottom = top + c.height;
+                QVERIFY2(box->top + box->height <= top + 1e-9 || box->top >= bottom - 1e-9,
+                         qPrintable(QStringLiteral("row %1, %2 at %3..%4, notice at %5")
+                                        .arg(row).arg(c.name).arg(top).arg(bottom).arg(box->top)));
+            }
+        }
     }
 
     void pdfExportAddsTheSuffix_data()
