@@ -72,6 +72,8 @@ private Q_SLOTS:
     void failingFillLeavesTheList_data();
     void failingFillLeavesTheList();
     void newerFillSupersedesARunningOne();
+    void finishReadsTheRestAtOnce();
+    void aClosedConnectionEndsTheFill();
 
 private:
     void fill(const data::GoodsQuery &query);
@@ -305,15 +307,22 @@ void GoodsListTest::fillShowsTheResult()
 {
     int finished = 0;
     connect(m_filler.get(), &ui::GoodsFiller::fillFinished, this, [&finished] { ++finished; });
-    QStringList progress;
-    // Between chunks the fill lets events run: a timer sees the progress and the earlier rows.
     m_view->goodsModel()->replaceRows({goodsRow("earlier")});
-    QTimer probe;
-    connect(&probe, &QTimer::timeout, this, [&] {
-        progress << m_info->text() + QLatin1Char('/') + QString::number(m_view->goodsModel()->rowCount());
-    });
-    probe.start(0);
     fill(data::goodsQuery(data::LookupKind::Code, QStringLiteral("G")));
+
+    // The first rows are in the list as soon as fill returns; the rest follow from the event
+    // loop, with the progress in the label.
+    const int first = m_view->goodsModel()->rowCount();
+    QVERIFY2(first > 0 && first < fixtureGoods, qPrintable(QString::number(first)));
+    QCOMPARE(m_view->goodsModel()->row(0)[0], QStringLiteral("G00001"));
+    QCOMPARE(m_info->text(), QStringLiteral("正在读取… %1 条").arg(first));
+    QVERIFY(m_filler->isFilling());
+    QCOMPARE(finished, 0);
+    QStringList progress;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, this, [&] { progress << m_info->text(); });
+    probe.start(0);
+    QTRY_VERIFY(!m_filler->isFilling());
     probe.stop();
     disconnect(m_filler.get(), nullptr, this, nullptr);
 
@@ -321,23 +330,44 @@ void GoodsListTest::fillShowsTheResult()
     QCOMPARE(m_info->text(), QStringLiteral(" 当前数据条数：%1").arg(fixtureGoods));
     QCOMPARE(finished, 1);
     QVERIFY(!progress.isEmpty());
-    // A chunk ends after 2,000 rows or 50 ms, whichever comes first; until the end the list
-    // still holds its earlier row.
-    const QRegularExpression first(QStringLiteral("^正在读取… (\\d+) 条/1$"));
-    const QRegularExpressionMatch match = first.match(progress.first());
-    QVERIFY2(match.hasMatch(), qPrintable(progress.first()));
-    QVERIFY(match.captured(1).toInt() > 0 && match.captured(1).toInt() <= 2000);
-    QVERIFY(m_view->updatesEnabled());
     QVERIFY(!m_query->isOpen());
-    QVERIFY(!m_filler->isFilling());
     const data::GoodsRow &row = m_view->goodsModel()->row(41);
     QCOMPARE(QStringList(row.begin(), row.end()),
              (QStringList{"G00042", "货品42", "", "500ml", "瓶", "3.00", "统一", "6900000000042",
                           "2.50", "2.40", "2.30", "2.20", "2.10"}));
+    for (int i = 0; i < fixtureGoods; ++i)
+        QCOMPARE(m_view->goodsModel()->row(i)[0], QStringLiteral("G%1").arg(i + 1, 5, 10, QLatin1Char('0')));
 
+    // A result without rows ends at once.
     fill(data::goodsQuery(data::LookupKind::Barcode, QStringLiteral("no such barcode")));
+    QVERIFY(!m_filler->isFilling());
     QCOMPARE(m_view->goodsModel()->rowCount(), 0);
     QCOMPARE(m_info->text(), QStringLiteral(" 当前数据条数：0"));
+}
+
+void GoodsListTest::finishReadsTheRestAtOnce()
+{
+    fill(data::goodsQuery(data::LookupKind::Code, QStringLiteral("G")));
+    QVERIFY(m_filler->isFilling());
+    m_filler->finish();
+    QVERIFY(!m_filler->isFilling());
+    QCOMPARE(m_view->goodsModel()->rowCount(), fixtureGoods);
+    QCOMPARE(m_info->text(), QStringLiteral(" 当前数据条数：%1").arg(fixtureGoods));
+    QVERIFY(!m_query->isOpen());
+}
+
+void GoodsListTest::aClosedConnectionEndsTheFill()
+{
+    fill(data::goodsQuery(data::LookupKind::Code, QStringLiteral("G")));
+    const int first = m_view->goodsModel()->rowCount();
+    QVERIFY(m_filler->isFilling());
+    m_connection->close();
+    QVERIFY(!m_filler->isFilling());
+    QCOMPARE(m_view->goodsModel()->rowCount(), first);
+    QCOMPARE(m_info->text(), QStringLiteral(" 读取中断：已读 %1 条").arg(first));
+    QTest::qWait(30);
+    QCOMPARE(m_view->goodsModel()->rowCount(), first);
+    m_connection->open();
 }
 
 void GoodsListTest::failingFillLeavesTheList_data()
@@ -368,31 +398,30 @@ void GoodsListTest::failingFillLeavesTheList()
     QCOMPARE(m_view->goodsModel()->rowCount(), 1);
     QCOMPARE(m_view->goodsModel()->row(0)[0], QStringLiteral("G00007"));
     QCOMPARE(m_info->text(), info);
-    QVERIFY(m_view->updatesEnabled());
     QVERIFY(!m_filler->isFilling());
     QVERIFY(!m_query->isOpen());
 }
 
 void GoodsListTest::newerFillSupersedesARunningOne()
 {
-    m_view->goodsModel()->replaceRows({goodsRow("earlier")});
     int finished = 0;
     connect(m_filler.get(), &ui::GoodsFiller::fillFinished, this, [&finished] { ++finished; });
     bool nested = false;
     // The clerk's second look-up, handled between two chunks of the first one.
     QMetaObject::invokeMethod(this, [&] {
-        nested = m_filler->isFilling();
+        nested = m_filler->isFilling() && m_view->goodsModel()->rowCount() > 0;
         fill(data::goodsQuery(data::LookupKind::Barcode, QStringLiteral("6900000000123")));
     }, Qt::QueuedConnection);
     fill(data::goodsQuery(data::LookupKind::Code, QStringLiteral("G")));
+    QTRY_VERIFY(nested);
+    QVERIFY(!m_filler->isFilling());
+    // Nothing of the first result arrives later.
+    QTest::qWait(50);
     disconnect(m_filler.get(), nullptr, this, nullptr);
 
-    QVERIFY(nested);
     QCOMPARE(column(*m_view->goodsModel(), 0), QStringList{"G00123"});
     QCOMPARE(m_info->text(), QStringLiteral(" 当前数据条数：1"));
     QCOMPARE(finished, 1);
-    QVERIFY(m_view->updatesEnabled());
-    QVERIFY(!m_filler->isFilling());
     QVERIFY(!m_query->isOpen());
 }
 

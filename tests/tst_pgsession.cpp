@@ -14,6 +14,7 @@
 #include "ui/GoodsListView.h"
 #include "ui/GoodsModel.h"
 #include "ui/MainWindow.h"
+#include "labels/LabelReport.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -69,26 +71,22 @@ private:
         return window;
     }
 
-    /// Runs a look-up that reads every goods row and stops the server once the first chunk
-    /// has arrived; returns the error the look-up raised.
+    /// Starts the name look-up of every goods, runs @p fault once its first rows are on
+    /// screen, and waits for the fill to end; returns the failure shown (empty: none).
     QString lookUpWhile(ui::Tfrmmain *w, const std::function<void()> &fault)
     {
-        bool faulted = false;
-        QTimer trigger;
-        QObject::connect(&trigger, &QTimer::timeout, &trigger, [&] {
-            if (!faulted && testsupport::control<QLabel>(w, "lblinfo")->text().contains(QStringLiteral("正在读取"))) {
-                faulted = true;
-                fault();
-            }
-        });
-        trigger.start(0);
+        auto *info = testsupport::control<QLabel>(w, "lblinfo");
+        m_dialogs->clear();
         testsupport::control<QLineEdit>(w, "edtname")->setText(QStringLiteral("货品"));
-        try {
-            w->btnFindByNameClick();
-        } catch (const data::Failure &failure) {
-            return failure.message();
-        }
-        return QString();
+        w->btnFindByNameClick();
+        if (!info->text().contains(QStringLiteral("正在读取")) || w->goodsModel()->rowCount() == 0)
+            return QString();
+        fault();
+        QElapsedTimer waited;
+        waited.start();
+        while (info->text().contains(QStringLiteral("正在读取")) && waited.elapsed() < 60000)
+            QTest::qWait(10);
+        return m_dialogs->messages().value(0);
     }
 
 private Q_SLOTS:
@@ -142,6 +140,57 @@ private Q_SLOTS:
         w->close();
     }
 
+    void firstRowsAtOnceSupersededAndPrintedWhileReading()
+    {
+        QPointer<ui::Tfrmmain> w = start(QStringLiteral("shop"), m_pg->password());
+        auto *info = testsupport::control<QLabel>(w, "lblinfo");
+        const auto lookUpAll = [&] {
+            testsupport::control<QLineEdit>(w, "edtname")->setText(QStringLiteral("货品"));
+            w->btnFindByNameClick();
+            // The handler returns with the first rows on screen; the server streams the rest.
+            QVERIFY(w->goodsModel()->rowCount() > 0);
+            QVERIFY(w->goodsModel()->rowCount() < bigCount);
+            QVERIFY2(info->text().startsWith(QStringLiteral("正在读取… ")), qPrintable(info->text()));
+        };
+
+        // A barcode look-up in the middle of the read replaces it; nothing of it comes later.
+        lookUpAll();
+        testsupport::control<QLineEdit>(w, "edtBarcode")->setText(QStringLiteral("6900000000123"));
+        w->btnFindBarCodeClick();
+        QTest::qWait(100);
+        QCOMPARE(w->goodsModel()->rowCount(), 1);
+        QCOMPARE(w->goodsModel()->row(0)[0], QStringLiteral("G123"));
+        QCOMPARE(info->text(), QStringLiteral(" 当前数据条数：1"));
+
+        // 打印全部 during a read prints the whole result: the goods with a wrong check digit
+        // and the others add up to every row.
+        int valid = 0;
+        for (qint64 g = 1; g <= bigCount; ++g) {
+            const QString digits = QString::number(6900000000000 + g);
+            int sum = 0;
+            for (int i = 0; i < 12; ++i)
+                sum += digits[i].digitValue() * (i % 2 ? 3 : 1);
+            valid += (10 - sum % 10) % 10 == digits[12].digitValue();
+        }
+        lookUpAll();
+        m_dialogs->clear();
+        m_dialogs->messageAnswers << true;
+        w->btnPrintAllClick();
+        QCOMPARE(w->goodsModel()->rowCount(), bigCount);
+        QCOMPARE(info->text(), QStringLiteral(" 当前数据条数：%1").arg(bigCount));
+        const QString question = m_dialogs->messages().value(0);
+        QVERIFY2(question.startsWith(QStringLiteral("以下 %1 个货品的条码无法编码").arg(bigCount - valid)), qPrintable(question.left(80)));
+        QVERIFY(question.endsWith(QStringLiteral("是否打印其余 %1 个货品的标签？").arg(valid)));
+        QCOMPARE(testsupport::control<labels::TLabelReport>(w, "ReportBarCode")->DetailGrid().Recordset().recordCount(), valid);
+
+        // A sort during a read sorts the whole result.
+        lookUpAll();
+        w->lv1ColumnClick(0);
+        QCOMPARE(w->goodsModel()->rowCount(), bigCount);
+        QCOMPARE(w->goodsModel()->row(0)[0], QStringLiteral("G9999"));
+        w->close();
+    }
+
     void serverStoppedOrKilledDuringALookUp_data()
     {
         QTest::addColumn<bool>("kill");
@@ -161,11 +210,13 @@ private Q_SLOTS:
 
         const QString error = lookUpWhile(w, [this, kill] { kill ? m_pg->kill() : m_pg->stop(); });
         QVERIFY2(!error.isEmpty(), "the look-up reported no failure");
+        QCOMPARE(m_dialogs->shown.first().icon, labels::MessageIcon::Error);
         QVERIFY(!error.contains(m_pg->password()));
-        // The earlier rows and count stay, and the list is live again.
-        QCOMPARE(w->goodsModel()->rowCount(), 1);
-        QCOMPARE(testsupport::control<QLabel>(w, "lblinfo")->text(), countBefore);
-        QVERIFY(testsupport::control<ui::GoodsListView>(w, "lv1")->updatesEnabled());
+        // The rows read before the failure stay, and the label says the read was cut short.
+        const int read = w->goodsModel()->rowCount();
+        QVERIFY(read > 0 && read < bigCount);
+        QCOMPARE(testsupport::control<QLabel>(w, "lblinfo")->text(), QStringLiteral(" 读取中断：已读 %1 条").arg(read));
+        QVERIFY(countBefore != testsupport::control<QLabel>(w, "lblinfo")->text());
 
         // The server back: a reconnect and the same look-up work again.
         m_pg->start();
@@ -174,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(testsupport::control<data::Connection>(w, "connZT")->isOpen());
         testsupport::control<QLineEdit>(w, "edtname")->setText(QStringLiteral("货品"));
         w->btnFindByNameClick();
-        QCOMPARE(w->goodsModel()->rowCount(), bigCount);
+        QTRY_COMPARE_WITH_TIMEOUT(w->goodsModel()->rowCount(), bigCount, 60000);
         QCOMPARE(testsupport::control<QLabel>(w, "lblinfo")->text(), QStringLiteral(" 当前数据条数：%1").arg(bigCount));
         w->close();
     }

@@ -2,13 +2,10 @@
 
 #include "data/Database.h"
 #include "data/GoodsQueries.h"
-#include "data/GoodsRow.h"
 #include "ui/GoodsModel.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QPointer>
 #include <QScopeGuard>
 #include <QWidget>
 #include <vector>
@@ -17,8 +14,12 @@ namespace ui {
 
 namespace {
 
+// The first chunk is a screenful and more, so that the list shows at once; later chunks are
+// large enough to keep the whole read close to a plain read, and short enough in time to keep
+// the window answering.
+constexpr int firstChunkRows = 200;
 constexpr int chunkRows = 2000;
-constexpr qint64 chunkMilliseconds = 50;
+constexpr qint64 chunkMilliseconds = 25;
 
 QString countText(qint64 rows)
 {
@@ -30,103 +31,163 @@ QString progressText(qint64 rows)
     return QStringLiteral("正在读取… ") + QString::number(rows) + QStringLiteral(" 条");
 }
 
+QString interruptedText(qint64 rows)
+{
+    return QStringLiteral(" 读取中断：已读 ") + QString::number(rows) + QStringLiteral(" 条");
+}
+
 } // namespace
 
-GoodsFiller::GoodsFiller(QObject *parent) : QObject(parent) {}
+struct GoodsFiller::Running
+{
+    data::Query *query = nullptr;
+    QPointer<data::Connection> connection;
+    QPointer<GoodsModel> model;
+    QPointer<QLabel> label;
+    std::unique_ptr<data::GoodsRowReader> reader;
+    qint64 rows = 0;
+    bool first = true;
+    QMetaObject::Connection closed;
+};
+
+GoodsFiller::GoodsFiller(QObject *parent) : QObject(parent)
+{
+    m_next.setSingleShot(true);
+    m_next.setInterval(0);
+    connect(&m_next, &QTimer::timeout, this, [this] {
+        if (m_running)
+            readChunk(chunkRows, chunkMilliseconds);
+        scheduleNext();
+    });
+}
+
+GoodsFiller::~GoodsFiller()
+{
+    stop();
+}
 
 void GoodsFiller::fill(data::Query &query, data::Connection &connection, const data::GoodsQuery &q,
-                       GoodsModel &model, QWidget *frozenView, QLabel *lblinfo)
+                       GoodsModel &model, QWidget *view, QLabel *lblinfo)
 {
-    // Any fill still on the stack stops reading from here on: the query is about to be
-    // closed and reopened under it.
-    const quint64 generation = ++m_generation;
-    const bool nested = m_depth > 0;
+    // A running fill stops here: the query is about to be reopened under it.
+    if (m_running)
+        interrupt();
 
-    {
-        // If the query fails to open, the superseded fill has shown its progress: the label
-        // goes back to what it said before that fill.
-        auto restoreLabel = qScopeGuard([this, nested, lblinfo] {
-            if (nested && lblinfo)
-                lblinfo->setText(m_infoBefore);
-        });
-        query.close();
-        query.setConnection(&connection);
-        query.setSql(q.sql);
-        query.clearBindings();
-        for (const QString &value : q.binds)
-            query.addBindValue(value);
-        query.open();
-        restoreLabel.dismiss();
+    query.close();
+    query.setConnection(&connection);
+    query.setSql(q.sql);
+    query.clearBindings();
+    for (const QString &value : q.binds)
+        query.addBindValue(value);
+    query.open();
+    auto closeOnFailure = qScopeGuard([&query] { query.close(); });
+    auto reader = std::make_unique<data::GoodsRowReader>(query);
+    closeOnFailure.dismiss();
+
+    m_running = std::make_unique<Running>();
+    m_running->query = &query;
+    m_running->connection = &connection;
+    m_running->model = &model;
+    m_running->label = lblinfo;
+    m_running->reader = std::move(reader);
+    // The account set switched or the server disconnected: the result is gone with it.
+    m_running->closed = connect(&connection, &data::Connection::disconnected, this, [this] {
+        if (m_running)
+            interrupt();
+    });
+
+    readChunk(firstChunkRows, chunkMilliseconds);
+    if (m_running && view)
+        view->update();
+    scheduleNext();
+}
+
+void GoodsFiller::finish()
+{
+    while (m_running)
+        readChunk(chunkRows, chunkMilliseconds);
+}
+
+void GoodsFiller::scheduleNext()
+{
+    if (m_running)
+        m_next.start();
+}
+
+void GoodsFiller::readChunk(int maxRows, qint64 budgetMs)
+{
+    Running &run = *m_running;
+    if (!run.model) {
+        stop();
+        return;
     }
+    // A failing read keeps the rows read so far, says so, and passes the failure on.
+    auto onFailure = qScopeGuard([this] { interrupt(); });
+    std::vector<data::GoodsRow> rows;
+    rows.reserve(size_t(maxRows));
+    QElapsedTimer clock;
+    clock.start();
+    data::Query &query = *run.query;
+    while (!query.atEnd() && int(rows.size()) < maxRows) {
+        rows.push_back(run.reader->read());
+        query.next();
+        if ((rows.size() & 63) == 0 && clock.elapsed() >= budgetMs)
+            break;
+    }
+    onFailure.dismiss();
 
-    if (!nested && lblinfo)
-        m_infoBefore = lblinfo->text();
-
-    {
-        // Leaves the frozen state and the depth count however the fill ends; restores the label
-        // when the fill ends without a result of its own and no newer fill took over.
-        struct Guard
-        {
-            GoodsFiller *filler;
-            QPointer<QWidget> view;
-            QPointer<QLabel> label;
-            quint64 generation;
-            bool done = false;
-            ~Guard()
-            {
-                --filler->m_depth;
-                if (view)
-                    view->setUpdatesEnabled(true);
-                if (!done && label && filler->m_generation == generation)
-                    label->setText(filler->m_infoBefore);
-            }
-        } guard{this, frozenView, lblinfo, generation};
-        ++m_depth;
-        if (frozenView)
-            frozenView->setUpdatesEnabled(false);
-
-        QPointer<GoodsModel> modelAlive(&model);
-        std::vector<data::GoodsRow> rows;
-        {
-            // A failed read closes the query, unless a newer fill owns it by then.
-            auto closeOnFailure = qScopeGuard([this, &query, generation] {
-                if (m_generation == generation)
-                    query.close();
-            });
-            const data::GoodsRowReader reader(query);
-            QElapsedTimer chunk;
-            chunk.start();
-            int inChunk = 0;
-            while (!query.atEnd()) {
-                rows.push_back(reader.read());
-                query.next();
-                ++inChunk;
-                if (inChunk >= chunkRows || ((inChunk & 63) == 0 && chunk.elapsed() >= chunkMilliseconds)) {
-                    if (guard.label)
-                        guard.label->setText(progressText(qint64(rows.size())));
-                    QCoreApplication::processEvents();
-                    // Superseded (the query is the newer fill's now) or the list is gone: stop
-                    // without touching the query.
-                    if (m_generation != generation || !modelAlive) {
-                        closeOnFailure.dismiss();
-                        return;
-                    }
-                    inChunk = 0;
-                    chunk.restart();
-                }
-            }
-            closeOnFailure.dismiss();
+    run.rows += qint64(rows.size());
+    if (run.first) {
+        run.first = false;
+        run.model->replaceRows(std::move(rows));
+    } else {
+        run.model->appendRows(std::move(rows));
+    }
+    if (!query.atEnd()) {
+        if (run.label) {
+            run.label->setText(progressText(run.rows));
+            run.label->repaint();
         }
-
-        const qint64 count = qint64(rows.size());
-        model.replaceRows(std::move(rows));
-        if (guard.label)
-            guard.label->setText(countText(count));
-        query.close();
-        guard.done = true;
+        return;
     }
-    // Outside the guard, so that a receiver already sees the fill ended.
+    // The end of the result, or the connection's cursors released under the query.
+    if (run.connection && run.connection->isOpen())
+        complete();
+    else
+        interrupt();
+}
+
+void GoodsFiller::complete()
+{
+    if (m_running->label)
+        m_running->label->setText(countText(m_running->rows));
+    stop();
     Q_EMIT fillFinished();
+}
+
+void GoodsFiller::interrupt()
+{
+    // Before its first rows a fill has changed neither the list nor the label.
+    if (!m_running->first && m_running->label)
+        m_running->label->setText(interruptedText(m_running->rows));
+    stop();
+}
+
+void GoodsFiller::cancel()
+{
+    stop();
+}
+
+void GoodsFiller::stop()
+{
+    m_next.stop();
+    if (!m_running)
+        return;
+    disconnect(m_running->closed);
+    // The query object outlives the filler's use of it; the reader goes first, as it reads it.
+    m_running->reader.reset();
+    m_running->query->close();
+    m_running.reset();
 }
 
 } // namespace ui

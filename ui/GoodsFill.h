@@ -1,6 +1,11 @@
 #pragma once
 
+#include "data/GoodsRow.h"
+
 #include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
 
 class QLabel;
 class QWidget;
@@ -15,45 +20,70 @@ namespace ui {
 
 class GoodsModel;
 
-/// The goods list's fill routine (the main window's QueryDataList).
+/// The goods list's fill routine (the main window's QueryDataList), incremental: the list
+/// shows the first rows of a result as soon as they are read and the rest as they come.
 ///
-/// A fill reads the result in chunks (at most 2,000 rows or 50 ms each) and lets pending
-/// user-interface events run between chunks, so the window repaints, shows the progress in
-/// the row count label and answers input. The rows are collected aside and replace the
-/// list's rows at once when the result has been read; until then the list shows its earlier
-/// rows, frozen (no repaint), and sorts or prints started meanwhile work on those.
+/// fill() opens the query, reads a first small chunk and puts it into the list in place of
+/// the earlier rows, then returns; the rest is read in chunks (at most 2,000 rows or 25 ms
+/// each) from the event loop, appended to the list, with the progress in the row count label
+/// ("正在读取… N 条"). When the result has been read the label shows " 当前数据条数：" and the
+/// row count, the query is closed and fillFinished() is emitted.
 ///
-/// A fill started while another one runs (from an event handled between chunks) supersedes
-/// it: the earlier fill stops at its next chunk boundary without touching the query again,
-/// since the query then belongs to the newer fill, and its rows are dropped.
+/// - A fill started while another one reads supersedes it: the earlier one stops and its
+///   rows are replaced.
+/// - finish() reads the rest at once, for commands that need the whole result (the sort,
+///   打印全部).
+/// - A connection that closes under a running fill, or a failing read, ends the fill with the
+///   rows read so far and says so in the label ("读取中断"); a failing read throws its
+///   data::Failure (from fill(), finish() or the event loop, and so to the default error box).
+///   A read that fails before the first rows leaves the list and the label as they were.
+/// The driver streams where it can (FreeTDS always; psqlODBC with UseDeclareFetch=1, the
+/// SQLite driver with StepAPI=1 in the installation's extra attributes); a driver that reads
+/// the whole result when the query opens shows its first rows only then.
 /// All member functions are to be called from the UI thread only.
 class GoodsFiller : public QObject
 {
     Q_OBJECT
 public:
     explicit GoodsFiller(QObject *parent = nullptr);
+    ~GoodsFiller() override;
 
-    /// Runs @p q on @p query over @p connection and replaces @p model's rows with the result;
-    /// then sets @p lblinfo to " 当前数据条数：" and the row count and closes @p query.
-    /// A failing open throws data::Failure before the list or the label change. A failure
-    /// while reading throws as well and leaves the earlier rows and label text. The view is
-    /// redrawn again however the fill ends.
+    /// Runs @p q on @p query over @p connection into @p model, with the progress and the
+    /// count in @p lblinfo; @p view is the list showing @p model (its first rows are painted
+    /// at once). A failing open throws data::Failure before the list or the label change
+    /// (a superseded fill has stopped by then: its rows stay, marked as not read to the end).
     void fill(data::Query &query, data::Connection &connection, const data::GoodsQuery &q,
-              GoodsModel &model, QWidget *frozenView, QLabel *lblinfo);
+              GoodsModel &model, QWidget *view, QLabel *lblinfo);
+
+    /// Reads the rest of the running fill now; returns when the whole result is in the list.
+    /// Does nothing when no fill runs.
+    void finish();
+
+    /// Stops the running fill where it is, without a word in the label; for an owner that
+    /// is about to destroy the query.
+    void cancel();
 
     /// True while a fill is reading its result.
-    bool isFilling() const { return m_depth > 0; }
+    bool isFilling() const { return m_running != nullptr; }
 
 Q_SIGNALS:
-    /// Emitted when a fill has replaced the list's rows.
+    /// Emitted when a fill has read its whole result into the list.
     void fillFinished();
 
 private:
-    quint64 m_generation = 0;
-    int m_depth = 0;
-    /// The label's text before the outermost running fill began, for a fill that ends
-    /// without a result.
-    QString m_infoBefore;
+    struct Running;
+
+    /// Reads up to @p maxRows rows or for @p budgetMs into the list; ends the fill at the
+    /// end of the result.
+    void readChunk(int maxRows, qint64 budgetMs);
+    void scheduleNext();
+    void complete();
+    /// Ends the running fill early with the rows read so far.
+    void interrupt();
+    void stop();
+
+    std::unique_ptr<Running> m_running;
+    QTimer m_next;
 };
 
 } // namespace ui

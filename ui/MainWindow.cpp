@@ -180,6 +180,8 @@ Tfrmmain::~Tfrmmain()
     // The connections close with the window; their handlers must not reach controls that are
     // being destroyed.
     disconnect(connDB, nullptr, this, nullptr);
+    // The fill reads qryZT, which goes before the filler (a child) does.
+    m_filler->cancel();
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
 }

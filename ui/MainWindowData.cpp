@@ -212,6 +212,8 @@ void Tfrmmain::edtSorderKeyPress() { enterLookup(data::LookupKind::SalesOrder, e
 
 void Tfrmmain::lv1ColumnClick(int column)
 {
+    // The sort covers the whole result: a running fill reads the rest first.
+    m_filler->finish();
     m_sort.click(column);
     goodsModel()->sortByColumn(m_sort.column, m_sort.descending);
 }

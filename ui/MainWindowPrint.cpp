@@ -9,6 +9,7 @@
 #include "labels/LabelReport.h"
 #include "labels/PrintRun.h"
 #include "labels/TemplateStore.h"
+#include "ui/GoodsFill.h"
 #include "ui/GoodsModel.h"
 #include "ui/TemplateManager.h"
 
@@ -48,6 +49,10 @@ void Tfrmmain::btnPrintAllClick()
 
 void Tfrmmain::printRun(bool selectedOnly)
 {
+    // 打印全部 prints the whole result: a running fill reads the rest first. The selected
+    // rows are on screen already.
+    if (!selectedOnly)
+        m_filler->finish();
     const ui::GoodsModel *model = goodsModel();
     labels::PrintRequest request;
     request.rowCount = model->rowCount();
