@@ -14,12 +14,12 @@ namespace ui {
 
 namespace {
 
-// The first chunk is a screenful and more, so that the list shows at once; later chunks are
-// large enough to keep the whole read close to a plain read, and short enough in time to keep
-// the window answering.
+// The first chunk is a screenful and more, so that the list shows at once. Between two later
+// chunks the window repaints (about 8 ms for a full list), so they run for up to 100 ms: the
+// whole read stays within a tenth of a plain read, and the window still answers at once.
 constexpr int firstChunkRows = 200;
-constexpr int chunkRows = 2000;
-constexpr qint64 chunkMilliseconds = 25;
+constexpr int chunkRows = 20000;
+constexpr qint64 chunkMilliseconds = 100;
 
 QString countText(qint64 rows)
 {

@@ -24,7 +24,7 @@ class GoodsModel;
 /// shows the first rows of a result as soon as they are read and the rest as they come.
 ///
 /// fill() opens the query, reads a first small chunk and puts it into the list in place of
-/// the earlier rows, then returns; the rest is read in chunks (at most 2,000 rows or 25 ms
+/// the earlier rows, then returns; the rest is read in chunks (at most 20,000 rows or 100 ms
 /// each) from the event loop, appended to the list, with the progress in the row count label
 /// ("正在读取… N 条"). When the result has been read the label shows " 当前数据条数：" and the
 /// row count, the query is closed and fillFinished() is emitted.
@@ -37,9 +37,9 @@ class GoodsModel;
 ///   rows read so far and says so in the label ("读取中断"); a failing read throws its
 ///   data::Failure (from fill(), finish() or the event loop, and so to the default error box).
 ///   A read that fails before the first rows leaves the list and the label as they were.
-/// The driver streams where it can (FreeTDS always; psqlODBC with UseDeclareFetch=1, the
-/// SQLite driver with StepAPI=1 in the installation's extra attributes); a driver that reads
-/// the whole result when the query opens shows its first rows only then.
+/// The first rows show as soon as the driver hands them over: FreeTDS streams by nature,
+/// psqlODBC with UseDeclareFetch=1;Fetch=2000 in the installation's extra attributes; the
+/// SQLite driver and psqlODBC without it read the whole result when the query opens.
 /// All member functions are to be called from the UI thread only.
 class GoodsFiller : public QObject
 {
