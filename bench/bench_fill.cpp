@@ -157,7 +157,7 @@ int main(int argc, char **argv)
     const Source whole{"SQLite ODBC", sqlite(QStringLiteral("NoCreat=1;"))};
     const Source stepped{"SQLite ODBC, StepAPI=1", sqlite(QStringLiteral("NoCreat=1;StepAPI=1;"))};
     report(whole, measure(whole, query), false);
-    report(stepped, measure(stepped, query), true);
+    report(stepped, measure(stepped, query), false);
 
     if (!testsupport::PgServer::available()) {
         std::printf("fill: PostgreSQL is not installed; psqlODBC not measured\n");
