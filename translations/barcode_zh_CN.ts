@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>Cli</name>
+    <message numerus="yes">
+        <source>The barcodes of %n goods item(s) cannot be encoded:
+%1
+Nothing was printed; --skip-invalid prints the others.</source>
+        <translation>
+            <numerusform>以下 %n 个货品的条码无法编码：
+%1
+未打印任何标签；加 --skip-invalid 可打印其余货品。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Skipped, as their barcodes cannot be encoded:
+%1</source>
+        <translation>以下货品的条码无法编码，已跳过：
+%1</translation>
+    </message>
+    <message>
+        <source>No goods item is left to print.</source>
+        <translation>没有可打印的货品。</translation>
+    </message>
+</context>
+<context>
     <name>InstallSettings</name>
     <message>
         <source>Unknown encryption &quot;%1&quot; in %2: use off, request or require</source>
@@ -726,7 +749,7 @@
     </message>
     <message>
         <source>100%</source>
-        <translation type="unfinished"></translation>
+        <translation>100%</translation>
     </message>
     <message>
         <source>缩小</source>

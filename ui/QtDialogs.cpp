@@ -98,7 +98,9 @@ void QtDialogs::preview(QWidget *parent, const QString &title,
     if (auto *bar = dialog.findChild<QToolBar *>()) {
         // Qt's preview has no shortcut on its print command; the clerk prints with Ctrl+P as
         // everywhere else. The command is found by the text Qt gives it.
-        const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        // Qt's own catalogue translates it; the context is kept out of the program's own.
+        const char *const previewContext = "QPrintPreviewDialog";
+        const QString printText = QCoreApplication::translate(previewContext, "Print");
         for (QAction *action : bar->actions()) {
             if (action->text() == printText) {
                 action->setShortcut(QKeySequence::Print);
