@@ -33,7 +33,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     } catch (const std::exception &e) {
         report(data::Failure::messageOf(e));
     } catch (...) {
-        report(QStringLiteral("Unknown error"));
+        report(QCoreApplication::translate("Application", "Unknown error"));
     }
     return false;
 }

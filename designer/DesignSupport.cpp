@@ -1,5 +1,6 @@
 #include "designer/DesignSupport.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -160,27 +161,29 @@ QRectF allowedAreaMm(const Template &tpl)
 
 namespace {
 
+/// The start of a new control's name, in the clerk's language: the names show in the
+/// property panel.
 QString namePrefix(ControlKind kind)
 {
     switch (kind) {
     case ControlKind::Line:
-        return QStringLiteral("Line");
+        return QCoreApplication::translate("DesignSupport", "Line");
     case ControlKind::Box:
-        return QStringLiteral("Box");
+        return QCoreApplication::translate("DesignSupport", "Box");
     case ControlKind::Ellipse:
-        return QStringLiteral("Ellipse");
+        return QCoreApplication::translate("DesignSupport", "Ellipse");
     case ControlKind::Image:
-        return QStringLiteral("Image");
+        return QCoreApplication::translate("DesignSupport", "Image");
     case ControlKind::Barcode:
-        return QStringLiteral("Barcode");
+        return QCoreApplication::translate("DesignSupport", "Barcode");
     case ControlKind::FieldText:
-        return QStringLiteral("Field");
+        return QCoreApplication::translate("DesignSupport", "Field");
     case ControlKind::MergeText:
-        return QStringLiteral("Merge");
+        return QCoreApplication::translate("DesignSupport", "Merge");
     case ControlKind::TextBox:
-        return QStringLiteral("Text");
+        return QCoreApplication::translate("DesignSupport", "Text");
     }
-    return QStringLiteral("Control");
+    return QCoreApplication::translate("DesignSupport", "Control");
 }
 
 } // namespace

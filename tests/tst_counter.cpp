@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QItemSelectionModel>
@@ -80,14 +81,26 @@ QList<ui::Tfrmselect *> managers()
     return found;
 }
 
-/// Calls @p work once the next modal widget other than @p except is showing.
+/// Calls @p work once the next modal widget other than @p except is showing, and active; gives
+/// up after 20 s, closing every modal widget, so that a command that never came cannot leave
+/// the test waiting in a modal loop.
 void whenModal(QWidget *except, const std::function<void(QWidget *)> &work)
 {
     auto *timer = new QTimer;
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, except, work] {
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(timer, &QTimer::destroyed, [clock] { delete clock; });
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, except, work] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == except)
+        if (clock->elapsed() > 20000) {
+            timer->stop();
+            timer->deleteLater();
+            for (int i = 0; i < 10 && QApplication::activeModalWidget(); ++i)
+                QApplication::activeModalWidget()->close();
+            return;
+        }
+        if (!modal || modal == except || QApplication::activeWindow() != modal)
             return;
         timer->stop();
         timer->deleteLater();
