@@ -61,12 +61,17 @@ QString standardInputLine()
     return QString::fromUtf8(bytes);
 }
 
-const char usage[] =
+const char usage[] = QT_TRANSLATE_NOOP("Cli",
     "usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX \"-\": one line of standard input)\n"
     "       barcode-labels --lookup KIND TEXT\n"
     "       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--skip-invalid]\n"
     "                      [--pdf FILE] [--printer NAME]\n"
-    "KIND is one of barcode, code, name, purchase, sales.\n";
+    "KIND is one of barcode, code, name, purchase, sales.\n");
+
+QString usageText()
+{
+    return QCoreApplication::translate("Cli", usage);
+}
 
 data::LookupKind lookupKind(const QString &kind)
 {
@@ -79,7 +84,7 @@ data::LookupKind lookupKind(const QString &kind)
     };
     const auto it = kinds.find(kind);
     if (it == kinds.end())
-        throw data::Failure::refusal(QStringLiteral("Unknown look-up kind \"%1\": use barcode, code, name, purchase or sales.").arg(kind));
+        throw data::Failure::refusal(QCoreApplication::translate("Cli", "Unknown look-up kind \"%1\": use barcode, code, name, purchase or sales.").arg(kind));
     return *it;
 }
 
@@ -125,7 +130,7 @@ QString optionValue(const QStringList &args, const QString &name, bool *present 
     if (at < 0)
         return QString();
     if (at + 1 >= args.size())
-        throw data::Failure::refusal(QStringLiteral("%1 needs a value.").arg(name));
+        throw data::Failure::refusal(QCoreApplication::translate("Cli", "%1 needs a value.").arg(name));
     return args.at(at + 1);
 }
 
@@ -137,7 +142,7 @@ int run(const QStringList &args)
 
     if (mode == QLatin1String("--encipher") || mode == QLatin1String("--decipher")) {
         if (args.size() != 3)
-            throw data::Failure::refusal(QString::fromLatin1(usage));
+            throw data::Failure::refusal(usageText());
         // "-" reads the text from standard input, so that a password need not stand in the
         // process list.
         const QString input = args.at(2) == QLatin1String("-") ? standardInputLine() : args.at(2);
@@ -146,9 +151,9 @@ int run(const QStringList &args)
     }
 
     if (mode != QLatin1String("--lookup") && mode != QLatin1String("--print"))
-        throw data::Failure::refusal(QString::fromLatin1(usage));
+        throw data::Failure::refusal(usageText());
     if (args.size() < 4)
-        throw data::Failure::refusal(QString::fromLatin1(usage));
+        throw data::Failure::refusal(usageText());
     const data::LookupKind kind = lookupKind(args.at(2));
     const QString text = args.at(3);
 
@@ -170,7 +175,7 @@ int run(const QStringList &args)
     const QString pdf = optionValue(args, QStringLiteral("--pdf"), &hasPdf);
     const QString printerName = optionValue(args, QStringLiteral("--printer"), &hasPrinter);
     if (!hasPdf && !hasPrinter)
-        throw data::Failure::refusal(QStringLiteral("Give --pdf FILE, --printer NAME or both."));
+        throw data::Failure::refusal(QCoreApplication::translate("Cli", "Give --pdf FILE, --printer NAME or both."));
     // The printer is asked for before anything is looked up, so that a wrong name ends the run
     // with the printers there are and nothing goes to any other printer.
     std::optional<labels::LabelPrinterSettings> printerSettings;
@@ -262,7 +267,7 @@ int runCommandLine(const QStringList &arguments)
 {
     try {
         if (arguments.value(1) == QLatin1String("--help")) {
-            writeOut(QString::fromLatin1(usage));
+            writeOut(usageText());
             return 0;
         }
         return run(arguments);

@@ -2,6 +2,7 @@
 
 #include "data/Failure.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <cerrno>
@@ -110,14 +111,14 @@ CodePage::CodePage(QString name)
       m_decoder(std::make_shared<Converter>(QLatin1String(kUtf16), m_name))
 {
     if (m_name.isEmpty() || !m_encoder->isValid() || !m_decoder->isValid())
-        throw Failure(QStringLiteral("Unknown code page \"%1\"").arg(m_name));
+        throw Failure(QCoreApplication::translate("CodePage", "Unknown code page \"%1\"").arg(m_name));
     // The fast paths below assume the answer to this.
     const QString ascii = QStringLiteral("[=]AZaz09 ?;\r\n");
     const QByteArray bytes = convert(m_encoder->handle(), reinterpret_cast<const char *>(ascii.utf16()),
                                      size_t(ascii.size()) * 2, size_t(ascii.size()) * 4,
                                      [](QByteArray &, const char *, size_t inLeft) { return inLeft; });
     if (bytes != ascii.toLatin1())
-        throw Failure(QStringLiteral("Code page \"%1\" does not hold ASCII as ASCII").arg(m_name));
+        throw Failure(QCoreApplication::translate("CodePage", "Code page \"%1\" does not hold ASCII as ASCII").arg(m_name));
 }
 
 bool CodePage::isKnown(const QString &name)

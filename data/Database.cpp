@@ -4,6 +4,7 @@
 #include "data/DatabaseBackend.h"
 #include "data/Failure.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -213,11 +214,11 @@ void Query::ensureConnection()
 {
     if (m_connection) {
         if (!m_connection->isOpen())
-            throw Failure(QStringLiteral("The query cannot run: its connection is closed."));
+            throw Failure(QCoreApplication::translate("Database", "The query cannot run: its connection is closed."));
         return;
     }
     if (m_ownText.isEmpty())
-        throw Failure(QStringLiteral("The query cannot run: it has no connection."));
+        throw Failure(QCoreApplication::translate("Database", "The query cannot run: it has no connection."));
     if (m_own && m_own->isOpen() && m_own->connectionText() != m_ownText)
         m_own->close();
     if (!m_own)
@@ -259,7 +260,7 @@ void Query::close()
 void Query::next()
 {
     if (!isOpen())
-        throw Failure(QStringLiteral("The query is not open."));
+        throw Failure(QCoreApplication::translate("Database", "The query is not open."));
     if (!m_cursor->atEnd)
         m_cursor->fetch();
 }
@@ -287,7 +288,7 @@ int Query::columnCount() const
 QString Query::columnName(int column) const
 {
     if (!m_cursor || column < 0 || column >= m_cursor->names.size())
-        throw Failure(QStringLiteral("The query has no column %1.").arg(column));
+        throw Failure(QCoreApplication::translate("Database", "The query has no column %1.").arg(column));
     return m_cursor->names.at(column);
 }
 
@@ -299,7 +300,7 @@ int Query::column(const QString &name) const
                 return i;
         }
     }
-    throw Failure(QStringLiteral("The query has no column named \"%1\".").arg(name));
+    throw Failure(QCoreApplication::translate("Database", "The query has no column named \"%1\".").arg(name));
 }
 
 namespace {
@@ -307,9 +308,9 @@ namespace {
 void requireRow(const Query::Cursor *cursor, int column)
 {
     if (!cursor || cursor->atEnd)
-        throw Failure(QStringLiteral("The query has no current row."));
+        throw Failure(QCoreApplication::translate("Database", "The query has no current row."));
     if (column < 0 || column >= cursor->values.size())
-        throw Failure(QStringLiteral("The query has no column %1.").arg(column));
+        throw Failure(QCoreApplication::translate("Database", "The query has no column %1.").arg(column));
 }
 
 } // namespace
@@ -337,7 +338,7 @@ double Query::number(int column) const
     bool ok = false;
     const double result = value.toDouble(&ok);
     if (!ok)
-        throw Failure(QStringLiteral("The value \"%1\" of column \"%2\" is not a number.")
+        throw Failure(QCoreApplication::translate("Database", "The value \"%1\" of column \"%2\" is not a number.")
                           .arg(value, m_cursor->names.at(column)));
     return result;
 }
@@ -356,7 +357,7 @@ void inTransaction(Connection &connection, const std::function<void()> &work)
 {
     Connection::Backend *backend = connection.backend();
     if (!backend)
-        throw Failure(QStringLiteral("The transaction cannot start: the connection is closed."));
+        throw Failure(QCoreApplication::translate("Database", "The transaction cannot start: the connection is closed."));
     if (backend->transactionDepth > 0) {
         // Nested: the outermost call decides.
         ++backend->transactionDepth;
@@ -381,7 +382,7 @@ void inTransaction(Connection &connection, const std::function<void()> &work)
     work();
     if (connection.backend() != backend) {
         rollBack.dismiss();
-        throw Failure(QStringLiteral("The transaction was lost: the connection closed during it."));
+        throw Failure(QCoreApplication::translate("Database", "The transaction was lost: the connection closed during it."));
     }
     backend->transactionDepth = 0;
     backend->commit();

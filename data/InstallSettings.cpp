@@ -36,7 +36,7 @@ InstallSettings InstallSettings::load(const QString &dir)
     const QString codePage = ini.readText(section, QStringLiteral("codepage"), s.codePage);
     if (!codePage.isEmpty()) {
         if (!CodePage::isKnown(codePage))
-            throw Failure(QStringLiteral("Unknown code page \"%1\" in %2").arg(codePage, ini.path()));
+            throw Failure(QCoreApplication::translate("InstallSettings", "Unknown code page \"%1\" in %2").arg(codePage, ini.path()));
         s.codePage = codePage;
     }
     return s;

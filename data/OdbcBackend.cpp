@@ -5,6 +5,7 @@
 #include "data/DatabaseBackend.h"
 #include "data/Failure.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QScopeGuard>
 #include <QVarLengthArray>
@@ -75,7 +76,7 @@ public:
                                                   sqlType, std::max<SQLULEN>(length, 1), 0, wide(value),
                                                   SQLLEN((length + 1) * sizeof(SQLWCHAR)), &m_lengths[size_t(i)]);
             if (!succeeded(rc))
-                fail(SQL_HANDLE_STMT, statement, connectionText, QStringLiteral("A query value could not be bound."));
+                fail(SQL_HANDLE_STMT, statement, connectionText, QCoreApplication::translate("Database", "A query value could not be bound."));
         }
     }
 
@@ -91,7 +92,7 @@ public:
     {
         if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, connection, &m_handle))) {
             m_handle = SQL_NULL_HSTMT;
-            fail(SQL_HANDLE_DBC, connection, connectionText, QStringLiteral("No statement could be allocated."));
+            fail(SQL_HANDLE_DBC, connection, connectionText, QCoreApplication::translate("Database", "No statement could be allocated."));
         }
     }
     ~Statement() { free(); }
@@ -110,13 +111,13 @@ public:
     bool run(const QString &sql, Parameters &parameters)
     {
         if (!succeeded(SQLPrepareW(m_handle, wide(sql), SQL_NTS)))
-            raise(QStringLiteral("The query could not be prepared."));
+            raise(QCoreApplication::translate("Database", "The query could not be prepared."));
         parameters.bind(m_handle, m_text);
         const SQLRETURN rc = SQLExecute(m_handle);
         if (rc == SQL_NO_DATA)
             return false;
         if (!succeeded(rc))
-            raise(QStringLiteral("The query failed."));
+            raise(QCoreApplication::translate("Database", "The query failed."));
         return true;
     }
 
@@ -145,7 +146,7 @@ public:
         m_hasResult = m_statement.run(sql, m_parameters);
         SQLSMALLINT count = 0;
         if (m_hasResult && !succeeded(SQLNumResultCols(m_statement.handle(), &count)))
-            m_statement.raise(QStringLiteral("The query's columns could not be read."));
+            m_statement.raise(QCoreApplication::translate("Database", "The query's columns could not be read."));
         m_hasResult = count > 0;
         SQLWCHAR name[512];
         for (SQLSMALLINT c = 1; c <= count; ++c) {
@@ -153,7 +154,7 @@ public:
             SQLULEN size = 0;
             if (!succeeded(SQLDescribeColW(m_statement.handle(), c, name, SQLSMALLINT(std::size(name)), &nameLength,
                                            &type, &size, &digits, &nullable)))
-                m_statement.raise(QStringLiteral("The query's columns could not be read."));
+                m_statement.raise(QCoreApplication::translate("Database", "The query's columns could not be read."));
             names << QString::fromUtf16(reinterpret_cast<const char16_t *>(name),
                                         std::min<qsizetype>(nameLength, qsizetype(std::size(name)) - 1));
         }
@@ -174,7 +175,7 @@ public:
             return false;
         }
         if (!succeeded(rc))
-            m_statement.raise(QStringLiteral("The next row could not be read."));
+            m_statement.raise(QCoreApplication::translate("Database", "The next row could not be read."));
         for (int c = 0; c < values.size(); ++c)
             readColumn(statement, c);
         ++rows;
@@ -202,7 +203,7 @@ private:
                 nulls[size_t(c)] = 0;
                 return;
             }
-            m_statement.raise(QStringLiteral("A value could not be read."));
+            m_statement.raise(QCoreApplication::translate("Database", "A value could not be read."));
         }
         if (indicator == SQL_NULL_DATA) {
             value.resize(0);
@@ -230,7 +231,7 @@ private:
             if (rc == SQL_NO_DATA)
                 return;
             if (!succeeded(rc))
-                m_statement.raise(QStringLiteral("A value could not be read."));
+                m_statement.raise(QCoreApplication::translate("Database", "A value could not be read."));
             const auto *more = reinterpret_cast<const QChar *>(m_buffer.data());
             if (indicator != SQL_NO_TOTAL && indicator < bytes) {
                 value.append(more, qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR))));
@@ -293,12 +294,12 @@ private:
     {
         if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment))) {
             m_environment = SQL_NULL_HENV;
-            throw Failure(QStringLiteral("The ODBC driver manager could not be started."));
+            throw Failure(QCoreApplication::translate("Database", "The ODBC driver manager could not be started."));
         }
         SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
         if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &m_connection))) {
             m_connection = SQL_NULL_HDBC;
-            fail(SQL_HANDLE_ENV, m_environment, m_text, QStringLiteral("No ODBC connection could be allocated."));
+            fail(SQL_HANDLE_ENV, m_environment, m_text, QCoreApplication::translate("Database", "No ODBC connection could be allocated."));
         }
         if (loginTimeout >= 0)
             SQLSetConnectAttr(m_connection, SQL_ATTR_LOGIN_TIMEOUT,
@@ -319,7 +320,7 @@ private:
                                   SQL_NTS, nullptr, 0, &outLength, SQL_DRIVER_NOPROMPT);
         }
         if (!succeeded(rc))
-            fail(SQL_HANDLE_DBC, m_connection, m_text, QStringLiteral("The connection failed."));
+            fail(SQL_HANDLE_DBC, m_connection, m_text, QCoreApplication::translate("Database", "The connection failed."));
         m_connected = true;
     }
 
@@ -349,7 +350,7 @@ public:
             return 0;
         SQLLEN count = 0;
         if (!succeeded(SQLRowCount(statement.handle(), &count)))
-            statement.raise(QStringLiteral("The number of rows affected could not be read."));
+            statement.raise(QCoreApplication::translate("Database", "The number of rows affected could not be read."));
         return std::max<qint64>(count, 0);
     }
 
@@ -369,7 +370,7 @@ private:
                               reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
                               SQL_IS_UINTEGER);
         if (!succeeded(rc))
-            fail(SQL_HANDLE_DBC, m_connection, m_text, QStringLiteral("The transaction mode could not be changed."));
+            fail(SQL_HANDLE_DBC, m_connection, m_text, QCoreApplication::translate("Database", "The transaction mode could not be changed."));
         m_manualCommit = !on;
     }
 
@@ -378,7 +379,7 @@ private:
         const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_connection, completion);
         if (!succeeded(rc)) {
             const QString message = withoutPassword(
-                diagnostics(SQL_HANDLE_DBC, m_connection, QStringLiteral("The transaction could not be ended.")), m_text);
+                diagnostics(SQL_HANDLE_DBC, m_connection, QCoreApplication::translate("Database", "The transaction could not be ended.")), m_text);
             // Whatever happened, later statements run in autocommit mode again.
             SQLEndTran(SQL_HANDLE_DBC, m_connection, SQL_ROLLBACK);
             setAutocommit(true);

@@ -3,6 +3,7 @@
 #include "data/Failure.h"
 #include "data/OdbcSupport.h"
 
+#include <QCoreApplication>
 #include <vector>
 
 namespace data {
@@ -37,18 +38,18 @@ qint64 plainOdbcScan(const QString &connectionText, const QString &sql, const QS
 {
     Handles h;
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.environment)))
-        throw Failure(QStringLiteral("The ODBC driver manager could not be started."));
+        throw Failure(QCoreApplication::translate("Database", "The ODBC driver manager could not be started."));
     SQLSetEnvAttr(h.environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, h.environment, &h.connection)))
-        fail(SQL_HANDLE_ENV, h.environment, connectionText, QStringLiteral("No ODBC connection could be allocated."));
+        fail(SQL_HANDLE_ENV, h.environment, connectionText, QCoreApplication::translate("Database", "No ODBC connection could be allocated."));
     if (!succeeded(SQLDriverConnectW(h.connection, nullptr, wide(connectionText), SQL_NTS, nullptr, 0, nullptr,
                                      SQL_DRIVER_NOPROMPT)))
-        fail(SQL_HANDLE_DBC, h.connection, connectionText, QStringLiteral("The connection failed."));
+        fail(SQL_HANDLE_DBC, h.connection, connectionText, QCoreApplication::translate("Database", "The connection failed."));
     h.connected = true;
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, h.connection, &h.statement)))
-        fail(SQL_HANDLE_DBC, h.connection, connectionText, QStringLiteral("No statement could be allocated."));
+        fail(SQL_HANDLE_DBC, h.connection, connectionText, QCoreApplication::translate("Database", "No statement could be allocated."));
     if (!succeeded(SQLPrepareW(h.statement, wide(sql), SQL_NTS)))
-        fail(SQL_HANDLE_STMT, h.statement, connectionText, QStringLiteral("The query could not be prepared."));
+        fail(SQL_HANDLE_STMT, h.statement, connectionText, QCoreApplication::translate("Database", "The query could not be prepared."));
     std::vector<SQLLEN> lengths(size_t(binds.size()));
     for (int i = 0; i < binds.size(); ++i) {
         const SQLULEN length = SQLULEN(binds.at(i).size());
@@ -56,10 +57,10 @@ qint64 plainOdbcScan(const QString &connectionText, const QString &sql, const QS
         if (!succeeded(SQLBindParameter(h.statement, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
                                         length ? length : 1, 0, wide(binds.at(i)),
                                         SQLLEN((length + 1) * sizeof(SQLWCHAR)), &lengths[size_t(i)])))
-            fail(SQL_HANDLE_STMT, h.statement, connectionText, QStringLiteral("A query value could not be bound."));
+            fail(SQL_HANDLE_STMT, h.statement, connectionText, QCoreApplication::translate("Database", "A query value could not be bound."));
     }
     if (!succeeded(SQLExecute(h.statement)))
-        fail(SQL_HANDLE_STMT, h.statement, connectionText, QStringLiteral("The query failed."));
+        fail(SQL_HANDLE_STMT, h.statement, connectionText, QCoreApplication::translate("Database", "The query failed."));
     SQLSMALLINT columns = 0;
     SQLNumResultCols(h.statement, &columns);
 
@@ -72,7 +73,7 @@ qint64 plainOdbcScan(const QString &connectionText, const QString &sql, const QS
         if (rc == SQL_NO_DATA)
             break;
         if (!succeeded(rc))
-            fail(SQL_HANDLE_STMT, h.statement, connectionText, QStringLiteral("The next row could not be read."));
+            fail(SQL_HANDLE_STMT, h.statement, connectionText, QCoreApplication::translate("Database", "The next row could not be read."));
         for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c) {
             SQLLEN indicator = 0;
             SQLRETURN got;
@@ -81,7 +82,7 @@ qint64 plainOdbcScan(const QString &connectionText, const QString &sql, const QS
                 got = SQLGetData(h.statement, c, SQL_C_WCHAR, buffer.data(), bufferBytes, &indicator);
             while (got == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= bufferBytes));
             if (!succeeded(got) && got != SQL_NO_DATA)
-                fail(SQL_HANDLE_STMT, h.statement, connectionText, QStringLiteral("A value could not be read."));
+                fail(SQL_HANDLE_STMT, h.statement, connectionText, QCoreApplication::translate("Database", "A value could not be read."));
             ++values;
         }
         ++rows;

@@ -22,14 +22,14 @@ constexpr int BusyTimeoutMs = 3000;
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        throw Failure(QStringLiteral("The template store \"%1\" is locked by another program: %2")
+        throw Failure(QCoreApplication::translate("TemplateStore", "The template store \"%1\" is locked by another program: %2")
                           .arg(file, engineMessage));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        throw Failure(QStringLiteral("The template store \"%1\" is damaged or not a database: %2")
+        throw Failure(QCoreApplication::translate("TemplateStore", "The template store \"%1\" is damaged or not a database: %2")
                           .arg(file, engineMessage));
     default:
-        throw Failure(QStringLiteral("The template store \"%1\": %2").arg(file, engineMessage));
+        throw Failure(QCoreApplication::translate("TemplateStore", "The template store \"%1\": %2").arg(file, engineMessage));
     }
 }
 
@@ -102,12 +102,12 @@ public:
             failFile(file, rc, message);
         }
         if (!*statement)
-            throw Failure(QStringLiteral("The template store \"%1\" was given an empty query.").arg(file));
+            throw Failure(QCoreApplication::translate("TemplateStore", "The template store \"%1\" was given an empty query.").arg(file));
         const int expected = sqlite3_bind_parameter_count(*statement);
         if (expected != binds.size()) {
             sqlite3_finalize(*statement);
             *statement = nullptr;
-            throw Failure(QStringLiteral("The query has %1 parameters but %2 values were bound.")
+            throw Failure(QCoreApplication::translate("TemplateStore", "The query has %1 parameters but %2 values were bound.")
                               .arg(expected)
                               .arg(binds.size()));
         }
@@ -140,12 +140,12 @@ public:
     {
         m_file = connectionAttribute(text, QStringLiteral("Data Source"), AttributeQuoting::Quotes);
         if (m_file.isEmpty())
-            throw Failure(QStringLiteral("The template store connection text names no file (Data Source)."));
+            throw Failure(QCoreApplication::translate("TemplateStore", "The template store connection text names no file (Data Source)."));
         const QFileInfo info(m_file);
         if (!info.exists())
-            throw Failure(QStringLiteral("The template store \"%1\" does not exist.").arg(m_file));
+            throw Failure(QCoreApplication::translate("TemplateStore", "The template store \"%1\" does not exist.").arg(m_file));
         if (info.isDir())
-            throw Failure(QStringLiteral("The template store \"%1\" is a folder, not a file.").arg(m_file));
+            throw Failure(QCoreApplication::translate("TemplateStore", "The template store \"%1\" is a folder, not a file.").arg(m_file));
         // A FIFO or a device would block the open or feed it without end.
         if (!info.isFile())
             throw Failure(QCoreApplication::translate("data::StoreFileBackend",
@@ -219,12 +219,12 @@ private:
     {
         QFile file(m_file);
         if (!file.open(QIODevice::ReadOnly))
-            throw Failure(QStringLiteral("The template store \"%1\" cannot be opened: %2").arg(m_file, file.errorString()));
+            throw Failure(QCoreApplication::translate("TemplateStore", "The template store \"%1\" cannot be opened: %2").arg(m_file, file.errorString()));
         const QByteArray head = file.read(19);
         static const QByteArray jet("\x00\x01\x00\x00Standard Jet DB", 19);
         static const QByteArray ace("\x00\x01\x00\x00Standard ACE DB", 19);
         if (head == jet || head == ace)
-            throw Failure(QStringLiteral("The template store \"%1\" is a Microsoft Access database, which this "
+            throw Failure(QCoreApplication::translate("TemplateStore", "The template store \"%1\" is a Microsoft Access database, which this "
                                          "program cannot read. Convert it to an SQLite database with the table 模板.")
                               .arg(m_file));
     }

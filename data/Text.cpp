@@ -17,8 +17,18 @@ QString trimmed(const QString &text)
 
 QString withFullStop(const QString &message)
 {
-    if (!message.isEmpty() && message.back().unicode() <= u'.')
+    if (message.isEmpty())
+        return QStringLiteral(".");
+    const char16_t last = message.back().unicode();
+    if (last <= u'.')
         return message;
+    // Chinese ends in its own punctuation: a full-width mark or a closing quote stays as it
+    // is, a Chinese character gets the ideographic full stop.
+    if ((last >= 0x3000 && last <= 0x303F) || (last >= 0xFF00 && last <= 0xFFEF) || last == 0x201D
+        || last == 0x2019)
+        return message;
+    if (message.back().script() == QChar::Script_Han)
+        return message + u'。';
     return message + u'.';
 }
 

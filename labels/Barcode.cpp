@@ -2,6 +2,7 @@
 
 #include "data/Failure.h"
 
+#include <QCoreApplication>
 #include <QCache>
 #include <QFont>
 #include <QFontMetricsF>
@@ -60,7 +61,7 @@ struct SymbolDeleter
 
 [[noreturn]] void refuse(const QString &symbology, const QString &data, const QString &reason)
 {
-    throw data::Failure(QStringLiteral("Cannot encode \"%1\" as %2: %3")
+    throw data::Failure(QCoreApplication::translate("Barcode", "Cannot encode \"%1\" as %2: %3")
                             .arg(data, symbologyTitle(symbology), reason));
 }
 
@@ -71,13 +72,13 @@ std::pair<int, QString> zintInput(const QString &symbology, const QString &data)
     auto requireDigits = [&](int withoutCheck) {
         if (!isDigits(data) || (data.size() != withoutCheck && data.size() != withoutCheck + 1)) {
             refuse(symbology, data,
-                   QStringLiteral("%1 or %2 digits expected").arg(withoutCheck).arg(withoutCheck + 1));
+                   QCoreApplication::translate("Barcode", "%1 or %2 digits expected").arg(withoutCheck).arg(withoutCheck + 1));
         }
         return data.size() == withoutCheck;
     };
 
     if (data.isEmpty())
-        refuse(symbology, data, QStringLiteral("no data"));
+        refuse(symbology, data, QCoreApplication::translate("Barcode", "no data"));
 
     if (symbology == u"ean13")
         return {requireDigits(12) ? BARCODE_EANX : BARCODE_EANX_CHK, data};
@@ -91,7 +92,7 @@ std::pair<int, QString> zintInput(const QString &symbology, const QString &data)
         // Zint takes ITF-14 without its check digit only, so a given one is verified here.
         const int expected = gs1CheckDigit(QStringView(data).chopped(1));
         if (expected != data.back().unicode() - u'0') {
-            refuse(symbology, data, QStringLiteral("Invalid check digit '%1', expecting '%2'")
+            refuse(symbology, data, QCoreApplication::translate("Barcode", "Invalid check digit '%1', expecting '%2'")
                                         .arg(data.back()).arg(expected));
         }
         return {BARCODE_ITF14, data.chopped(1)};
@@ -104,7 +105,7 @@ std::pair<int, QString> zintInput(const QString &symbology, const QString &data)
         return {BARCODE_QRCODE, data};
     if (symbology == u"datamatrix")
         return {BARCODE_DATAMATRIX, data};
-    throw data::Failure(QStringLiteral("Unknown barcode type \"%1\"").arg(symbology));
+    throw data::Failure(QCoreApplication::translate("Barcode", "Unknown barcode type \"%1\"").arg(symbology));
 }
 
 BarcodeSymbol encodeUncached(const QString &symbology, const QString &data)
@@ -114,7 +115,7 @@ BarcodeSymbol encodeUncached(const QString &symbology, const QString &data)
 
     std::unique_ptr<zint_symbol, SymbolDeleter> zs(ZBarcode_Create());
     if (!zs)
-        refuse(symbology, data, QStringLiteral("out of memory"));
+        refuse(symbology, data, QCoreApplication::translate("Barcode", "out of memory"));
     zs->symbology = zintSymbology;
     zs->input_mode = UNICODE_MODE;
     zs->output_options = BARCODE_QUIET_ZONES;
@@ -327,7 +328,7 @@ QString symbologyTitle(const QString &symbology)
 {
     const QString name = symbology.trimmed().toLower();
     if (name == u"auto")
-        return QStringLiteral("Auto (EAN/UPC or Code 128)");
+        return QCoreApplication::translate("Barcode", "Auto (EAN/UPC or Code 128)");
     if (name == u"ean13")
         return QStringLiteral("EAN-13");
     if (name == u"ean8")

@@ -1,5 +1,7 @@
 #include "labels/DialogSeam.h"
 
+#include <QCoreApplication>
+
 #include "data/Failure.h"
 
 namespace labels {
@@ -11,7 +13,7 @@ DialogSeam *g_seam = nullptr;
 DialogSeam &dialogs()
 {
     if (!g_seam)
-        throw data::Failure(QStringLiteral("No dialog service is installed."));
+        throw data::Failure(QCoreApplication::translate("DialogSeam", "No dialog service is installed."));
     return *g_seam;
 }
 

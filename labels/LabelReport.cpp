@@ -98,7 +98,7 @@ void LabelField::setText(const QString &text)
     LabelRecordset &set = m_report->m_recordset;
     if (!set.m_hasPending)
         throw data::Failure(
-            QStringLiteral("No label record is being appended: field \"%1\" cannot be set.").arg(m_name));
+            QCoreApplication::translate("LabelReport", "No label record is being appended: field \"%1\" cannot be set.").arg(m_name));
     set.m_pending.insert(m_name, text);
 }
 
@@ -106,7 +106,7 @@ void LabelRecordset::Append()
 {
     Post();
     if (m_records.size() >= size_t(TLabelReport::maxRecords))
-        throw data::Failure(QStringLiteral("Too many labels: one print run takes at most %1 labels.")
+        throw data::Failure(QCoreApplication::translate("LabelReport", "Too many labels: one print run takes at most %1 labels.")
                                 .arg(TLabelReport::maxRecords));
     m_pending = Record();
     m_hasPending = true;
@@ -129,7 +129,7 @@ void LabelRecordset::Post()
 Control *LabelControls::Add(ControlKind kind)
 {
     if (int(kind) < int(ControlKind::Line) || int(kind) > int(ControlKind::TextBox))
-        throw data::Failure(QStringLiteral("Unknown control kind %1.").arg(int(kind)));
+        throw data::Failure(QCoreApplication::translate("LabelReport", "Unknown control kind %1.").arg(int(kind)));
     Control control;
     control.kind = kind;
     QList<Control> &floating = m_report->m_template.floating;
@@ -259,10 +259,10 @@ void validateControlBarcodes(const QList<Control> &controls, const std::vector<R
                         goods << value;
                 }
                 if (goods.isEmpty())
-                    throw data::Failure(QStringLiteral("Label %1: the barcode \"%2\" cannot be printed: %3")
+                    throw data::Failure(QCoreApplication::translate("LabelReport", "Label %1: the barcode \"%2\" cannot be printed: %3")
                                             .arg(i + 1)
                                             .arg(data, failure.message()));
-                throw data::Failure(QStringLiteral("The barcode \"%1\" of the goods %2 cannot be printed: %3")
+                throw data::Failure(QCoreApplication::translate("LabelReport", "The barcode \"%1\" of the goods %2 cannot be printed: %3")
                                         .arg(data, goods.join(QLatin1Char(' ')), failure.message()));
             }
         }
@@ -282,21 +282,21 @@ void validateRecords(const Template &tpl, const std::vector<Record> &records)
 int TLabelReport::render(QPagedPaintDevice *device, labels::DisplayMode mode)
 {
     if (!device)
-        throw data::Failure(QStringLiteral("There is no device to print the labels on."));
+        throw data::Failure(QCoreApplication::translate("LabelReport", "There is no device to print the labels on."));
     QPainter painter;
     const auto beginPage = [&](int page) -> QPainter * {
         if (page == 0) {
             applyPageLayout(device, m_template);
             if (!painter.begin(device)) {
                 if (auto *printer = dynamic_cast<QPrinter *>(device))
-                    throw data::Failure(QStringLiteral("The printer \"%1\" cannot print.")
+                    throw data::Failure(QCoreApplication::translate("LabelReport", "The printer \"%1\" cannot print.")
                                             .arg(printer->printerName().isEmpty() ? printer->outputFileName()
                                                                                   : printer->printerName()));
-                throw data::Failure(QStringLiteral("The labels cannot be painted on this device."));
+                throw data::Failure(QCoreApplication::translate("LabelReport", "The labels cannot be painted on this device."));
             }
             painter.setRenderHint(QPainter::Antialiasing);
         } else if (!device->newPage()) {
-            throw data::Failure(QStringLiteral("A new page could not be started on the device."));
+            throw data::Failure(QCoreApplication::translate("LabelReport", "A new page could not be started on the device."));
         }
         return &painter;
     };
@@ -309,12 +309,12 @@ int TLabelReport::render(QPagedPaintDevice *device, labels::DisplayMode mode)
 int TLabelReport::renderImages(int dpiX, int dpiY, const std::function<void(const QImage &)> &page)
 {
     if (dpiX <= 0 || dpiY <= 0)
-        throw data::Failure(QStringLiteral("The labels cannot be laid out without a resolution."));
+        throw data::Failure(QCoreApplication::translate("LabelReport", "The labels cannot be laid out without a resolution."));
     const QSizeF feed = feedPageSizeMm(m_template);
     const QSize size(qMax(1, qRound(feed.width() * dpiX / 25.4)), qMax(1, qRound(feed.height() * dpiY / 25.4)));
     // Bounded like a template's page, so that a damaged template cannot ask for gigabytes.
     if (qint64(size.width()) * size.height() > qint64(64) * 1024 * 1024)
-        throw data::Failure(QStringLiteral("The page of %1 × %2 dots is too large to print as an image.")
+        throw data::Failure(QCoreApplication::translate("LabelReport", "The page of %1 × %2 dots is too large to print as an image.")
                                 .arg(size.width()).arg(size.height()));
     QImage image;
     QPainter painter;
@@ -393,10 +393,10 @@ int TLabelReport::generate(labels::DisplayMode mode, int dpiX, int dpiY,
 void TLabelReport::printTo(QPrinter *printer)
 {
     if (!printer)
-        throw data::Failure(QStringLiteral("There is no printer to print the labels on."));
+        throw data::Failure(QCoreApplication::translate("LabelReport", "There is no printer to print the labels on."));
     render(printer, labels::DisplayMode::Print);
     if (printer->printerState() == QPrinter::Error || printer->printerState() == QPrinter::Aborted)
-        throw data::Failure(QStringLiteral("Printing on \"%1\" failed.")
+        throw data::Failure(QCoreApplication::translate("LabelReport", "Printing on \"%1\" failed.")
                                 .arg(printer->printerName().isEmpty() ? printer->outputFileName()
                                                                       : printer->printerName()));
 }
@@ -441,7 +441,7 @@ void TLabelReport::exportPdf(const QString &path, labels::DisplayMode mode)
     // Written through a temporary file: a failed export leaves an existing file as it was.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw data::Failure(QStringLiteral("The PDF file \"%1\" cannot be written: %2")
+        throw data::Failure(QCoreApplication::translate("LabelReport", "The PDF file \"%1\" cannot be written: %2")
                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
     {
         QPdfWriter writer(&file);
@@ -459,7 +459,7 @@ void TLabelReport::exportPdf(const QString &path, labels::DisplayMode mode)
                                 .arg(QDir::toNativeSeparators(path)));
     }
     if (!file.commit())
-        throw data::Failure(QStringLiteral("The PDF file \"%1\" cannot be written: %2")
+        throw data::Failure(QCoreApplication::translate("LabelReport", "The PDF file \"%1\" cannot be written: %2")
                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 

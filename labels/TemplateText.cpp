@@ -137,7 +137,7 @@ public:
         if ((range == Range::Positive && value <= 0) || (range == Range::NonNegative && value < 0))
             return fail(where, QLatin1String(expected));
         if (std::abs(value) * mmPerUnitValue > maxLengthMm)
-            return fail(where, QStringLiteral("must be at most %1 mm").arg(maxLengthMm));
+            return fail(where, QCoreApplication::translate("TemplateText", "must be at most %1 mm").arg(maxLengthMm));
         *out = value;
         return true;
     }
@@ -152,9 +152,9 @@ public:
         const QJsonValue v = o.value(member);
         const double value = v.toDouble();
         if (!v.isDouble() || !std::isfinite(value) || value != std::floor(value))
-            return fail(where, QStringLiteral("must be a whole number"));
+            return fail(where, QCoreApplication::translate("TemplateText", "must be a whole number"));
         if (value < min || value > max)
-            return fail(where, QStringLiteral("must be between %1 and %2").arg(min).arg(max));
+            return fail(where, QCoreApplication::translate("TemplateText", "must be between %1 and %2").arg(min).arg(max));
         *out = int(value);
         return true;
     }
@@ -166,7 +166,7 @@ public:
             return true;
         const QJsonValue v = o.value(member);
         if (!v.isBool())
-            return fail(join(path, member), QStringLiteral("must be true or false"));
+            return fail(join(path, member), QCoreApplication::translate("TemplateText", "must be true or false"));
         *out = v.toBool();
         return true;
     }
@@ -178,7 +178,7 @@ public:
             return true;
         const QJsonValue v = o.value(member);
         if (!v.isString())
-            return fail(join(path, member), QStringLiteral("must be a text"));
+            return fail(join(path, member), QCoreApplication::translate("TemplateText", "must be a text"));
         *out = v.toString();
         return true;
     }
@@ -197,7 +197,7 @@ public:
             rgb = rgb * 16 + quint32(digit);
         }
         if (!ok)
-            return fail(join(path, QLatin1String(key)), QStringLiteral("must be a colour \"#RRGGBB\""));
+            return fail(join(path, QLatin1String(key)), QCoreApplication::translate("TemplateText", "must be a colour \"#RRGGBB\""));
         *out = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
         return true;
     }
@@ -210,7 +210,7 @@ public:
             return true;
         const QJsonValue v = o.value(member);
         if (!v.isObject())
-            return fail(join(path, member), QStringLiteral("must be an object"));
+            return fail(join(path, member), QCoreApplication::translate("TemplateText", "must be an object"));
         *out = v.toObject();
         return true;
     }
@@ -222,10 +222,10 @@ public:
             return true;
         const QJsonValue v = o.value(member);
         if (!v.isArray())
-            return fail(member, QStringLiteral("must be an array"));
+            return fail(member, QCoreApplication::translate("TemplateText", "must be an array"));
         *out = v.toArray();
         if (out->size() > maxSize)
-            return fail(member, QStringLiteral("holds more than %1 entries").arg(maxSize));
+            return fail(member, QCoreApplication::translate("TemplateText", "holds more than %1 entries").arg(maxSize));
         return true;
     }
 
@@ -267,7 +267,7 @@ public:
             || !length(o, p, "gapY", &l.gapY, Range::NonNegative, k))
             return false;
         if (qint64(l.columns) * l.rows > maxLabelsPerPage)
-            return fail(p, QStringLiteral("columns × rows must be at most %1 labels per page")
+            return fail(p, QCoreApplication::translate("TemplateText", "columns × rows must be at most %1 labels per page")
                                .arg(maxLabelsPerPage));
         return integer(o, p, "startPosition", &l.startPosition, 0, l.columns * l.rows - 1);
     }
@@ -279,10 +279,10 @@ public:
             const QString where = QStringLiteral("fields[%1]").arg(i);
             const QJsonValue v = a.at(i);
             if (!v.isString() || v.toString().isEmpty())
-                return fail(where, QStringLiteral("must be a field name"));
+                return fail(where, QCoreApplication::translate("TemplateText", "must be a field name"));
             const QString name = v.toString();
             if (seen.contains(name))
-                return fail(where, QStringLiteral("field \"%1\" is declared twice").arg(name));
+                return fail(where, QCoreApplication::translate("TemplateText", "field \"%1\" is declared twice").arg(name));
             seen.insert(name);
             t->fields.append(name);
         }
@@ -294,7 +294,7 @@ public:
         const QString nameKey = QStringLiteral("kind");
         const QString codeKey = QStringLiteral("kindCode");
         if (!o.contains(nameKey) && !o.contains(codeKey))
-            return fail(join(path, nameKey), QStringLiteral("is missing"));
+            return fail(join(path, nameKey), QCoreApplication::translate("TemplateText", "is missing"));
         int code = 0;
         if (o.contains(codeKey)) {
             if (!integer(o, path, "kindCode", &code, int(ControlKind::Line), int(ControlKind::TextBox)))
@@ -308,12 +308,12 @@ public:
                     named = int(k.kind);
             if (named == 0)
                 return fail(join(path, nameKey),
-                            QStringLiteral("unknown control kind %1")
+                            QCoreApplication::translate("TemplateText", "unknown control kind %1")
                                 .arg(v.isString() ? QLatin1Char('"') + v.toString() + QLatin1Char('"')
-                                                  : QStringLiteral("(not a text)")));
+                                                  : QCoreApplication::translate("TemplateText", "(not a text)")));
             if (code != 0 && code != named)
                 return fail(join(path, nameKey),
-                            QStringLiteral("\"%1\" does not match kind code %2").arg(v.toString()).arg(code));
+                            QCoreApplication::translate("TemplateText", "\"%1\" does not match kind code %2").arg(v.toString()).arg(code));
             code = named;
         }
         *out = ControlKind(code);
@@ -323,7 +323,7 @@ public:
     bool control(const QJsonValue &value, const QString &path, const Template &t, Control *c)
     {
         if (!value.isObject())
-            return fail(path, QStringLiteral("must be an object"));
+            return fail(path, QCoreApplication::translate("TemplateText", "must be an object"));
         const QJsonObject o = value.toObject();
         const double k = mmPerUnit(t.unit);
         if (!kind(o, path, &c->kind))
@@ -364,14 +364,14 @@ public:
             const double size = v.toDouble();
             if (!v.isDouble() || !std::isfinite(size) || size <= 0 || size > maxPointSize)
                 return fail(join(f, QStringLiteral("size")),
-                            QStringLiteral("must be a point size above 0 and at most %1").arg(maxPointSize));
+                            QCoreApplication::translate("TemplateText", "must be a point size above 0 and at most %1").arg(maxPointSize));
             c->font.pointSize = size;
         }
 
         if (o.contains(QLatin1String("symbology"))
             && !supportedSymbologies().contains(c->symbology))
             return fail(join(path, QStringLiteral("symbology")),
-                        QStringLiteral("unknown symbology \"%1\"").arg(c->symbology));
+                        QCoreApplication::translate("TemplateText", "unknown symbology \"%1\"").arg(c->symbology));
 
         QString image;
         if (!string(o, path, "image", &image))
@@ -379,12 +379,12 @@ public:
         if (!image.isEmpty()) {
             const QString where = join(path, QStringLiteral("image"));
             if (image.size() > (maxPictureBytes / 3 + 1) * 4)
-                return fail(where, QStringLiteral("the picture is larger than %1 MB")
+                return fail(where, QCoreApplication::translate("TemplateText", "the picture is larger than %1 MB")
                                        .arg(maxPictureBytes / (1024 * 1024)));
             auto decoded = QByteArray::fromBase64Encoding(image.toLatin1(),
                                                           QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
-                return fail(where, QStringLiteral("must be base64 text"));
+                return fail(where, QCoreApplication::translate("TemplateText", "must be base64 text"));
             c->image = decoded.decoded;
             const QString problem = pictureProblem(c->image);
             if (!problem.isEmpty())
@@ -444,14 +444,14 @@ public:
         const QJsonValue format = o.value(QLatin1String("format"));
         if (format.toString() != QStringView(templateFormatId))
             return fail(QStringLiteral("format"),
-                        QStringLiteral("this is not a label template (expected \"%1\")")
+                        QCoreApplication::translate("TemplateText", "this is not a label template (expected \"%1\")")
                             .arg(QStringView(templateFormatId)));
         const QJsonValue version = o.value(QLatin1String("version"));
         if (!version.isDouble())
-            return fail(QStringLiteral("version"), QStringLiteral("must be a whole number"));
+            return fail(QStringLiteral("version"), QCoreApplication::translate("TemplateText", "must be a whole number"));
         if (version.toDouble() != Template::currentVersion)
             return fail(QStringLiteral("version"),
-                        QStringLiteral("unsupported version %1; this program reads version %2")
+                        QCoreApplication::translate("TemplateText", "unsupported version %1; this program reads version %2")
                             .arg(version.toDouble())
                             .arg(Template::currentVersion));
 
@@ -465,7 +465,7 @@ public:
         else if (unit == QLatin1String("in"))
             t->unit = Unit::Inch;
         else
-            return fail(QStringLiteral("unit"), QStringLiteral("must be \"mm\", \"cm\" or \"in\""));
+            return fail(QStringLiteral("unit"), QCoreApplication::translate("TemplateText", "must be \"mm\", \"cm\" or \"in\""));
 
         QJsonObject paperObject, layoutObject, printerObject;
         QJsonArray fieldArray, controlArray, floatingArray;
@@ -489,7 +489,7 @@ public:
         t->printer.language = t->printer.language.trimmed().toLower();
         if (!t->printer.language.isEmpty() && t->printer.language != QLatin1String("zpl")
             && t->printer.language != QLatin1String("tspl"))
-            return fail(join(p, QStringLiteral("language")), QStringLiteral("must be \"zpl\", \"tspl\" or empty"));
+            return fail(join(p, QStringLiteral("language")), QCoreApplication::translate("TemplateText", "must be \"zpl\", \"tspl\" or empty"));
         return true;
     }
 };
@@ -500,7 +500,7 @@ QString parsePosition(const QByteArray &utf8, int offset)
     const qsizetype lastNewline = before.lastIndexOf('\n');
     const qsizetype line = before.count('\n') + 1;
     const qsizetype column = QString::fromUtf8(before.mid(lastNewline + 1)).size() + 1;
-    return QStringLiteral("line %1, column %2").arg(line).arg(column);
+    return QCoreApplication::translate("TemplateText", "line %1, column %2").arg(line).arg(column);
 }
 
 } // namespace
@@ -548,7 +548,7 @@ data::Parsed<Template> templateFromText(const QString &text)
     using Result = data::Parsed<Template>;
     const auto failed = [](const QString &message) { return Result::failure(message); };
     if (text.size() > maxTemplateTextSize)
-        return failed(QStringLiteral("the template text is larger than %1 MB")
+        return failed(QCoreApplication::translate("TemplateText", "the template text is larger than %1 MB")
                           .arg(maxTemplateTextSize / (1024 * 1024)));
     const QByteArray utf8 = text.toUtf8();
     QJsonParseError parseError;
@@ -557,7 +557,7 @@ data::Parsed<Template> templateFromText(const QString &text)
         return failed(parsePosition(utf8, parseError.offset) + QStringLiteral(": ")
                       + parseError.errorString());
     if (!document.isObject())
-        return failed(QStringLiteral("the template text must be a JSON object"));
+        return failed(QCoreApplication::translate("TemplateText", "the template text must be a JSON object"));
 
     Template tpl;
     Reader reader;

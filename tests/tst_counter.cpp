@@ -465,6 +465,34 @@ private Q_SLOTS:
         QVERIFY(m_dialogs->messages().contains(QStringLiteral("保存成功！")));
     }
 
+    void aFailingConnectionSaysWhichServerAndSet()
+    {
+        // The system database is missing: the error box names the server and the database
+        // in Chinese, then gives the driver's text.
+        QVERIFY(testsupport::putFile(path(QStringLiteral("system.ini")),
+                "[db]\nsysdb=" + path(QStringLiteral("nosuch.db")).toUtf8() + "\n"));
+        m_window = new ui::Tfrmmain;
+        m_window->show();
+        QTRY_COMPARE(m_dialogs->messages().size(), 1);
+        const QString message = m_dialogs->messages().first();
+        QVERIFY2(message.startsWith(QStringLiteral("无法连接服务器“127.0.0.1”的系统数据库“%1”：").arg(path(QStringLiteral("nosuch.db")))),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("[SQLite]")), qPrintable(message));
+
+        // A listed set without a database: the set is named.
+        delete m_window;
+        m_dialogs->clear();
+        start();
+        auto *cbbzt = control<QComboBox>("cbbzt");
+        QFile::remove(path(QStringLiteral("acc_Store2")));
+        cbbzt->setFocus();
+        cbbzt->setCurrentIndex(0);
+        press(Qt::Key_Down);
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QVERIFY2(m_dialogs->messages().first().startsWith(QStringLiteral("无法打开帐套“Store2”：")),
+                 qPrintable(m_dialogs->messages().first()));
+    }
+
     void theAccountSetBoxConnectsOnPicksAndOnEnter()
     {
         start();

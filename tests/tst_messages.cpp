@@ -1,10 +1,60 @@
+// What the clerk reads with the translations the program loads at start-up: Qt's own dialogs,
+// every English message of the program's catalogue, and the failures of each layer as they
+// reach the clerk, in Chinese and naming what they are about.
+#include "data/ConnectionText.h"
+#include "data/Database.h"
+#include "data/Failure.h"
+#include "data/Text.h"
+#include "data/InstallSettings.h"
+#include "labels/Barcode.h"
+#include "labels/LabelReport.h"
+#include "labels/TemplateStore.h"
+#include "testsupport/Files.h"
 #include "testsupport/TestMain.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <functional>
 
-/// What the clerk reads with the translations the program loads at start-up: Qt's own
-/// dialogs and the program's messages in Chinese.
+Q_DECLARE_METATYPE(std::function<void()>)
+
+namespace {
+
+bool hasChinese(const QString &text)
+{
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    return text.contains(han);
+}
+
+QStringList placeholders(const QString &text)
+{
+    static const QRegularExpression marker(QStringLiteral("%(\\d|n)"));
+    QStringList found;
+    for (auto it = marker.globalMatch(text); it.hasNext();)
+        found << it.next().captured(0);
+    found.sort();
+    found.removeDuplicates();
+    return found;
+}
+
+/// The message of the failure that @p work throws; empty when it throws none.
+QString failureOf(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const std::exception &e) {
+        return data::Failure::messageOf(e);
+    }
+    return QString();
+}
+
+} // namespace
+
 class TestMessages : public QObject
 {
     Q_OBJECT
@@ -19,9 +69,128 @@ private Q_SLOTS:
         QCOMPARE(box.button(QMessageBox::Save)->text(), QStringLiteral("保存"));
     }
 
-    void programMessagesSpeakChinese()
+    void theErrorBoxEndsEachMessageOnce_data()
     {
-        QCOMPARE(QObject::tr("Export to PDF"), QStringLiteral("导出为 PDF"));
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("English") << QStringLiteral("Error: not a Hex String") << QStringLiteral("Error: not a Hex String.");
+        QTest::newRow("English with its stop") << QStringLiteral("Unable to write.") << QStringLiteral("Unable to write.");
+        QTest::newRow("ends in a blank") << QStringLiteral("x ") << QStringLiteral("x ");
+        QTest::newRow("Chinese stop") << QStringLiteral("模板库“a”不存在。") << QStringLiteral("模板库“a”不存在。");
+        QTest::newRow("Chinese exclamation") << QStringLiteral("没有连接到数据库！") << QStringLiteral("没有连接到数据库！");
+        QTest::newRow("closing quote") << QStringLiteral("未知的代码页“XYZ”") << QStringLiteral("未知的代码页“XYZ”");
+        QTest::newRow("Chinese word") << QStringLiteral("内存不足") << QStringLiteral("内存不足。");
+        QTest::newRow("driver text last") << QStringLiteral("连接数据库失败。驱动程序报告：[x]file not found")
+                                          << QStringLiteral("连接数据库失败。驱动程序报告：[x]file not found.");
+    }
+
+    void theErrorBoxEndsEachMessageOnce()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(data::withFullStop(message), shown);
+    }
+
+    /// Every English source text of the catalogue, as the clerk sees it with the translation
+    /// loaded: Chinese, with every placeholder of the source kept.
+    void everyMessageOfTheCatalogueIsChinese_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("numerus");
+        QFile ts(QStringLiteral(BARCODE_TS));
+        QVERIFY2(ts.open(QIODevice::ReadOnly), BARCODE_TS);
+        QXmlStreamReader xml(&ts);
+        QString context;
+        bool numerus = false;
+        int english = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == u"name") {
+                context = xml.readElementText();
+            } else if (xml.name() == u"message") {
+                numerus = xml.attributes().value(QStringLiteral("numerus")) == u"yes";
+            } else if (xml.name() == u"source") {
+                const QString source = xml.readElementText();
+                if (hasChinese(source))
+                    continue;
+                ++english;
+                QTest::addRow("%s: %s", qPrintable(context), qPrintable(source.left(60))) << context << source << numerus;
+            }
+        }
+        QVERIFY(!xml.hasError());
+        QVERIFY(english > 20);
+    }
+
+    void everyMessageOfTheCatalogueIsChinese()
+    {
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        QFETCH(bool, numerus);
+        const QByteArray c = context.toUtf8(), s = source.toUtf8();
+        const QString shown = QCoreApplication::translate(c.constData(), s.constData(), nullptr, numerus ? 2 : -1);
+        // Names and numbers read the same in Chinese ("PDF", "100%").
+        static const QRegularExpression neutral(QStringLiteral("^[A-Z0-9 %.-]*$"));
+        if (!neutral.match(source).hasMatch())
+            QVERIFY2(hasChinese(shown), qPrintable(shown));
+        QStringList expected = placeholders(source);
+        QStringList kept = placeholders(shown);
+        if (numerus) {
+            // The count is filled in: "%n" is gone from both.
+            expected.removeAll(QStringLiteral("%n"));
+            kept.removeAll(QStringLiteral("%n"));
+            QVERIFY2(shown.contains(u'2'), qPrintable(shown));
+        }
+        QCOMPARE(kept, expected);
+    }
+
+    /// Failures of each layer as they reach the clerk: Chinese, naming the file, code page or
+    /// barcode. (A driver's own text comes whole; the main window says before it, in Chinese,
+    /// which server or account set failed.)
+    void failuresSpeakChinese_data()
+    {
+        QTest::addColumn<std::function<void()>>("work");
+        QTest::addColumn<QString>("named");
+        static QTemporaryDir dir;
+
+        const QString folder = dir.filePath(QStringLiteral("codepage")) + u'/';
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(testsupport::putFile(folder + QStringLiteral("install.ini"), "[install]\ncodepage=XYZ-1\n"));
+        QTest::newRow("unknown code page") << std::function<void()>([folder] { data::InstallSettings::load(folder); })
+                                           << QStringLiteral("XYZ-1");
+
+        const QString missing = dir.filePath(QStringLiteral("nowhere")) + u'/';
+        QTest::newRow("template store missing")
+            << std::function<void()>([missing] { labels::TemplateStore(data::templateStoreConnectionText(missing)).listNames(); })
+            << QStringLiteral("barcode.mdb");
+
+        QTest::newRow("wrong check digit")
+            << std::function<void()>([] { labels::encodeBarcode(QStringLiteral("ean13"), QStringLiteral("6901234567890")); })
+            << QStringLiteral("6901234567890");
+
+        QTest::newRow("query without connection") << std::function<void()>([] {
+            data::Query query;
+            query.setSql(QStringLiteral("select 1"));
+            query.open();
+        }) << QString();
+
+        const QString pdf = dir.filePath(QStringLiteral("no/such/folder/labels.pdf"));
+        QTest::newRow("PDF cannot be written") << std::function<void()>([pdf] {
+            labels::TLabelReport report;
+            report.exportPdf(pdf);
+        }) << pdf;
+    }
+
+    void failuresSpeakChinese()
+    {
+        QFETCH(std::function<void()>, work);
+        QFETCH(QString, named);
+        const QString message = failureOf(work);
+        QVERIFY2(!message.isEmpty(), "nothing failed");
+        QVERIFY2(hasChinese(message), qPrintable(message));
+        QVERIFY2(message.contains(named), qPrintable(message));
     }
 };
 

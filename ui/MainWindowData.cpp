@@ -3,6 +3,7 @@
 
 #include "data/AccountSets.h"
 #include "data/ConnectionText.h"
+#include "data/Failure.h"
 #include "data/Text.h"
 #include "labels/DialogSeam.h"
 #include "ui/GoodsFill.h"
@@ -31,6 +32,17 @@ QString lookupCaption(data::LookupKind kind)
     case data::LookupKind::SalesOrder: return QStringLiteral("销售订单");
     }
     return QString();
+}
+
+/// Opens @p connection; a failure says first, in the clerk's words, what could not be opened,
+/// then gives the driver's own text whole.
+void openNaming(data::Connection &connection, const QString &what)
+{
+    try {
+        connection.open();
+    } catch (const data::Failure &failure) {
+        throw data::Failure(what + failure.message(), failure.cause());
+    }
 }
 
 void infoBox(QWidget *parent, const QString &text)
@@ -68,7 +80,7 @@ void Tfrmmain::btnConnectClick()
                                                  edtUsername->text(), edtpwd->text(),
                                                  m_install.odbcAttributes);
     connDB->setConnectionText(m_systemConnText);
-    connDB->open();
+    openNaming(*connDB, QStringLiteral("无法连接服务器“%1”的系统数据库“%2”：").arg(edtIP->text(), m_sysdb));
 
     m_connectTag = 1;
     btnConnect->setProperty("tag", 1);
@@ -113,7 +125,7 @@ void Tfrmmain::openAccountConnection()
                                                   edtUsername->text(), edtpwd->text(),
                                                   m_install.odbcAttributes);
     connZT->setConnectionText(m_accountConnText);
-    connZT->open();
+    openNaming(*connZT, QStringLiteral("无法打开帐套“%1”：").arg(cbbzt->currentText()));
     if (connZT->isOpen()) {
         setStatusText(2, accountOpenText());
         qryZT->setConnection(connZT);
