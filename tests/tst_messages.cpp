@@ -114,7 +114,9 @@ private Q_SLOTS:
                 numerus = xml.attributes().value(QStringLiteral("numerus")) == u"yes";
             } else if (xml.name() == u"source") {
                 const QString source = xml.readElementText();
-                if (hasChinese(source))
+                // English, wholly or in part (an English sentence naming the table 模板).
+                static const QRegularExpression words(QStringLiteral("[A-Za-z]+ [A-Za-z]+"));
+                if (hasChinese(source) && !source.contains(words))
                     continue;
                 ++english;
                 QTest::addRow("%s: %s", qPrintable(context), qPrintable(source.left(60))) << context << source << numerus;

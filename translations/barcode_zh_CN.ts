@@ -189,6 +189,10 @@ Nothing was printed; --skip-invalid prints the others.</source>
         <source>The number of copies must be at least 1, not %1.</source>
         <translation>打印份数必须至少为 1，不能是 %1。</translation>
     </message>
+    <message>
+        <source>The template store &quot;%1&quot; is a Microsoft Access database, which this program cannot read. Convert it to an SQLite database with the table 模板.</source>
+        <translation>模板库“%1”是 Microsoft Access 数据库，本程序无法读取。请把它转换为含有“模板”表的 SQLite 数据库。</translation>
+    </message>
 </context>
 <context>
     <name>data::AccountSets</name>
