@@ -305,7 +305,6 @@ void Tfrmmain::buildMenu()
     N2->setObjectName(QStringLiteral("N2"));
     N2->setShortcut(QKeySequence(Qt::Key_F4));
     connect(N2, &QAction::triggered, this, &Tfrmmain::N2Click);
-    actColView = N2;
     ToolButton1->setToolTip(QStringLiteral("列视图 (") + N2->shortcut().toString(QKeySequence::NativeText) + u')');
 }
 

@@ -138,7 +138,6 @@ private:
     QAction *actPrint = nullptr;
     QAction *actPrintAll = nullptr;
     QAction *actDesign = nullptr;
-    QAction *actColView = nullptr;
     QAction *actClose = nullptr;
 
     data::Connection *connDB = nullptr;
