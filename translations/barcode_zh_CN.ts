@@ -240,6 +240,10 @@ Nothing was printed; --skip-invalid prints the others.</source>
         <source>The template store &quot;%1&quot; is not a regular file.</source>
         <translation>模板库“%1”不是普通文件。</translation>
     </message>
+    <message>
+        <source>must be &quot;zpl&quot;, &quot;tspl&quot; or empty</source>
+        <translation>必须是“zpl”、“tspl”或空</translation>
+    </message>
 </context>
 <context>
     <name>labels::DesignCanvas</name>
