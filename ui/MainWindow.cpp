@@ -166,7 +166,15 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QMainWindow(parent)
     // from the list or with the arrow keys connects; Enter on a typed name is cbbztEnter.
     // Leaving the box must not connect either, which the combo box would otherwise do for a
     // typed text that matches an entry.
-    connect(cbbzt, &QComboBox::activated, this, [this](int) { cbbztChange(); });
+    // A failing open is shown here rather than left to unwind through the combo box's own
+    // key and popup handling, which does not clean up after an exception.
+    connect(cbbzt, &QComboBox::activated, this, [this](int) {
+        try {
+            cbbztChange();
+        } catch (const data::Failure &failure) {
+            ui::showDefaultError(failure.message());
+        }
+    });
     disconnect(cbbzt->lineEdit(), &QLineEdit::editingFinished, cbbzt, nullptr);
     cbbzt->installEventFilter(this);
     cbbzt->lineEdit()->installEventFilter(this);
@@ -334,7 +342,11 @@ bool Tfrmmain::eventFilter(QObject *watched, QEvent *event)
     if ((watched == cbbzt || watched == cbbzt->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cbbztEnter();
+            try {
+                cbbztEnter();
+            } catch (const data::Failure &failure) {
+                ui::showDefaultError(failure.message());
+            }
             return true;
         }
     }
