@@ -22,10 +22,9 @@ QString withFullStop(const QString &message)
     const char16_t last = message.back().unicode();
     if (last <= u'.')
         return message;
-    // Chinese ends in its own punctuation: a full-width mark or a closing quote stays as it
-    // is, a Chinese character gets the ideographic full stop.
-    if ((last >= 0x3000 && last <= 0x303F) || (last >= 0xFF00 && last <= 0xFFEF) || last == 0x201D
-        || last == 0x2019)
+    // A Chinese sentence that has ended (。！？…) keeps its own mark; one that ends in a
+    // Chinese character gets the ideographic full stop.
+    if (last == u'。' || last == u'！' || last == u'？' || last == u'…' || last == u'；')
         return message;
     if (message.back().script() == QChar::Script_Han)
         return message + u'。';

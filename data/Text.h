@@ -10,8 +10,8 @@ QString trimmed(const QString &text);
 
 /// The message as the default error box shows it: a full stop is appended unless the text
 /// already ends in "." or in a character whose code is lower than that of ".". A Chinese
-/// message is not given a "." after its own punctuation (。！？）” and the like); one that
-/// ends in a Chinese character gets "。".
+/// message that ends in its own sentence mark (。！？…；) keeps it; one that ends in a
+/// Chinese character gets "。".
 QString withFullStop(const QString &message);
 
 } // namespace data

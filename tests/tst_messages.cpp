@@ -78,7 +78,8 @@ private Q_SLOTS:
         QTest::newRow("ends in a blank") << QStringLiteral("x ") << QStringLiteral("x ");
         QTest::newRow("Chinese stop") << QStringLiteral("模板库“a”不存在。") << QStringLiteral("模板库“a”不存在。");
         QTest::newRow("Chinese exclamation") << QStringLiteral("没有连接到数据库！") << QStringLiteral("没有连接到数据库！");
-        QTest::newRow("closing quote") << QStringLiteral("未知的代码页“XYZ”") << QStringLiteral("未知的代码页“XYZ”");
+        QTest::newRow("closing bracket") << QStringLiteral("Error: not a Hex String（serverip）")
+                                         << QStringLiteral("Error: not a Hex String（serverip）.");
         QTest::newRow("Chinese word") << QStringLiteral("内存不足") << QStringLiteral("内存不足。");
         QTest::newRow("driver text last") << QStringLiteral("连接数据库失败。驱动程序报告：[x]file not found")
                                           << QStringLiteral("连接数据库失败。驱动程序报告：[x]file not found.");

@@ -9,6 +9,37 @@
     </message>
 </context>
 <context>
+    <name>Barcode</name>
+    <message>
+        <source>Cannot encode &quot;%1&quot; as %2: %3</source>
+        <translation>无法把“%1”编码为 %2：%3</translation>
+    </message>
+    <message>
+        <source>%1 or %2 digits expected</source>
+        <translation>应为 %1 位或 %2 位数字</translation>
+    </message>
+    <message>
+        <source>no data</source>
+        <translation>没有数据</translation>
+    </message>
+    <message>
+        <source>Invalid check digit &apos;%1&apos;, expecting &apos;%2&apos;</source>
+        <translation>校验位“%1”错误，应为“%2”</translation>
+    </message>
+    <message>
+        <source>Unknown barcode type &quot;%1&quot;</source>
+        <translation>未知的条码类型“%1”</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>内存不足</translation>
+    </message>
+    <message>
+        <source>Auto (EAN/UPC or Code 128)</source>
+        <translation>自动（EAN/UPC 或 Code 128）</translation>
+    </message>
+</context>
+<context>
     <name>Cli</name>
     <message numerus="yes">
         <source>The barcodes of %n goods item(s) cannot be encoded:
@@ -29,6 +60,134 @@ Nothing was printed; --skip-invalid prints the others.</source>
     <message>
         <source>No goods item is left to print.</source>
         <translation>没有可打印的货品。</translation>
+    </message>
+    <message>
+        <source>usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX &quot;-&quot;: one line of standard input)
+       barcode-labels --lookup KIND TEXT
+       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--skip-invalid]
+                      [--pdf FILE] [--printer NAME]
+KIND is one of barcode, code, name, purchase, sales.
+</source>
+        <translation>用法：barcode-labels [--encipher 文本 | --decipher 十六进制]   （文本或十六进制为“-”时：从标准输入读一行）
+      barcode-labels --lookup 类型 文本
+      barcode-labels --print 类型 文本 [--template 模板名] [--copies 份数] [--skip-invalid]
+                     [--pdf 文件] [--printer 打印机]
+类型为 barcode（条码）、code（货品编码）、name（货品名称）、purchase（采购订单）、sales（销售订单）之一。
+</translation>
+    </message>
+    <message>
+        <source>Unknown look-up kind &quot;%1&quot;: use barcode, code, name, purchase or sales.</source>
+        <translation>未知的查询类型“%1”：请使用 barcode、code、name、purchase 或 sales。</translation>
+    </message>
+    <message>
+        <source>%1 needs a value.</source>
+        <translation>%1 需要一个值。</translation>
+    </message>
+    <message>
+        <source>Give --pdf FILE, --printer NAME or both.</source>
+        <translation>请给出 --pdf 文件、--printer 打印机，或两者都给出。</translation>
+    </message>
+</context>
+<context>
+    <name>CodePage</name>
+    <message>
+        <source>Unknown code page &quot;%1&quot;</source>
+        <translation>未知的代码页“%1”</translation>
+    </message>
+    <message>
+        <source>Code page &quot;%1&quot; does not hold ASCII as ASCII</source>
+        <translation>代码页“%1”不能原样表示 ASCII 字符</translation>
+    </message>
+</context>
+<context>
+    <name>Database</name>
+    <message>
+        <source>The query cannot run: its connection is closed.</source>
+        <translation>查询无法执行：其数据库连接已关闭。</translation>
+    </message>
+    <message>
+        <source>The query cannot run: it has no connection.</source>
+        <translation>查询无法执行：没有数据库连接。</translation>
+    </message>
+    <message>
+        <source>The query is not open.</source>
+        <translation>查询未打开。</translation>
+    </message>
+    <message>
+        <source>The query has no column %1.</source>
+        <translation>查询结果没有第 %1 列。</translation>
+    </message>
+    <message>
+        <source>The query has no column named &quot;%1&quot;.</source>
+        <translation>查询结果没有名为“%1”的列。</translation>
+    </message>
+    <message>
+        <source>The query has no current row.</source>
+        <translation>查询结果没有当前行。</translation>
+    </message>
+    <message>
+        <source>The value &quot;%1&quot; of column &quot;%2&quot; is not a number.</source>
+        <translation>列“%2”的值“%1”不是数字。</translation>
+    </message>
+    <message>
+        <source>The transaction cannot start: the connection is closed.</source>
+        <translation>事务无法开始：数据库连接已关闭。</translation>
+    </message>
+    <message>
+        <source>The transaction was lost: the connection closed during it.</source>
+        <translation>事务已丢失：其间数据库连接已关闭。</translation>
+    </message>
+    <message>
+        <source>A query value could not be bound.</source>
+        <translation>无法绑定查询参数。</translation>
+    </message>
+    <message>
+        <source>No statement could be allocated.</source>
+        <translation>无法分配查询语句。</translation>
+    </message>
+    <message>
+        <source>The query could not be prepared.</source>
+        <translation>无法准备查询。</translation>
+    </message>
+    <message>
+        <source>The query failed.</source>
+        <translation>查询失败。</translation>
+    </message>
+    <message>
+        <source>The query&apos;s columns could not be read.</source>
+        <translation>无法读取查询结果的列。</translation>
+    </message>
+    <message>
+        <source>The next row could not be read.</source>
+        <translation>无法读取下一行数据。</translation>
+    </message>
+    <message>
+        <source>A value could not be read.</source>
+        <translation>无法读取数据值。</translation>
+    </message>
+    <message>
+        <source>The ODBC driver manager could not be started.</source>
+        <translation>无法启动 ODBC 驱动程序管理器。</translation>
+    </message>
+    <message>
+        <source>No ODBC connection could be allocated.</source>
+        <translation>无法分配 ODBC 连接。</translation>
+    </message>
+    <message>
+        <source>The connection failed.</source>
+        <translation>连接数据库失败。</translation>
+    </message>
+    <message>
+        <source>The number of rows affected could not be read.</source>
+        <translation>无法读取受影响的行数。</translation>
+    </message>
+    <message>
+        <source>The transaction mode could not be changed.</source>
+        <translation>无法更改事务模式。</translation>
+    </message>
+    <message>
+        <source>The transaction could not be ended.</source>
+        <translation>无法结束事务。</translation>
     </message>
 </context>
 <context>
@@ -71,10 +230,80 @@ Nothing was printed; --skip-invalid prints the others.</source>
     </message>
 </context>
 <context>
+    <name>DialogSeam</name>
+    <message>
+        <source>No dialog service is installed.</source>
+        <translation>没有安装对话框服务。</translation>
+    </message>
+</context>
+<context>
     <name>InstallSettings</name>
     <message>
         <source>Unknown encryption &quot;%1&quot; in %2: use off, request or require</source>
         <translation>%2 中的加密设置“%1”无法识别：请使用 off、request 或 require</translation>
+    </message>
+    <message>
+        <source>Unknown code page &quot;%1&quot; in %2</source>
+        <translation>%2 中的代码页“%1”无法识别</translation>
+    </message>
+</context>
+<context>
+    <name>LabelReport</name>
+    <message>
+        <source>No label record is being appended: field &quot;%1&quot; cannot be set.</source>
+        <translation>没有正在添加的标签记录：无法设置字段“%1”。</translation>
+    </message>
+    <message>
+        <source>Too many labels: one print run takes at most %1 labels.</source>
+        <translation>标签太多：一次最多打印 %1 张标签。</translation>
+    </message>
+    <message>
+        <source>Unknown control kind %1.</source>
+        <translation>未知的控件类型 %1。</translation>
+    </message>
+    <message>
+        <source>Label %1: the barcode &quot;%2&quot; cannot be printed: %3</source>
+        <translation>第 %1 张标签：条码“%2”无法打印：%3</translation>
+    </message>
+    <message>
+        <source>The barcode &quot;%1&quot; of the goods %2 cannot be printed: %3</source>
+        <translation>货品 %2 的条码“%1”无法打印：%3</translation>
+    </message>
+    <message>
+        <source>There is no device to print the labels on.</source>
+        <translation>没有可打印标签的设备。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; cannot print.</source>
+        <translation>打印机“%1”无法打印。</translation>
+    </message>
+    <message>
+        <source>The labels cannot be painted on this device.</source>
+        <translation>标签无法在此设备上绘制。</translation>
+    </message>
+    <message>
+        <source>A new page could not be started on the device.</source>
+        <translation>无法在设备上开始新的一页。</translation>
+    </message>
+    <message>
+        <source>The labels cannot be laid out without a resolution.</source>
+        <translation>没有分辨率，无法排版标签。</translation>
+    </message>
+    <message>
+        <source>The page of %1 × %2 dots is too large to print as an image.</source>
+        <translation>%1 × %2 点的页面太大，无法作为图像打印。</translation>
+    </message>
+    <message>
+        <source>There is no printer to print the labels on.</source>
+        <translation>没有可打印标签的打印机。</translation>
+    </message>
+    <message>
+        <source>Printing on &quot;%1&quot; failed.</source>
+        <translation>在“%1”上打印失败。</translation>
+    </message>
+    <message>
+        <source>The PDF file &quot;%1&quot; cannot be written: %2</source>
+        <translation>无法写入 PDF 文件“%1”：%2</translation>
     </message>
 </context>
 <context>
@@ -180,6 +409,160 @@ Nothing was printed; --skip-invalid prints the others.</source>
     </message>
 </context>
 <context>
+    <name>TemplateStore</name>
+    <message>
+        <source>The template store &quot;%1&quot; is locked by another program: %2</source>
+        <translation>模板库“%1”被其他程序锁定：%2</translation>
+    </message>
+    <message>
+        <source>The template store &quot;%1&quot; is damaged or not a database: %2</source>
+        <translation>模板库“%1”已损坏或不是数据库：%2</translation>
+    </message>
+    <message>
+        <source>The template store &quot;%1&quot;: %2</source>
+        <translation>模板库“%1”：%2</translation>
+    </message>
+    <message>
+        <source>The template store &quot;%1&quot; was given an empty query.</source>
+        <translation>模板库“%1”收到了空查询。</translation>
+    </message>
+    <message>
+        <source>The query has %1 parameters but %2 values were bound.</source>
+        <translation>查询有 %1 个参数，却绑定了 %2 个值。</translation>
+    </message>
+    <message>
+        <source>The template store connection text names no file (Data Source).</source>
+        <translation>模板库连接文本没有指定文件（Data Source）。</translation>
+    </message>
+    <message>
+        <source>The template store &quot;%1&quot; does not exist.</source>
+        <translation>模板库“%1”不存在。</translation>
+    </message>
+    <message>
+        <source>The template store &quot;%1&quot; is a folder, not a file.</source>
+        <translation>模板库“%1”是文件夹，不是文件。</translation>
+    </message>
+    <message>
+        <source>The template store &quot;%1&quot; cannot be opened: %2</source>
+        <translation>模板库“%1”无法打开：%2</translation>
+    </message>
+    <message>
+        <source>The template store &quot;%1&quot; is a Microsoft Access database, which this program cannot read. Convert it to an SQLite database with the table 模板.</source>
+        <translation>模板库“%1”是 Microsoft Access 数据库，本程序无法读取。请把它转换为含有“模板”表的 SQLite 数据库。</translation>
+    </message>
+</context>
+<context>
+    <name>TemplateText</name>
+    <message>
+        <source>must be at most %1 mm</source>
+        <translation>不能超过 %1 毫米</translation>
+    </message>
+    <message>
+        <source>must be a whole number</source>
+        <translation>必须是整数</translation>
+    </message>
+    <message>
+        <source>must be between %1 and %2</source>
+        <translation>必须在 %1 与 %2 之间</translation>
+    </message>
+    <message>
+        <source>must be true or false</source>
+        <translation>必须是 true 或 false</translation>
+    </message>
+    <message>
+        <source>must be a text</source>
+        <translation>必须是文本</translation>
+    </message>
+    <message>
+        <source>must be a colour &quot;#RRGGBB&quot;</source>
+        <translation>必须是颜色“#RRGGBB”</translation>
+    </message>
+    <message>
+        <source>must be an object</source>
+        <translation>必须是对象</translation>
+    </message>
+    <message>
+        <source>must be an array</source>
+        <translation>必须是数组</translation>
+    </message>
+    <message>
+        <source>holds more than %1 entries</source>
+        <translation>条目多于 %1 个</translation>
+    </message>
+    <message>
+        <source>columns × rows must be at most %1 labels per page</source>
+        <translation>列数 × 行数不能超过每页 %1 张标签</translation>
+    </message>
+    <message>
+        <source>must be a field name</source>
+        <translation>必须是字段名</translation>
+    </message>
+    <message>
+        <source>field &quot;%1&quot; is declared twice</source>
+        <translation>字段“%1”声明了两次</translation>
+    </message>
+    <message>
+        <source>is missing</source>
+        <translation>缺失</translation>
+    </message>
+    <message>
+        <source>unknown control kind %1</source>
+        <translation>未知的控件类型 %1</translation>
+    </message>
+    <message>
+        <source>(not a text)</source>
+        <translation>（不是文本）</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; does not match kind code %2</source>
+        <translation>“%1”与类型代码 %2 不符</translation>
+    </message>
+    <message>
+        <source>must be a point size above 0 and at most %1</source>
+        <translation>必须是大于 0 且不超过 %1 的磅值</translation>
+    </message>
+    <message>
+        <source>unknown symbology &quot;%1&quot;</source>
+        <translation>未知的条码类型“%1”</translation>
+    </message>
+    <message>
+        <source>the picture is larger than %1 MB</source>
+        <translation>图片大于 %1 MB</translation>
+    </message>
+    <message>
+        <source>must be base64 text</source>
+        <translation>必须是 base64 文本</translation>
+    </message>
+    <message>
+        <source>this is not a label template (expected &quot;%1&quot;)</source>
+        <translation>这不是标签模板（应为“%1”）</translation>
+    </message>
+    <message>
+        <source>unsupported version %1; this program reads version %2</source>
+        <translation>不支持的版本 %1；本程序读取版本 %2</translation>
+    </message>
+    <message>
+        <source>must be &quot;mm&quot;, &quot;cm&quot; or &quot;in&quot;</source>
+        <translation>必须是“mm”、“cm”或“in”</translation>
+    </message>
+    <message>
+        <source>must be &quot;zpl&quot;, &quot;tspl&quot; or empty</source>
+        <translation>必须是“zpl”、“tspl”或空</translation>
+    </message>
+    <message>
+        <source>line %1, column %2</source>
+        <translation>第 %1 行，第 %2 列</translation>
+    </message>
+    <message>
+        <source>the template text is larger than %1 MB</source>
+        <translation>模板文本大于 %1 MB</translation>
+    </message>
+    <message>
+        <source>the template text must be a JSON object</source>
+        <translation>模板文本必须是 JSON 对象</translation>
+    </message>
+</context>
+<context>
     <name>app::Cli</name>
     <message>
         <source>The text on standard input is too long: at most %1 bytes.</source>
@@ -188,10 +571,6 @@ Nothing was printed; --skip-invalid prints the others.</source>
     <message>
         <source>The number of copies must be at least 1, not %1.</source>
         <translation>打印份数必须至少为 1，不能是 %1。</translation>
-    </message>
-    <message>
-        <source>The template store &quot;%1&quot; is a Microsoft Access database, which this program cannot read. Convert it to an SQLite database with the table 模板.</source>
-        <translation>模板库“%1”是 Microsoft Access 数据库，本程序无法读取。请把它转换为含有“模板”表的 SQLite 数据库。</translation>
     </message>
 </context>
 <context>
@@ -239,10 +618,6 @@ Nothing was printed; --skip-invalid prints the others.</source>
     <message>
         <source>The template store &quot;%1&quot; is not a regular file.</source>
         <translation>模板库“%1”不是普通文件。</translation>
-    </message>
-    <message>
-        <source>must be &quot;zpl&quot;, &quot;tspl&quot; or empty</source>
-        <translation>必须是“zpl”、“tspl”或空</translation>
     </message>
 </context>
 <context>
