@@ -82,55 +82,32 @@ QString mediaName(const QSizeF &media, bool roll)
     return QStringLiteral("Custom.%1x%2mm").arg(mmText(media.width()), mmText(media.height()));
 }
 
-/// The goods a record is for, for messages: its code and name where it has them.
-QString goodsOf(const Record &record)
-{
-    QStringList goods;
-    for (const QString &field : {QStringLiteral("编码"), QStringLiteral("名称")}) {
-        const QString value = record.value(field);
-        if (!value.isEmpty())
-            goods << value;
-    }
-    return goods.join(QLatin1Char(' '));
-}
-
 void checkControls(const Template &tpl, const QString &templateName, const QList<Control> &controls,
                    const std::vector<Record> &records, bool useRecords, double dotsPerMm)
 {
-    static const Record noValues;
-    for (const Control &control : controls) {
-        if (control.kind != ControlKind::Barcode || !control.visible)
-            continue;
+    forEachBarcodeData(controls, records, useRecords,
+                       [&](const Control &control, const QString &data, const Record &values, size_t) {
         const QRectF rect = controlRectMm(tpl, control).normalized();
-        const size_t count = useRecords ? records.size() : 1;
-        QString previous;
-        for (size_t i = 0; i < count; ++i) {
-            const Record &values = useRecords ? records[i] : noValues;
-            const QString data = resolvedText(control, values);
-            if (data.isEmpty() || (i > 0 && data == previous))
-                continue;
-            previous = data;
-            const QString symbology = resolveSymbology(control.symbology, data);
-            const int needed = minimumModuleDots(symbology, dotsPerMm);
-            const int module = moduleDots(symbology, data, rect.width(), rect.height(), dotsPerMm);
-            if (module >= needed)
-                continue;
-            const BarcodeSymbol symbol = encodeBarcode(symbology, data);
-            const double neededMm = symbol.width * needed / dotsPerMm;
-            const QString goods = goodsOf(values);
-            const QString dpi = QString::number(qRound(dotsPerMm * 25.4));
-            const QString what = goods.isEmpty()
-                ? QCoreApplication::translate("Printing", "The barcode \"%1\" (%2)").arg(data, symbologyTitle(symbology))
-                : QCoreApplication::translate("Printing", "The barcode \"%1\" (%2) of the goods %3").arg(data, symbologyTitle(symbology), goods);
-            throw data::Failure::refusal(
-                QCoreApplication::translate("Printing", "%1 cannot be printed readably with the template \"%2\" at %3 dpi: its smallest "
-                   "readable module is %4 dots, which needs a barcode %5 mm wide, but the template "
-                   "gives it %6 mm.")
-                    .arg(what, templateName, dpi)
-                    .arg(needed)
-                    .arg(mmText(neededMm), mmText(rect.width())));
-        }
-    }
+        const QString symbology = resolveSymbology(control.symbology, data);
+        const int needed = minimumModuleDots(symbology, dotsPerMm);
+        const int module = moduleDots(symbology, data, rect.width(), rect.height(), dotsPerMm);
+        if (module >= needed)
+            return;
+        const BarcodeSymbol symbol = encodeBarcode(symbology, data);
+        const double neededMm = symbol.width * needed / dotsPerMm;
+        const QString goods = recordGoods(values);
+        const QString dpi = QString::number(qRound(dotsPerMm * 25.4));
+        const QString what = goods.isEmpty()
+            ? QCoreApplication::translate("Printing", "The barcode \"%1\" (%2)").arg(data, symbologyTitle(symbology))
+            : QCoreApplication::translate("Printing", "The barcode \"%1\" (%2) of the goods %3").arg(data, symbologyTitle(symbology), goods);
+        throw data::Failure::refusal(
+            QCoreApplication::translate("Printing", "%1 cannot be printed readably with the template \"%2\" at %3 dpi: its smallest "
+               "readable module is %4 dots, which needs a barcode %5 mm wide, but the template "
+               "gives it %6 mm.")
+                .arg(what, templateName, dpi)
+                .arg(needed)
+                .arg(mmText(neededMm), mmText(rect.width())));
+    });
 }
 
 /// Paints the report's labels onto @p writer as bitmaps of @p dpi, one page of the label's

@@ -93,6 +93,38 @@ bool isPreviewPrinter(QPrinter *printer)
 
 } // namespace
 
+QString recordGoods(const Record &record)
+{
+    QStringList goods;
+    for (const QString &field : {goodsCodeField(), goodsNameField()}) {
+        const QString value = record.value(field);
+        if (!value.isEmpty())
+            goods << value;
+    }
+    return goods.join(QLatin1Char(' '));
+}
+
+void forEachBarcodeData(const QList<Control> &controls, const std::vector<Record> &records, bool useRecords,
+                        const std::function<void(const Control &control, const QString &data,
+                                                 const Record &values, size_t index)> &visit)
+{
+    static const Record noValues;
+    for (const Control &control : controls) {
+        if (control.kind != ControlKind::Barcode || !control.visible)
+            continue;
+        const size_t count = useRecords ? records.size() : 1;
+        QString previous;
+        for (size_t i = 0; i < count; ++i) {
+            const Record &values = useRecords ? records[i] : noValues;
+            const QString data = resolvedText(control, values);
+            if (data.isEmpty() || (i > 0 && data == previous))
+                continue;
+            previous = data;
+            visit(control, data, values, i);
+        }
+    }
+}
+
 void LabelField::setText(const QString &text)
 {
     LabelRecordset &set = m_report->m_recordset;
@@ -236,37 +268,20 @@ namespace {
 void validateControlBarcodes(const QList<Control> &controls, const std::vector<Record> &records,
                              bool useRecords)
 {
-    static const Record noValues;
-    for (const Control &control : controls) {
-        if (control.kind != ControlKind::Barcode || !control.visible)
-            continue;
-        const size_t count = useRecords ? records.size() : 1;
-        QString previous;
-        for (size_t i = 0; i < count; ++i) {
-            const Record &values = useRecords ? records[i] : noValues;
-            const QString data = resolvedText(control, values);
-            // Copies of one goods item follow each other: check each run of equal data once.
-            if (data.isEmpty() || (i > 0 && data == previous))
-                continue;
-            previous = data;
-            try {
-                encodeBarcode(control.symbology, data);
-            } catch (const data::Failure &failure) {
-                QStringList goods;
-                for (const QString &field : {goodsCodeField(), goodsNameField()}) {
-                    const QString value = values.value(field);
-                    if (!value.isEmpty())
-                        goods << value;
-                }
-                if (goods.isEmpty())
-                    throw data::Failure(QCoreApplication::translate("LabelReport", "Label %1: the barcode \"%2\" cannot be printed: %3")
-                                            .arg(i + 1)
-                                            .arg(data, failure.message()));
-                throw data::Failure(QCoreApplication::translate("LabelReport", "The barcode \"%1\" of the goods %2 cannot be printed: %3")
-                                        .arg(data, goods.join(QLatin1Char(' ')), failure.message()));
-            }
+    forEachBarcodeData(controls, records, useRecords,
+                       [](const Control &control, const QString &data, const Record &values, size_t i) {
+        try {
+            encodeBarcode(control.symbology, data);
+        } catch (const data::Failure &failure) {
+            const QString goods = recordGoods(values);
+            if (goods.isEmpty())
+                throw data::Failure(QCoreApplication::translate("LabelReport", "Label %1: the barcode \"%2\" cannot be printed: %3")
+                                        .arg(i + 1)
+                                        .arg(data, failure.message()));
+            throw data::Failure(QCoreApplication::translate("LabelReport", "The barcode \"%1\" of the goods %2 cannot be printed: %3")
+                                    .arg(data, goods, failure.message()));
         }
-    }
+    });
 }
 
 /// Encodes every barcode of every record, so that a failure stops the run before anything

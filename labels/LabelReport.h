@@ -110,6 +110,19 @@ private:
     QList<Entry> m_entries;
 };
 
+/// The goods a record stands for, as the clerk knows them: its 编码 and 名称, blank-separated;
+/// empty when it has neither.
+QString recordGoods(const Record &record);
+
+/// Calls @p visit once for every barcode that @p controls print over @p records: for each
+/// visible barcode control, once per run of equal non-empty data (copies of one goods item
+/// follow each other, so a run is looked at once), with the first record of the run and its
+/// index. With @p useRecords false (controls printed with no record) each control is visited
+/// once with empty values.
+void forEachBarcodeData(const QList<Control> &controls, const std::vector<Record> &records, bool useRecords,
+                        const std::function<void(const Control &control, const QString &data,
+                                                 const Record &values, size_t index)> &visit);
+
 class TLabelReport;
 
 /// A declared field of the detail record set. Setting its text writes into the record that
