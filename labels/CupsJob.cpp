@@ -115,7 +115,8 @@ bool saysNothing(const QString &reason)
         QStringLiteral("job-completed-successfully"), QStringLiteral("job-data-insufficient"),
         QStringLiteral("processing-to-stop-point"), QStringLiteral("job-hold-until-specified"),
         QStringLiteral("printer-stopped"), QStringLiteral("job-transforming")};
-    return words.contains(reason) || reason.startsWith(QLatin1String("com.apple.print.recoverable"));
+    return words.contains(reason) || reason.startsWith(QLatin1String("cups-waiting-for"))
+        || reason.startsWith(QLatin1String("com.apple.print.recoverable"));
 }
 
 } // namespace

@@ -302,7 +302,6 @@ PrintJob::Document PrintJob::render(TLabelReport &report, const PrinterDriver &d
 
 PrintedJob PrintJob::print(TLabelReport &report)
 {
-    m_cancel = m_cancel.load();
     const std::vector<Record> &records = report.recordset().records();
     PrintProgress progress;
     progress.total = int(std::min<qint64>(qint64(records.size()) * m_copies, std::numeric_limits<int>::max()));
