@@ -89,7 +89,7 @@ QString endReason(const CupsJobState &state)
             parts << message;
     if (parts.isEmpty())
         return QCoreApplication::translate("PrintJob", "CUPS gives no reason");
-    return parts.join(QCoreApplication::translate("PrintJob", "; "));
+    return parts.join(QCoreApplication::translate("PrintJob", ", "));
 }
 
 } // namespace
