@@ -386,10 +386,22 @@ void TLabelReport::Print(bool showPrintDialog)
         printTo(&printer);
         return;
     }
-    // A printer of the printing system: laid out on its own grid and sent to exactly that
-    // printer, which Qt would silently replace by another one when it is gone.
-    const QString name = printer.printerName();
-    printOnPrinter(*this, name, LabelPrinterSettings::load(data::programDir(), name), printer.copyCount());
+    printOnPrintingSystem(printer.printerName(), printer.copyCount());
+}
+
+void TLabelReport::printOnPrintingSystem(const QString &name, int copies)
+{
+    // Laid out on the printer's own grid, with every check of a print job, and sent to exactly
+    // that printer, which Qt would silently replace by another one when it is gone.
+    PrintJob job(name, LabelPrinterSettings::load(data::programDir(), name));
+    job.setCopies(copies);
+    if (const QString misfit = job.mediaMisfit(*this); !misfit.isEmpty()) {
+        const QString question = QCoreApplication::translate("LabelReport", "%1\n\nPrint anyway?").arg(misfit);
+        if (!dialogs().message(nullptr, QStringLiteral("信息"), question, MessageIcon::Question, MessageButtons::OkCancel))
+            return;
+        job.setForceMedia(true);
+    }
+    job.print(*this);
     m_printerName = name;
 }
 
@@ -399,8 +411,13 @@ void TLabelReport::PrintPreview(bool showModal)
     Q_UNUSED(showModal)
     validateRecords(m_template, m_recordset.records());
     const auto render = [this](QPrinter *printer) {
-        this->render(printer, isPreviewPrinter(printer) ? labels::DisplayMode::Preview
-                                                        : labels::DisplayMode::Print);
+        if (isPreviewPrinter(printer) || printer->outputFormat() == QPrinter::PdfFormat) {
+            this->render(printer, isPreviewPrinter(printer) ? labels::DisplayMode::Preview
+                                                            : labels::DisplayMode::Print);
+            return;
+        }
+        // Printing from the preview is a print job like any other, with all its checks.
+        printOnPrintingSystem(printer->printerName(), printer->copyCount());
     };
     // The preview's PDF is the print job written to a file: laid out as on paper.
     const auto exportPdf = [this](const QString &path) { this->exportPdf(path, labels::DisplayMode::Print); };

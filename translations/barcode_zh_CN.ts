@@ -352,6 +352,14 @@ KIND is one of barcode, code, name, purchase, sales.
         <source>The PDF file &quot;%1&quot; cannot be written: %2</source>
         <translation>无法写入 PDF 文件“%1”：%2</translation>
     </message>
+    <message>
+        <source>%1
+
+Print anyway?</source>
+        <translation>%1
+
+仍要打印吗？</translation>
+    </message>
 </context>
 <context>
     <name>PrintJob</name>
