@@ -155,6 +155,7 @@ public:
     Template &definition() { return m_template; }
     void setDefinition(const Template &t) { m_template = t; }
     LabelRecordset &recordset() { return m_recordset; }
+    const LabelRecordset &recordset() const { return m_recordset; }
 
     /// The largest number of records one generation takes; Append beyond it throws.
     static constexpr int maxRecords = 1000000;

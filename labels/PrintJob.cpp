@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace labels {
 
@@ -173,7 +174,7 @@ QString PrintJob::mediaMisfit(const TLabelReport &report) const
 {
     const Template &tpl = report.definition();
     const QString &name = report.templateName();
-    const QString goods = goodsOf(const_cast<TLabelReport &>(report).recordset().records());
+    const QString goods = goodsOf(report.recordset().records());
     const QSizeF media = mediaOf(tpl);
     if (!isRollLabel(tpl) && rollPrinter())
         return QCoreApplication::translate("PrintJob", "The template \"%1\" is a sheet of %2 × %3 mm, but the printer \"%4\" is a label printer fed "
@@ -214,8 +215,7 @@ void PrintJob::check(const TLabelReport &report) const
     if (!m_forceMedia)
         if (const QString misfit = mediaMisfit(report); !misfit.isEmpty())
             throw data::Failure::printerRefusal(misfit);
-    TLabelReport &records = const_cast<TLabelReport &>(report);
-    checkBarcodeModules(report.definition(), report.templateName(), records.recordset().records(),
+    checkBarcodeModules(report.definition(), report.templateName(), report.recordset().records(),
                         dpiFor(report) / 25.4, m_printer);
 }
 
@@ -490,13 +490,15 @@ void PrintJob::writePdf(TLabelReport &report, const QString &path)
         QPdfWriter writer(&file);
         writer.setResolution(dpi);
         writer.setCreator(QStringLiteral("Barcode labels"));
+        int index = 0;
         try {
             if (isRollLabel(report.definition()))
-                writeBitmapPages(report, writer, dpi, m_printer, [this](const QImage &image) {
+                writeBitmapPages(report, writer, dpi, m_printer, [this, &index](const QImage &image) {
                     if (m_cancel)
                         throw Cancelled();
                     if (m_labelCheck)
-                        m_labelCheck(image, 0);
+                        m_labelCheck(image, index);
+                    ++index;
                 });
             else
                 report.render(&writer, DisplayMode::Print);

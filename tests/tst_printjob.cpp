@@ -183,6 +183,7 @@ private Q_SLOTS:
                          {QStringLiteral("printer-error-policy=stop-printer")});
         m_cups->addQueue(QStringLiteral("Cancel"), neverAccepts, {}, {abort});
         m_cups->addQueue(QStringLiteral("Stopped"), sink(QStringLiteral("Stopped")).uri());
+        sink(QStringLiteral("DirectNoPaper")).answer("~HS", zplStatus(true, false, false, false));
         m_cups->admin(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("out of labels"), QStringLiteral("Stopped")});
     }
 
@@ -371,6 +372,9 @@ private Q_SLOTS:
         QTest::newRow("A4 sheet to a roll printer, as PDF, forced")
             << order + QStringList{"--printer", "Zebra", "--template", a4, "--pdf", "sheet.pdf", "--force-media"} << 0
             << QStringList{};
+        QTest::newRow("socket:// printer out of paper")
+            << order + QStringList{"--printer", sink(QStringLiteral("DirectNoPaper")).uri()} << 3
+            << QStringList{"缺纸", "未发送任何内容"};
         QTest::newRow("stopped queue") << order + QStringList{"--printer", "Stopped"} << 3 << QStringList{"“Stopped”", "out of labels"};
     }
 
