@@ -17,6 +17,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -307,6 +308,14 @@ PrintedJob PrintJob::print(TLabelReport &report)
     progress.total = int(std::min<qint64>(qint64(records.size()) * m_copies, std::numeric_limits<int>::max()));
     publish(progress);
 
+    // However the job ends, a failure included, the last progress says it has ended.
+    const auto atEnd = qScopeGuard([this] {
+        PrintProgress last = this->progress();
+        if (last.stage != PrintProgress::Stage::Ended) {
+            last.stage = PrintProgress::Stage::Ended;
+            publish(last);
+        }
+    });
     PrintedJob done;
     const PrinterDriver &driver = driverFor(report);
     done.language = driver.key;
