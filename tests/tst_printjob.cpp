@@ -300,7 +300,7 @@ private Q_SLOTS:
             << "zpl" << int(FaultySink::Fault::ResetAfter) << QByteArray()
             << QStringList{"did not take the whole job", "of 85 labels"} << false;
         QTest::newRow("port that never accepts")
-            << "zpl" << -1 << QByteArray() << QStringList{"did not", "2 second", "of 85 labels"} << false;
+            << "zpl" << -1 << QByteArray() << QStringList{"did not", "2 second", "85 labels"} << false;
         QTest::newRow("nothing listening") << "zpl" << -2 << QByteArray() << QStringList{"cannot be reached", "Nothing was sent"} << false;
     }
 

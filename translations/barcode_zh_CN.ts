@@ -277,9 +277,9 @@ KIND is one of barcode, code, name, purchase, sales.
         </translation>
     </message>
     <message numerus="yes">
-        <source>the printer did not confirm the job within %n second(s)</source>
+        <source>The printer &quot;%1&quot; did not confirm the job within %n second(s): all %2 bytes of its %3 labels were sent, but whether the printer took them is not known.</source>
         <translation>
-            <numerusform>打印机在 %n 秒内没有确认收到作业</numerusform>
+            <numerusform>打印机“%1”在 %n 秒内没有确认收到作业：%3 张标签的 %2 字节已全部发出，但不知道打印机是否收到。</numerusform>
         </translation>
     </message>
 </context>
