@@ -449,6 +449,13 @@ PrintedJob PrintJob::follow(CupsJob &job, PrintedJob done, double labelsPerImpre
             publish(progress);
             return done;
         }
+        if (state.gone)
+            throw data::Failure(
+                QCoreApplication::translate("PrintJob", "The printing system no longer knows job %2 on the printer \"%1\", so "
+                                                        "how it ended is not known (it may be set to keep no job history).")
+                    .arg(m_printer)
+                    .arg(done.jobId),
+                state.askError);
         const bool timedOut = deadline.hasExpired();
         if (state.ended() || state.stalled() || timedOut) {
             progress.stage = PrintProgress::Stage::Ended;

@@ -243,6 +243,31 @@ private Q_SLOTS:
                  qPrintable(failure));
     }
 
+    /// A scheduler that keeps no job history forgets a job as it ends: how it ended is not
+    /// known, and the job is not reported as printed.
+    void jobForgotten()
+    {
+        testsupport::CupsServer forgetful("PreserveJobHistory No");
+        FaultySink printer;
+        forgetful.addQueue(QStringLiteral("Forgets"), printer.uri());
+        TLabelReport report;
+        load(report, 3);
+        // libcups keeps the server it found for the thread: the job runs on a thread of its own.
+        QString failure;
+        std::thread([&] {
+            cupsSetServer(forgetful.server().toUtf8().constData());
+            try {
+                PrintJob job(QStringLiteral("Forgets"), quick());
+                job.print(report);
+            } catch (const data::Failure &f) {
+                failure = f.message();
+            }
+        }).join();
+        QVERIFY2(failure.contains(QStringLiteral("no longer knows")) && failure.contains(QStringLiteral("\"Forgets\"")),
+                 qPrintable(failure));
+        QCOMPARE(testsupport::decodeZpl(printer.waitForStreams(1).value(0)).size(), 3);
+    }
+
     /// A cancel from another thread while CUPS has the job: the job is cancelled in CUPS and
     /// print() says so; a cancel before the first label sends nothing.
     void cancel()

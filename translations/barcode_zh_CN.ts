@@ -423,6 +423,10 @@ Print anyway?</source>
         <source>How many of its %1 labels were printed is not known.</source>
         <translation>不知道作业的 %1 张标签中已打印了多少张。</translation>
     </message>
+    <message>
+        <source>The printing system no longer knows job %2 on the printer &quot;%1&quot;, so how it ended is not known (it may be set to keep no job history).</source>
+        <translation>打印系统已不再记录打印机“%1”上的作业 %2，无法得知它是如何结束的（打印系统可能设置为不保留作业记录）。</translation>
+    </message>
 </context>
 <context>
     <name>PrinterStatus</name>
