@@ -91,6 +91,7 @@ private:
     std::unique_ptr<testsupport::CupsServer> m_cups;
     std::map<QString, std::unique_ptr<FaultySink>> m_sinks;
     testsupport::TcpPort m_neverAccepts;
+    testsupport::TcpPort m_down;  // nothing listens: the printer is switched off
     QTemporaryDir m_programDir;
     int m_rawStreams = 0;
 
@@ -182,6 +183,7 @@ private Q_SLOTS:
         m_cups->addQueue(QStringLiteral("NoPaperStops"), QStringLiteral("nopaper:/"), {},
                          {QStringLiteral("printer-error-policy=stop-printer")});
         m_cups->addQueue(QStringLiteral("Cancel"), neverAccepts, {}, {abort});
+        m_cups->addQueue(QStringLiteral("Down"), QStringLiteral("socket://127.0.0.1:%1").arg(m_down.port()), {}, {abort});
         m_cups->addQueue(QStringLiteral("Stopped"), sink(QStringLiteral("Stopped")).uri());
         sink(QStringLiteral("DirectNoPaper")).answer("~HS", zplStatus(true, false, false, false));
         m_cups->admin(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("out of labels"), QStringLiteral("Stopped")});
@@ -201,6 +203,7 @@ private Q_SLOTS:
         QTest::newRow("printer resets the connection")
             << "Resets" << 85 << QStringList{"\"Resets\"", "aborted"};
         QTest::newRow("printer never accepts") << "NeverAccepts" << 12 << QStringList{"\"NeverAccepts\"", "4 second"};
+        QTest::newRow("printer down") << "Down" << 12 << QStringList{"\"Down\"", "4 second", "stays in the queue"};
         QTest::newRow("out of paper, job aborted")
             << "NoPaper" << 12 << QStringList{"\"NoPaper\"", "aborted", "out of paper"};
         QTest::newRow("out of paper, queue stopped")
