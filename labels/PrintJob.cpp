@@ -434,7 +434,9 @@ PrintedJob PrintJob::follow(CupsJob &job, PrintedJob done, double labelsPerImpre
     for (;;) {
         const CupsJobState state = job.state();
         progress.printed = printedOf(state);
-        progress.state = state.jobState == 0 ? QString() : cupsReasonText(state.printerReasons + state.jobReasons);
+        progress.state = cupsReasonText(state.printerReasons + state.jobReasons);
+        if (progress.state.isEmpty())
+            progress.state = state.printerMessage;
         done.printed = progress.printed;
         if (m_cancel) {
             job.cancel();
