@@ -390,7 +390,7 @@ void GoodsListTest::failingFillLeavesTheList()
 
     QString failure;
     try {
-        fill(data::GoodsQuery{sql, {QStringLiteral("G00001")}});
+        fill(data::GoodsQuery{sql, {QStringLiteral("G00001")}, {}});
     } catch (const data::Failure &f) {
         failure = f.message();
     }
