@@ -155,7 +155,7 @@ GoodsRowReader::GoodsRowReader(const data::Query &query, const QVector<ExtraGood
         m_sources[size_t(c)] = query.column(QLatin1String(sourceNames[c]));
     for (int i = 0; i < m_extra.size(); ++i)
         m_sources[size_t(goodsColumnCount + i)] = query.column(m_extra.at(i).source);
-    m_cells.texts.resize(columnCount());
+    m_cells = GoodsCells(columnCount());
 }
 
 GoodsRowReader::~GoodsRowReader() = default;

@@ -27,6 +27,13 @@ constexpr int maxGoodsColumns = 16;
 /// the reader that filled them reads its next row.
 struct GoodsCells
 {
+    /// @p columns empty cells, all readable.
+    explicit GoodsCells(int columns = 0)
+    {
+        for (int c = 0; c < columns; ++c)
+            texts.append(QStringView());
+    }
+
     QVarLengthArray<QStringView, maxGoodsColumns> texts;
     quint32 unreadable = 0;
 };
