@@ -11,6 +11,7 @@
 #include "data/GoodsQueries.h"
 #include "data/GoodsRow.h"
 #include "data/InstallSettings.h"
+#include "data/SuiteConnection.h"
 #include "testsupport/Files.h"
 #include "testsupport/LookupCases.h"
 #include "testsupport/OdbcRegistry.h"
@@ -287,7 +288,8 @@ void SqlServerTest::valuesReachTheServerBound()
         QVERIFY2(!request.sql.contains(text), qPrintable(request.sql));
 
     // One statement, its text as the program wrote it, the value bound once as Unicode text
-    // of exactly its length, in the request that runs it.
+    // of one declared size whatever its length (one plan for every text typed), in the
+    // request that runs it.
     std::vector<testsupport::TdsServer::Request> runs;
     for (const testsupport::TdsServer::Request &request : requests)
         if (!request.parameters.empty())
@@ -301,8 +303,7 @@ void SqlServerTest::valuesReachTheServerBound()
     QCOMPARE(run.parameters.size(), size_t(1));
     const QString value = query.binds.at(0);
     QCOMPARE(run.parameters[0].value, value);
-    const QString type = value.size() > 4000 ? QStringLiteral("nvarchar(max)")
-                                             : QStringLiteral("nvarchar(%1)").arg(value.size());
+    const QString type = value.size() > 4000 ? QStringLiteral("nvarchar(max)") : QStringLiteral("nvarchar(4000)");
     QCOMPARE(run.parameters[0].type, type);
     QCOMPARE(run.declarations, QStringLiteral("@P1 %1").arg(type.toUpper()));
 }
@@ -320,9 +321,10 @@ void SqlServerTest::everyTypeAndNull()
 
     QVERIFY(!query.atEnd());
     // The varchar and char values went as GBK bytes, the char padded to its length, the
-    // nvarchar as UTF-16 (the euro sign is in no Chinese code page).
+    // nvarchar as UTF-16 (the euro sign is in no Chinese code page). The char's padding is
+    // no part of its value; the varchar's trailing blank is.
     const QStringList texts{QStringLiteral("-42"), QStringLiteral("1234567.8912"), QStringLiteral("2.5"),
-                            QStringLiteral("-99.9999"), QStringLiteral("冰红茶 "), QStringLiteral("瓶") + QString(6, QLatin1Char(' ')),
+                            QStringLiteral("-99.9999"), QStringLiteral("冰红茶 "), QStringLiteral("瓶"),
                             QStringLiteral("果汁€")};
     for (int c = 0; c < query.columnCount(); ++c) {
         QVERIFY(!query.isNull(c));
@@ -473,40 +475,47 @@ void SqlServerTest::chineseAccountSetOpens()
 void SqlServerTest::encryptionSetting_data()
 {
     QTest::addColumn<QByteArray>("lines");  // of install.ini
-    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<int>("prelogins");     // that reach the server
+    QTest::addColumn<QString>("refusal");   // part of the message; empty: logged in
 
-    QTest::newRow("not set") << QByteArray() << true;
-    QTest::newRow("off") << QByteArray("encryption=off\n") << true;
+    // This server answers that it does not support encryption.
+    const QString unsupported = QStringLiteral("does not support encryption. Nothing of the login was sent.");
+    QTest::newRow("not set: required") << QByteArray() << 1 << unsupported;
+    QTest::newRow("require") << QByteArray("Encryption=require\n") << 1 << unsupported;
+    QTest::newRow("off") << QByteArray("encryption=off\n") << 1 << QString();
     // Asked for where offered: this server offers none, so the login goes in the clear.
-    QTest::newRow("request") << QByteArray("encryption=request\n") << true;
-    QTest::newRow("require") << QByteArray("Encryption=require\n") << false;
-    QTest::newRow("require after attributes without a last ';'")
-        << QByteArray("odbc_attributes=TDS_Version=7.4\nEncryption=require\n") << false;
+    QTest::newRow("request") << QByteArray("encryption=request\n") << 1 << QString();
+    // FreeTDS would take the attribute over the program's setting.
+    QTest::newRow("Encryption in odbc_attributes")
+        << QByteArray("odbc_attributes=TDS_Version=7.4;Encryption=off\n") << 0
+        << QStringLiteral("odbc_attributes in install.ini names Encryption");
 }
 
 void SqlServerTest::encryptionSetting()
 {
     QFETCH(QByteArray, lines);
-    QFETCH(bool, loggedIn);
+    QFETCH(int, prelogins);
+    QFETCH(QString, refusal);
 
     const data::InstallSettings install = installSettings(lines);
-    const int prelogins = m_server->prelogins();
+    const int preloginsBefore = m_server->prelogins();
     const int logins = m_server->logins();
     QString message = QStringLiteral("<opened>");
+    data::Connection connection;
     try {
-        connectTo(systemDatabase, install);
+        data::SuiteConnector(install).openSystem(connection, {QStringLiteral("127.0.0.1"), user, password},
+                                                 systemDatabase);
     } catch (const data::Failure &failure) {
         message = failure.message();
     }
-    QCOMPARE(m_server->prelogins(), prelogins + 1);
-    if (loggedIn) {
+    QCOMPARE(m_server->prelogins(), preloginsBefore + prelogins);
+    if (refusal.isEmpty()) {
         QCOMPARE(message, QStringLiteral("<opened>"));
         QCOMPARE(m_server->logins(), logins + 1);
     } else {
         // Refused before the login: the password never crossed the line.
         QCOMPARE(m_server->logins(), logins);
-        QVERIFY2(message.split(QLatin1Char('\n')).contains(QStringLiteral("[FreeTDS][SQL Server]Adaptive Server connection failed")),
-                 qPrintable(message));
+        QVERIFY2(message.contains(refusal), qPrintable(message));
         QVERIFY2(!message.contains(QStringLiteral("Secret")), qPrintable(message));
     }
 }

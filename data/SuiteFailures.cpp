@@ -1,0 +1,135 @@
+#include "data/SuiteFailures.h"
+
+#include <QCoreApplication>
+
+namespace data {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("data::SuiteFailures", text);
+}
+
+/// What could not be opened, as the clerk knows it; the message goes on after the colon.
+QString what(const ConnectFailureContext &c)
+{
+    return c.account ? QStringLiteral("无法打开帐套“%1”：").arg(c.name)
+                     : QStringLiteral("无法连接服务器“%1”的系统数据库“%2”：").arg(c.server, c.name);
+}
+
+/// The server with the port connected to, where the program knows it.
+QString where(const ConnectFailureContext &c)
+{
+    return c.port > 0 ? tr("the server \"%1\" (port %2)").arg(c.server).arg(c.port)
+                      : tr("the server \"%1\"").arg(c.server);
+}
+
+bool has(const QString &text, const char *part)
+{
+    return text.contains(QLatin1String(part), Qt::CaseInsensitive);
+}
+
+QString certificateAdvice()
+{
+    return tr("Name the PEM file of the authority that signed the server's certificate in install.ini, [install] "
+              "ca_file; or, on a network you trust only, set trust_server_certificate=yes, which takes any "
+              "certificate and is not safe.");
+}
+
+QString reason(const ConnectFailureContext &c, const QString &d)
+{
+    if (has(d, "Cannot open database") || has(d, "does not exist") || has(d, "[SQLite]connect failed")) {
+        if (c.account)
+            return tr("the database \"%1\" does not exist, or the user \"%2\" may not open it. Check that the "
+                      "account set exists.")
+                .arg(c.database, c.user);
+        return tr("the database \"%1\" does not exist, or the user \"%2\" may not open it. Check sysdb in the [db] "
+                  "section of system.ini.")
+            .arg(c.database, c.user);
+    }
+    if (has(d, "Login failed") || has(d, "password authentication failed") || has(d, "authentication failed"))
+        return tr("the server refused the login of the user \"%1\". Check the user name and the password.")
+            .arg(c.user);
+    if (has(d, "certificate") || has(d, "handshake") || has(d, "TLS") || has(d, "SSL")
+        || (has(d, "Adaptive Server connection failed") && c.encryption != QLatin1String("off") && !c.trusted))
+        return tr("no encrypted connection came about with %1: most likely its certificate failed the check (signed "
+                  "by an authority that %2 does not hold, or issued for another name than \"%3\"). %4")
+            .arg(where(c),
+                 c.caFile.isEmpty() ? tr("the system's trust store") : tr("the file \"%1\"").arg(c.caFile),
+                 c.host.isEmpty() ? c.server : c.host, certificateAdvice());
+    if (has(d, "timeout") || has(d, "timed out"))
+        return tr("%1 did not answer in time. Check the server address and the port, and that the server is "
+                  "running.")
+            .arg(where(c));
+    if (has(d, "Unable to connect") || has(d, "could not connect") || has(d, "Connection refused")
+        || has(d, "unavailable"))
+        return tr("%1 cannot be reached. Check the server address and the port, that the server is running and "
+                  "that its firewall lets the connection through.")
+            .arg(where(c));
+    return tr("the database driver refused the connection to %1. Check the server address, the user name and the "
+              "password.")
+        .arg(where(c));
+}
+
+} // namespace
+
+QString connectFailureMessage(const ConnectFailureContext &context, const QString &driverText)
+{
+    return what(context) + reason(context, driverText) + QLatin1Char('\n') + driverText;
+}
+
+QString instanceFailureMessage(const ConnectFailureContext &context, const QString &instance, int browserPort,
+                               const ProbeAnswer &answer)
+{
+    QString text;
+    switch (answer.kind) {
+    case ProbeAnswer::Kind::Unreachable:
+        text = tr("the server \"%1\" cannot be found (%2). Check the server address.")
+                   .arg(context.host, answer.detail);
+        break;
+    case ProbeAnswer::Kind::Garbled:
+        text = tr("the SQL Server Browser of \"%1\" (UDP port %2) gives no TCP port for the instance \"%3\". "
+                  "Check the instance name, and that the instance accepts TCP/IP connections.")
+                   .arg(context.host).arg(browserPort).arg(instance);
+        break;
+    case ProbeAnswer::Kind::Answered:
+    case ProbeAnswer::Kind::Silent:
+        text = tr("the instance \"%1\" on \"%2\" cannot be found: the SQL Server Browser (UDP port %3) did not "
+                  "answer. Check the server address and the instance name, that the SQL Server Browser service is "
+                  "running and that the firewall lets UDP %3 through; or write the instance's port as HOST,PORT.")
+                   .arg(instance, context.host).arg(browserPort);
+        break;
+    }
+    return what(context) + text;
+}
+
+QString preloginFailureMessage(const ConnectFailureContext &context, const ProbeAnswer &answer)
+{
+    const QString text =
+        answer.kind == ProbeAnswer::Kind::Silent
+            ? tr("%1 took the connection but did not answer. Check that the address and the port are those of the "
+                 "SQL Server.")
+                  .arg(where(context))
+            : tr("%1 does not answer as an SQL Server does (%2). Check the server address and the port.")
+                  .arg(where(context), answer.detail);
+    return what(context) + text;
+}
+
+QString unencryptedServerMessage(const ConnectFailureContext &context, ServerEncryption encryption)
+{
+    const QString text =
+        encryption == ServerEncryption::Off
+            ? tr("%1 will encrypt only the login, and send every query and result after it unencrypted. Nothing of "
+                 "the login was sent. Have the server encrypt its connections (a certificate, and forced "
+                 "encryption); for an old server on a network you trust only, encryption=request in install.ini "
+                 "connects anyway, which is not safe.")
+                  .arg(where(context))
+            : tr("%1 does not support encryption. Nothing of the login was sent. Have the server encrypt its "
+                 "connections (a certificate, and forced encryption); for an old server on a network you trust "
+                 "only, encryption=off in install.ini connects anyway, which sends the password unencrypted.")
+                  .arg(where(context));
+    return what(context) + text;
+}
+
+} // namespace data
