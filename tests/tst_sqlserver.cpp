@@ -17,6 +17,7 @@
 #include "testsupport/OdbcRegistry.h"
 #include "testsupport/SqliteFile.h"
 #include "testsupport/TdsServer.h"
+#include "testsupport/TestCertificates.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
@@ -27,6 +28,7 @@
 #include <vector>
 
 Q_DECLARE_METATYPE(data::LookupKind)
+Q_DECLARE_METATYPE(testsupport::TdsServer::Encryption)
 
 namespace {
 
@@ -85,6 +87,8 @@ private Q_SLOTS:
     void chineseAccountSetOpens();
     void encryptionSetting_data();
     void encryptionSetting();
+    void encryptedServers_data();
+    void encryptedServers();
 
 private:
     /// The installation settings read from an install.ini holding @p lines, which name the
@@ -101,6 +105,7 @@ private:
     testsupport::OdbcRegistry m_registry{{{QStringLiteral("SQL Server"), testsupport::OdbcRegistry::freetdsDriver()}}};
     QTemporaryDir m_dir;
     std::unique_ptr<testsupport::TdsServer> m_server;
+    testsupport::TestCertificates m_certificates;
     data::InstallSettings m_install;
     std::unique_ptr<data::Connection> m_account;
 };
@@ -119,6 +124,7 @@ void SqlServerTest::initTestCase()
     m_server->addDatabase(QStringLiteral("acc_总店"), testsupport::accountSetSchema() + testsupport::lookupFixtureRows());
     m_server->addDatabase(QStringLiteral("acc_Bulk"),
                           testsupport::accountSetSchema() + testsupport::bulkGoodsRows(bulkCount));
+    m_certificates = testsupport::TestCertificates::make(m_dir.path());
     m_install = installSettings({});
     m_account = connectTo(accountDatabase, m_install);
 }
@@ -516,6 +522,78 @@ void SqlServerTest::encryptionSetting()
         // Refused before the login: the password never crossed the line.
         QCOMPARE(m_server->logins(), logins);
         QVERIFY2(message.contains(refusal), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("Secret")), qPrintable(message));
+    }
+}
+
+void SqlServerTest::encryptedServers_data()
+{
+    using E = testsupport::TdsServer::Encryption;
+    QTest::addColumn<E>("answer");          // the server's pre-login answer
+    QTest::addColumn<QString>("certificate");  // that the server shows
+    QTest::addColumn<QByteArray>("lines");  // of install.ini
+    QTest::addColumn<QString>("refusal");   // part of the message; empty: logged in
+
+    const testsupport::TestCertificates &c = m_certificates;
+    const QByteArray caFile = "ca_file=" + c.caFile.toUtf8() + '\n';
+    const QString failedCheck = QStringLiteral("most likely its certificate failed the check");
+    QTest::newRow("certificate of the authority in ca_file") << E::On << c.forLoopback << caFile << QString();
+    QTest::newRow("certificate of another authority") << E::On << c.ofOtherAuthority << caFile << failedCheck;
+    QTest::newRow("certificate for another host name") << E::On << c.forOtherHost << caFile << failedCheck;
+    // The test authority is in no system's trust store.
+    QTest::newRow("system trust store") << E::On << c.forLoopback << QByteArray() << failedCheck;
+    QTest::newRow("any certificate, when told to trust it")
+        << E::On << c.ofOtherAuthority << QByteArray("trust_server_certificate=yes\n") << QString();
+    // A server that would encrypt the login alone and then send every query in the clear.
+    QTest::newRow("login encrypted, the rest in the clear")
+        << E::Off << c.forLoopback << caFile << QStringLiteral("will encrypt only the login");
+}
+
+void SqlServerTest::encryptedServers()
+{
+    QFETCH(testsupport::TdsServer::Encryption, answer);
+    QFETCH(QString, certificate);
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, refusal);
+
+    // A user name long enough that it cannot stand in the ciphertext by chance.
+    const QString clerk = QStringLiteral("kalvex_clerk");
+    testsupport::TdsServer server(clerk, password);
+    QString names = QStringLiteral("create table accset(name varchar(50));");
+    for (const QString &name : accountSets)
+        names += QStringLiteral("insert into accset values ('%1');").arg(name);
+    server.addDatabase(systemDatabase, names);
+    server.setEncryption(answer, certificate, m_certificates.key);
+    QVERIFY(testsupport::putFile(m_dir.filePath(QStringLiteral("install.ini")),
+                                 "[install]\nodbc_attributes=Port=" + QByteArray::number(server.port())
+                                     + ";TDS_Version=7.4;Timeout=30;\n" + lines));
+    const data::InstallSettings install = data::InstallSettings::load(m_dir.path());
+
+    QString message = QStringLiteral("<opened>");
+    QStringList listed;
+    try {
+        data::Connection connection;
+        data::SuiteConnector(install).openSystem(connection, {QStringLiteral("127.0.0.1"), clerk, password},
+                                                 systemDatabase);
+        data::Query query(&connection);
+        listed = data::readAccountSets(query);
+    } catch (const data::Failure &failure) {
+        message = failure.message();
+    }
+    const QByteArray line = server.received();
+    const auto utf16 = [](const QString &text) {
+        return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    };
+    // Neither the login nor a query crossed the line readable.
+    QVERIFY(!line.contains(utf16(clerk)));
+    QVERIFY(!line.contains(utf16(QStringLiteral("accset"))));
+    if (refusal.isEmpty()) {
+        QCOMPARE(message, QStringLiteral("<opened>"));
+        QCOMPARE(listed, accountSets);
+        QCOMPARE(server.logins(), 1);
+    } else {
+        QVERIFY2(message.contains(refusal), qPrintable(message));
+        QCOMPARE(server.logins(), 0);
         QVERIFY2(!message.contains(QStringLiteral("Secret")), qPrintable(message));
     }
 }

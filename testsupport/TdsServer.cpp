@@ -1,6 +1,7 @@
 #include "testsupport/TdsServer.h"
 
 #include "data/CodePage.h"
+#include "testsupport/TdsTls.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -321,9 +322,18 @@ private:
     void readExactly(char *into, size_t n)
     {
         while (n > 0) {
+            if (m_tls) {
+                const size_t got = m_tls->receive(into, n);
+                if (got == 0)
+                    throw ConnectionOver{};
+                into += got;
+                n -= got;
+                continue;
+            }
             const ssize_t got = ::recv(m_socket, into, n, 0);
             if (got <= 0)
                 throw ConnectionOver{};
+            received(into, size_t(got));
             into += got;
             n -= size_t(got);
         }
@@ -357,7 +367,9 @@ private:
         packet.append(data, size);
         const char *p = packet.constData();
         qsizetype left = packet.size();
-        while (left > 0) {
+        if (m_tls && !m_tls->send(p, size_t(left)))
+            throw ConnectionOver{};
+        while (!m_tls && left > 0) {
             const ssize_t sent = ::send(m_socket, p, size_t(left), MSG_NOSIGNAL);
             if (sent <= 0)
                 throw ConnectionOver{};
@@ -400,10 +412,29 @@ private:
             std::lock_guard lock(m_server.m_mutex);
             ++m_server.m_prelogins;
         }
-        answerPrelogin();
+        Encryption encryption;
+        QString certificate, key;
+        {
+            std::lock_guard lock(m_server.m_mutex);
+            encryption = m_server.m_encryption;
+            certificate = m_server.m_certificateFile;
+            key = m_server.m_keyFile;
+        }
+        answerPrelogin(encryption);
         std::tie(type, payload) = readMessage();
+        if (type == prelogin && encryption != Encryption::NotSupported) {
+            // The client's first handshake records; the client gives up here when it refuses
+            // the certificate, before anything of its login is sent.
+            m_tls = std::make_unique<TdsTls>(m_socket, certificate, key,
+                                             [this](const char *data, size_t n) { received(data, n); });
+            if (!m_tls->handshake(payload))
+                return;
+            std::tie(type, payload) = readMessage();
+            if (encryption == Encryption::Off)
+                m_tls.reset();  // the login alone was encrypted
+        }
         if (type != login7)
-            return;  // a client that wanted encryption would now start the TLS handshake
+            return;  // a client that wanted encryption from a server without it gives up here
         if (!answerLogin(payload))
             return;
         if (fault() == Fault::SilenceAfterLoginAck) {
@@ -439,11 +470,18 @@ private:
         return m_server.m_fault;
     }
 
-    void answerPrelogin()
+    void received(const char *data, size_t n)
     {
-        // VERSION, ENCRYPTION (2: not supported), INSTOPT, THREADID, MARS.
+        std::lock_guard lock(m_server.m_mutex);
+        m_server.m_received.append(data, qsizetype(n));
+    }
+
+    void answerPrelogin(Encryption encryption)
+    {
+        // VERSION, ENCRYPTION (0 off, 1 on, 2 not supported), INSTOPT, THREADID, MARS.
+        const char choice = encryption == Encryption::Off ? 0 : encryption == Encryption::On ? 1 : 2;
         const quint8 tokens[] = {0, 1, 2, 3, 4};
-        const QByteArray values[] = {QByteArray::fromHex("100007d00000"), QByteArray(1, 2), QByteArray(1, 0),
+        const QByteArray values[] = {QByteArray::fromHex("100007d00000"), QByteArray(1, choice), QByteArray(1, 0),
                                      QByteArray(4, 0), QByteArray(1, 0)};
         QByteArray header, data;
         const int headerSize = 5 * 5 + 1;
@@ -836,6 +874,7 @@ private:
 
     TdsServer &m_server;
     int m_socket;
+    std::unique_ptr<TdsTls> m_tls;  ///< while the line is encrypted
     quint8 m_packetId = 0;
     int m_packetsOfReply = 0;
     int m_dropAfter = 0;
@@ -928,6 +967,20 @@ void TdsServer::setFault(Fault fault)
     m_fault = fault;
 }
 
+void TdsServer::setEncryption(Encryption encryption, const QString &certificateFile, const QString &keyFile)
+{
+    std::lock_guard lock(m_mutex);
+    m_encryption = encryption;
+    m_certificateFile = certificateFile;
+    m_keyFile = keyFile;
+}
+
+QByteArray TdsServer::received() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
 std::vector<TdsServer::Request> TdsServer::requests() const
 {
     std::lock_guard lock(m_mutex);
@@ -938,6 +991,7 @@ void TdsServer::clearRequests()
 {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
+    m_received.clear();
 }
 
 int TdsServer::prelogins() const
