@@ -16,6 +16,7 @@
 #include "testsupport/LookupCases.h"
 #include "testsupport/OdbcRegistry.h"
 #include "testsupport/SqliteFile.h"
+#include "testsupport/SqlBrowser.h"
 #include "testsupport/TdsServer.h"
 #include "testsupport/TestCertificates.h"
 
@@ -89,6 +90,8 @@ private Q_SLOTS:
     void encryptionSetting();
     void encryptedServers_data();
     void encryptedServers();
+    void serverForms_data();
+    void serverForms();
 
 private:
     /// The installation settings read from an install.ini holding @p lines, which name the
@@ -596,6 +599,69 @@ void SqlServerTest::encryptedServers()
         QCOMPARE(server.logins(), 0);
         QVERIFY2(!message.contains(QStringLiteral("Secret")), qPrintable(message));
     }
+}
+
+void SqlServerTest::serverForms_data()
+{
+    QTest::addColumn<QString>("server");   // %1: the server's TCP port
+    QTest::addColumn<int>("browser");      // 0: none of the test's, 1: answering, 2: silent on UDP 1434
+    QTest::addColumn<QStringList>("refusal");  // parts of the message; empty: logged in
+
+    QTest::newRow("HOST,PORT") << QStringLiteral("127.0.0.1,%1") << 0 << QStringList();
+    QTest::newRow("HOST\\INSTANCE") << QStringLiteral("127.0.0.1\\SQLEXPRESS") << 1 << QStringList();
+    QTest::newRow("instance in other letter case") << QStringLiteral("127.0.0.1\\sqlexpress") << 1 << QStringList();
+    // The browser answers for the instances it has only.
+    QTest::newRow("unknown instance") << QStringLiteral("127.0.0.1\\KALVEX2") << 1
+                                      << QStringList{QStringLiteral("\"KALVEX2\""), QStringLiteral("UDP port")};
+    // Silent where it can bind the port (as root), and nothing there otherwise: the same to the program.
+    QTest::newRow("silent browser") << QStringLiteral("127.0.0.1\\SQLEXPRESS") << 2
+                                    << QStringList{QStringLiteral("\"SQLEXPRESS\""), QStringLiteral("UDP port 1434")};
+    QTest::newRow("port that is no number") << QStringLiteral("127.0.0.1,14x3") << 0
+                                            << QStringList{QStringLiteral("no port number")};
+    QTest::newRow("blank after the host") << QStringLiteral("127.0.0.1 ") << 0
+                                          << QStringList{QStringLiteral("is no host name")};
+}
+
+void SqlServerTest::serverForms()
+{
+    QFETCH(QString, server);
+    QFETCH(int, browser);
+    QFETCH(QStringList, refusal);
+
+    // No Port attribute: the port comes from the server's text or from the browser.
+    QVERIFY(testsupport::putFile(m_dir.filePath(QStringLiteral("install.ini")),
+                                 "[install]\nencryption=off\nodbc_attributes=TDS_Version=7.4;Timeout=30;\n"));
+    const data::InstallSettings install = data::InstallSettings::load(m_dir.path());
+    std::unique_ptr<testsupport::SqlBrowser> scripted;
+    int browserPort = 1434;
+    if (browser == 1) {
+        scripted = std::make_unique<testsupport::SqlBrowser>(QStringLiteral("SQLEXPRESS"), m_server->port());
+        browserPort = scripted->port();
+        QVERIFY(browserPort > 0);
+    } else if (browser == 2) {
+        scripted = std::make_unique<testsupport::SqlBrowser>(QStringLiteral("SQLEXPRESS"), m_server->port(), true, 1434);
+    }
+    const int logins = m_server->logins();
+    QElapsedTimer timer;
+    timer.start();
+    QString message = QStringLiteral("<opened>");
+    data::Connection connection;
+    try {
+        data::SuiteConnector(install, browserPort)
+            .openSystem(connection, {QString(server).replace(QStringLiteral("%1"), QString::number(m_server->port())), user, password},
+                        systemDatabase);
+    } catch (const data::Failure &failure) {
+        message = failure.message();
+    }
+    if (refusal.isEmpty()) {
+        QCOMPARE(message, QStringLiteral("<opened>"));
+        QCOMPARE(m_server->logins(), logins + 1);
+        return;
+    }
+    for (const QString &part : refusal)
+        QVERIFY2(message.contains(part), qPrintable(message));
+    QCOMPARE(m_server->logins(), logins);
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(SqlServerTest)
