@@ -28,7 +28,6 @@
 #include <memory>
 #include <vector>
 
-Q_DECLARE_METATYPE(data::LookupKind)
 Q_DECLARE_METATYPE(testsupport::TdsServer::Encryption)
 
 namespace {
@@ -80,6 +79,9 @@ private Q_SLOTS:
     void valuesReachTheServerBound_data();
     void valuesReachTheServerBound();
     void everyTypeAndNull();
+    void likeAsSqlServer_data();
+    void likeAsSqlServer();
+    void paddedCharValuesReadWithoutPadding();
     void serverRefusalsSurfaceWhole_data();
     void serverRefusalsSurfaceWhole();
     void connectionDroppedMidFetch();
@@ -206,12 +208,7 @@ void SqlServerTest::accountSetList()
 
 void SqlServerTest::findsItsOwnRows_data()
 {
-    QTest::addColumn<data::LookupKind>("kind");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("codes");  // the captions found, in any order
-
-    for (const testsupport::LookupFinds &c : testsupport::lookupFindsCases())
-        QTest::newRow(c.name) << c.kind << c.text << c.codes;
+    testsupport::addLookupFindsData(testsupport::LookupEngine::SqlServer);
 }
 
 void SqlServerTest::findsItsOwnRows()
@@ -230,12 +227,7 @@ void SqlServerTest::findsItsOwnRows()
 
 void SqlServerTest::rowsReadAsTheListShowsThem_data()
 {
-    QTest::addColumn<data::LookupKind>("kind");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("row");
-
-    for (const testsupport::LookupRow &c : testsupport::lookupRowCases())
-        QTest::newRow(c.name) << c.kind << c.text << c.row;
+    testsupport::addLookupRowData();
 }
 
 void SqlServerTest::rowsReadAsTheListShowsThem()
@@ -251,12 +243,7 @@ void SqlServerTest::rowsReadAsTheListShowsThem()
 
 void SqlServerTest::typedTextIsSearchedNeverRun_data()
 {
-    QTest::addColumn<data::LookupKind>("kind");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("found");
-
-    for (const testsupport::LookupSearched &c : testsupport::lookupSearchedCases())
-        QTest::newRow(c.name.constData()) << c.kind << c.text << c.found;
+    testsupport::addLookupSearchedData();
 }
 
 void SqlServerTest::typedTextIsSearchedNeverRun()
@@ -352,6 +339,70 @@ void SqlServerTest::everyTypeAndNull()
     }
     query.next();
     QVERIFY(query.atEnd());
+}
+
+void SqlServerTest::likeAsSqlServer_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("pattern");  // with '!' as the ESCAPE character
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("_ is one character") << QStringLiteral("abc") << QStringLiteral("a_c") << true;
+    QTest::newRow("letter case ignored") << QStringLiteral("abc") << QStringLiteral("A%") << true;
+    QTest::newRow("width ignored") << QStringLiteral("ＡＢＣ１") << QStringLiteral("abc1") << true;
+    // Unlike '=', LIKE counts trailing blanks, in the value and in the pattern.
+    QTest::newRow("trailing blank of the value") << QStringLiteral("abc ") << QStringLiteral("abc") << false;
+    QTest::newRow("trailing blank of the pattern") << QStringLiteral("abc") << QStringLiteral("abc ") << false;
+    QTest::newRow("range") << QStringLiteral("b") << QStringLiteral("[a-c]") << true;
+    QTest::newRow("outside the range") << QStringLiteral("d") << QStringLiteral("[a-c]") << false;
+    QTest::newRow("negated range") << QStringLiteral("d") << QStringLiteral("[^a-c]") << true;
+    QTest::newRow("escaped _ is itself") << QStringLiteral("a_c") << QStringLiteral("a!_c") << true;
+    QTest::newRow("escaped _ is no wildcard") << QStringLiteral("abc") << QStringLiteral("a!_c") << false;
+    QTest::newRow("escaped %") << QStringLiteral("50%") << QStringLiteral("%0!%") << true;
+}
+
+void SqlServerTest::likeAsSqlServer()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, pattern);
+    QFETCH(bool, matches);
+
+    data::Query query(m_account.get());
+    query.setSql(QStringLiteral("select case when ? like ? escape '!' then 1 else 0 end"));
+    query.addBindValue(value);
+    query.addBindValue(pattern);
+    query.open();
+    QCOMPARE(query.text(0), matches ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void SqlServerTest::paddedCharValuesReadWithoutPadding()
+{
+    // A suite whose codes and barcodes are char(20): SQL Server sends them padded.
+    testsupport::TdsServer server(user, password);
+    server.setColumnType(QStringLiteral("code"), QStringLiteral("char(20)"));
+    server.setColumnType(QStringLiteral("barcode"), QStringLiteral("char(20)"));
+    server.addDatabase(accountDatabase,
+                       testsupport::accountSetSchema()
+                           + QStringLiteral("insert into l_brand values (1, '康师傅');"
+                                            "insert into l_goodsunit values (1, '瓶', 3, 0, 0, 0, 0, 0);"
+                                            "insert into l_goods values (1, 'A001', '冰红茶', '红茶', '500ml', "
+                                            "'6901028075862', 1, 1);"));
+    QVERIFY(testsupport::putFile(m_dir.filePath(QStringLiteral("install.ini")),
+                                 "[install]\nodbc_attributes=Port=" + QByteArray::number(server.port())
+                                     + ";TDS_Version=7.4;Timeout=30;\n"));
+    const auto account = connectTo(accountDatabase, data::InstallSettings::load(m_dir.path()));
+    data::Query query(account.get());
+    query.setSql(QStringLiteral("select code, barcode from l_goods"));
+    query.open();
+    QCOMPARE(query.text(0), QStringLiteral("A001"));
+    QCOMPARE(query.text(1), QStringLiteral("6901028075862"));
+    query.close();
+    // As the list and the labels get it: a barcode that encodes, the code as stored.
+    const std::vector<data::GoodsRow> rows =
+        data::fetchGoods(*account, data::goodsQuery(data::LookupKind::Barcode, QStringLiteral("6901028075862")));
+    QCOMPARE(rows.size(), size_t(1));
+    QCOMPARE(rows[0][0], QStringLiteral("A001"));
+    QCOMPARE(rows[0][7], QStringLiteral("6901028075862"));
 }
 
 void SqlServerTest::serverRefusalsSurfaceWhole_data()

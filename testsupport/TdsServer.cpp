@@ -1,6 +1,7 @@
 #include "testsupport/TdsServer.h"
 
 #include "data/CodePage.h"
+#include "testsupport/SqlServerText.h"
 #include "testsupport/TdsTls.h"
 
 #include <QHash>
@@ -585,6 +586,7 @@ private:
     {
         if (sqlite3_open(":memory:", &m_db) != SQLITE_OK)
             throw std::runtime_error("no in-memory database");
+        installSqlServerText(m_db);
         if (!master)
             return;
         sqlite3_backup *copy = sqlite3_backup_init(m_db, "main", master, "main");
@@ -826,7 +828,7 @@ private:
             w.u16(quint16(count));
             for (int c = 0; c < count; ++c) {
                 const QString name = QString::fromUtf8(sqlite3_column_name(statement, c));
-                QString type = columnType(name);
+                QString type = m_server.typeOf(name);
                 if (type.isEmpty()) {
                     const int kind = rc == SQLITE_ROW ? sqlite3_column_type(statement, c) : SQLITE_TEXT;
                     type = kind == SQLITE_INTEGER ? QStringLiteral("int")
@@ -952,7 +954,9 @@ void TdsServer::addDatabase(const QString &name, const QString &sqliteScript)
     if (opened != SQLITE_OK)
         throw std::runtime_error("no in-memory database");
     char *error = nullptr;
-    if (sqlite3_exec(db, sqliteScript.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+    installSqlServerText(db);
+    if (sqlite3_exec(db, withSqlServerCollation(sqliteScript).toUtf8().constData(), nullptr, nullptr, &error)
+        != SQLITE_OK) {
         const std::string message = "the script of database " + name.toStdString() + " fails: " + (error ? error : "?");
         sqlite3_free(error);
         throw std::runtime_error(message);
@@ -1004,6 +1008,23 @@ int TdsServer::logins() const
 {
     std::lock_guard lock(m_mutex);
     return m_logins;
+}
+
+void TdsServer::setColumnType(const QString &columnName, const QString &type)
+{
+    std::lock_guard lock(m_mutex);
+    m_columnTypes.insert(columnName.toLower(), type);
+}
+
+QString TdsServer::typeOf(const QString &columnName) const
+{
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_columnTypes.constFind(columnName.toLower());
+        if (it != m_columnTypes.constEnd())
+            return *it;
+    }
+    return columnType(columnName);
 }
 
 QString TdsServer::columnType(const QString &columnName)

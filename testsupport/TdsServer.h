@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -28,8 +29,9 @@ namespace testsupport {
 /// Failures come back as SQL Server's own errors: 18456 for a refused login, 4060 for a
 /// missing database, 208 for a missing table.
 ///
-/// Comparisons and LIKE follow SQLite, not SQL Server (trailing blanks count, brackets are no
-/// wildcards), so the look-ups find what the SQLite tests expect.
+/// Text compares as SQL Server compares it under Chinese_PRC_CI_AS (SqlServerText.h): the
+/// text columns that the scripts declare get that collation, so '=' on them ignores letter
+/// case, width and trailing blanks, and LIKE reads SQL Server's patterns.
 ///
 /// Every batch and RPC received is recorded with its parameters and their declared types.
 /// The public functions may be called from the test's thread while clients are served.
@@ -97,6 +99,11 @@ public:
     /// The SQL Server type under which a result column of that name is sent ("varchar(40)",
     /// "money", ...); columns not listed go as int, float or nvarchar(4000) by their value.
     static QString columnType(const QString &columnName);
+    /// Sends result columns named @p columnName as @p type ("char(20)") from now on, on this
+    /// server only.
+    void setColumnType(const QString &columnName, const QString &type);
+    /// The type of this server's result column @p columnName.
+    QString typeOf(const QString &columnName) const;
 
     class Client;
 
@@ -118,6 +125,7 @@ private:
     QString m_certificateFile;
     QString m_keyFile;
     QByteArray m_received;
+    QHash<QString, QString> m_columnTypes;
     std::vector<Request> m_requests;
     int m_prelogins = 0;
     int m_logins = 0;
