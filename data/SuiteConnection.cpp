@@ -217,6 +217,9 @@ void SuiteConnector::open(Connection &connection, const SuiteLogin &login, const
     try {
         connection.open();
     } catch (const Failure &failure) {
+        if (context.port > 0 && mayBeCertificateRefusal(context, failure.message()))
+            context.certificate = checkCertificate(context.host, context.port, m_install.caFile,
+                                                   connection.loginTimeout() * 1000);
         // The user name can be the password mistyped into the wrong box.
         throw Failure(withoutPassword(connectFailureMessage(context, failure.message()), text), failure.message());
     }

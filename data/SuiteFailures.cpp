@@ -1,6 +1,7 @@
 #include "data/SuiteFailures.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 namespace data {
 
@@ -37,6 +38,35 @@ QString certificateAdvice()
               "certificate and is not safe.");
 }
 
+QString trustList(const ConnectFailureContext &c)
+{
+    return c.caFile.isEmpty() ? tr("the system's trust store") : tr("the file \"%1\" (ca_file)").arg(c.caFile);
+}
+
+QString certificateReason(const ConnectFailureContext &c)
+{
+    const QString host = c.host.isEmpty() ? c.server : c.host;
+    if (!c.certificate || !c.certificate->read)
+        return tr("no encrypted connection came about with %1: most likely its certificate failed the check (signed "
+                  "by an authority that %2 does not hold, or issued for another name than \"%3\"). %4")
+            .arg(where(c), trustList(c), host, certificateAdvice());
+    const CertificateCheck &check = *c.certificate;
+    QStringList why;
+    if (check.unknownAuthority)
+        why << tr("it is not signed by an authority of %1").arg(trustList(c));
+    if (check.otherName)
+        why << tr("it is issued for %1, not for \"%2\"").arg(check.names, host);
+    if (check.outOfDate)
+        why << tr("it has expired or is not yet valid");
+    if (why.isEmpty() && check.otherwiseInvalid)
+        why << tr("it is not valid");
+    if (why.isEmpty())
+        return tr("no encrypted connection came about with %1, although its certificate passes the program's own "
+                  "check. Check the server's encryption settings.")
+            .arg(where(c));
+    return tr("the certificate of %1 was refused: %2. %3").arg(where(c), why.join(tr("; ")), certificateAdvice());
+}
+
 QString reason(const ConnectFailureContext &c, const QString &d)
 {
     if (has(d, "Cannot open database") || has(d, "does not exist") || has(d, "[SQLite]connect failed")) {
@@ -51,13 +81,8 @@ QString reason(const ConnectFailureContext &c, const QString &d)
     if (has(d, "Login failed") || has(d, "password authentication failed") || has(d, "authentication failed"))
         return tr("the server refused the login of the user \"%1\". Check the user name and the password.")
             .arg(c.user);
-    if (has(d, "certificate") || has(d, "handshake") || has(d, "TLS") || has(d, "SSL")
-        || (has(d, "Adaptive Server connection failed") && c.encryption != QLatin1String("off") && !c.trusted))
-        return tr("no encrypted connection came about with %1: most likely its certificate failed the check (signed "
-                  "by an authority that %2 does not hold, or issued for another name than \"%3\"). %4")
-            .arg(where(c),
-                 c.caFile.isEmpty() ? tr("the system's trust store") : tr("the file \"%1\"").arg(c.caFile),
-                 c.host.isEmpty() ? c.server : c.host, certificateAdvice());
+    if (mayBeCertificateRefusal(c, d))
+        return certificateReason(c);
     if (has(d, "timeout") || has(d, "timed out"))
         return tr("%1 did not answer in time. Check the server address and the port, and that the server is "
                   "running.")
@@ -73,6 +98,14 @@ QString reason(const ConnectFailureContext &c, const QString &d)
 }
 
 } // namespace
+
+bool mayBeCertificateRefusal(const ConnectFailureContext &c, const QString &d)
+{
+    if (c.encryption == QLatin1String("off") || c.trusted)
+        return false;
+    return has(d, "certificate") || has(d, "handshake") || has(d, "TLS") || has(d, "SSL")
+           || has(d, "Adaptive Server connection failed");
+}
 
 QString connectFailureMessage(const ConnectFailureContext &context, const QString &driverText)
 {

@@ -3,6 +3,7 @@
 #include "data/TdsProbe.h"
 
 #include <QString>
+#include <optional>
 
 namespace data {
 
@@ -19,7 +20,14 @@ struct ConnectFailureContext
     QString encryption;
     QString caFile;
     bool trusted = false;
+    /// The server's certificate as the program read it itself, when the driver refused an
+    /// encrypted connection.
+    std::optional<CertificateCheck> certificate;
 };
+
+/// Whether @p driverText, the driver's refusal of an encrypted connection, may be a certificate
+/// that failed its check.
+bool mayBeCertificateRefusal(const ConnectFailureContext &context, const QString &driverText);
 
 /// The message of a failing open: what could not be opened, the likely reason in the clerk's
 /// words with what to check, then the driver's own text @p driverText on a line of its own.

@@ -3,7 +3,15 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QStringList>
+#include <QFile>
+#include <QScopeGuard>
 #include <QtEndian>
+
+#include <gnutls/gnutls.h>
+#include <gnutls/x509.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
 
 #include <cerrno>
 #include <cstring>
@@ -177,14 +185,9 @@ int encryptionOption(const QByteArray &payload)
     return -1;
 }
 
-} // namespace
-
-ProbeAnswer preloginEncryption(const QString &host, int port, int timeoutMs)
+/// Sends the pre-login request on @p s and reads the server's answer.
+ProbeAnswer preloginExchange(const Socket &s, int timeoutMs)
 {
-    ProbeAnswer failure;
-    const Socket s = connectTo(host, port, SOCK_STREAM, timeoutMs, &failure);
-    if (!s.valid())
-        return failure;
     if (!sendAll(s.fd(), preloginRequest(), timeoutMs))
         return answer(ProbeAnswer::Kind::Silent);
     QElapsedTimer clock;
@@ -207,6 +210,152 @@ ProbeAnswer preloginEncryption(const QString &host, int port, int timeoutMs)
     ProbeAnswer a = answer(ProbeAnswer::Kind::Answered);
     a.encryption = ServerEncryption(encryption);
     return a;
+}
+
+/// The client side of the TLS handshake inside pre-login packets, on a non-blocking socket.
+struct WrappedTransport
+{
+    int fd;
+    int timeoutMs;
+    QByteArray pending;
+
+    static ssize_t pull(gnutls_transport_ptr_t self, void *data, size_t size)
+    {
+        auto *t = static_cast<WrappedTransport *>(self);
+        QElapsedTimer clock;
+        clock.start();
+        bool silent = false;
+        while (t->pending.isEmpty()) {
+            char header[8];
+            if (!readExactly(t->fd, header, 8, clock, t->timeoutMs, &silent))
+                return -1;
+            const int length = qFromBigEndian<quint16>(header + 2);
+            if (length < 8)
+                return -1;
+            QByteArray payload(length - 8, Qt::Uninitialized);
+            if (!readExactly(t->fd, payload.data(), payload.size(), clock, t->timeoutMs, &silent))
+                return -1;
+            t->pending = payload;
+        }
+        const size_t n = std::min(size, size_t(t->pending.size()));
+        std::memcpy(data, t->pending.constData(), n);
+        t->pending.remove(0, qsizetype(n));
+        return ssize_t(n);
+    }
+
+    static ssize_t push(gnutls_transport_ptr_t self, const void *data, size_t size)
+    {
+        auto *t = static_cast<WrappedTransport *>(self);
+        char header[8] = {0x12, 0x01, 0, 0, 0, 0, 0, 0};
+        qToBigEndian(quint16(size + 8), header + 2);
+        const QByteArray packet = QByteArray(header, 8) + QByteArray(static_cast<const char *>(data), qsizetype(size));
+        return sendAll(t->fd, packet, t->timeoutMs) ? ssize_t(size) : -1;
+    }
+};
+
+QString certificateNames(gnutls_session_t session)
+{
+    unsigned int count = 0;
+    const gnutls_datum_t *chain = gnutls_certificate_get_peers(session, &count);
+    if (!chain || count == 0)
+        return QString();
+    gnutls_x509_crt_t certificate;
+    gnutls_x509_crt_init(&certificate);
+    const auto release = qScopeGuard([&certificate] { gnutls_x509_crt_deinit(certificate); });
+    if (gnutls_x509_crt_import(certificate, &chain[0], GNUTLS_X509_FMT_DER) != GNUTLS_E_SUCCESS)
+        return QString();
+    QStringList names;
+    char buffer[1024];
+    size_t size = sizeof buffer;
+    if (gnutls_x509_crt_get_dn_by_oid(certificate, GNUTLS_OID_X520_COMMON_NAME, 0, 0, buffer, &size) == GNUTLS_E_SUCCESS)
+        names << QString::fromUtf8(buffer, int(size));
+    for (unsigned int i = 0;; ++i) {
+        size = sizeof buffer;
+        const int type = gnutls_x509_crt_get_subject_alt_name(certificate, i, buffer, &size, nullptr);
+        if (type < 0)
+            break;
+        QString name;
+        if (type == GNUTLS_SAN_IPADDRESS && (size == 4 || size == 16)) {
+            char text[INET6_ADDRSTRLEN] = {};
+            ::inet_ntop(size == 4 ? AF_INET : AF_INET6, buffer, text, sizeof text);
+            name = QString::fromLatin1(text);
+        } else if (type == GNUTLS_SAN_DNSNAME) {
+            name = QString::fromUtf8(buffer, int(size));
+        }
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+ProbeAnswer preloginEncryption(const QString &host, int port, int timeoutMs)
+{
+    ProbeAnswer failure;
+    const Socket s = connectTo(host, port, SOCK_STREAM, timeoutMs, &failure);
+    if (!s.valid())
+        return failure;
+    return preloginExchange(s, timeoutMs);
+}
+
+CertificateCheck checkCertificate(const QString &host, int port, const QString &caFile, int timeoutMs)
+{
+    CertificateCheck check;
+    ProbeAnswer failure;
+    const Socket s = connectTo(host, port, SOCK_STREAM, timeoutMs, &failure);
+    if (!s.valid()) {
+        check.detail = failure.detail;
+        return check;
+    }
+    const ProbeAnswer prelogin = preloginExchange(s, timeoutMs);
+    if (prelogin.kind != ProbeAnswer::Kind::Answered || prelogin.encryption == ServerEncryption::NotSupported) {
+        check.detail = QStringLiteral("the server offers no encryption");
+        return check;
+    }
+    gnutls_certificate_credentials_t credentials = nullptr;
+    gnutls_session_t session = nullptr;
+    const auto release = qScopeGuard([&] {
+        if (session)
+            gnutls_deinit(session);
+        if (credentials)
+            gnutls_certificate_free_credentials(credentials);
+    });
+    gnutls_certificate_allocate_credentials(&credentials);
+    const int loaded = caFile.isEmpty()
+                           ? gnutls_certificate_set_x509_system_trust(credentials)
+                           : gnutls_certificate_set_x509_trust_file(credentials, QFile::encodeName(caFile).constData(),
+                                                                    GNUTLS_X509_FMT_PEM);
+    if (loaded <= 0) {
+        check.detail = QStringLiteral("no authority could be read from the trust list");
+        check.unknownAuthority = true;
+    }
+    gnutls_init(&session, GNUTLS_CLIENT);
+    gnutls_priority_set_direct(session, "NORMAL:%COMPAT:-VERS-SSL3.0:-VERS-TLS1.0", nullptr);
+    gnutls_credentials_set(session, GNUTLS_CRD_CERTIFICATE, credentials);
+    WrappedTransport transport{s.fd(), timeoutMs, QByteArray()};
+    gnutls_transport_set_ptr(session, &transport);
+    gnutls_transport_set_pull_function(session, &WrappedTransport::pull);
+    gnutls_transport_set_push_function(session, &WrappedTransport::push);
+    int rc;
+    do {
+        rc = gnutls_handshake(session);
+    } while (rc < 0 && !gnutls_error_is_fatal(rc));
+    if (rc != GNUTLS_E_SUCCESS) {
+        check.detail = QString::fromUtf8(gnutls_strerror(rc));
+        return check;
+    }
+    check.read = true;
+    check.names = certificateNames(session);
+    unsigned int status = 0;
+    const QByteArray hostName = host.toUtf8();
+    if (gnutls_certificate_verify_peers3(session, hostName.constData(), &status) != GNUTLS_E_SUCCESS)
+        status = GNUTLS_CERT_INVALID;
+    check.unknownAuthority = check.unknownAuthority || (status & GNUTLS_CERT_SIGNER_NOT_FOUND);
+    check.otherName = status & GNUTLS_CERT_UNEXPECTED_OWNER;
+    check.outOfDate = status & (GNUTLS_CERT_EXPIRED | GNUTLS_CERT_NOT_ACTIVATED);
+    check.otherwiseInvalid = status != 0 && !check.unknownAuthority && !check.otherName && !check.outOfDate;
+    return check;
 }
 
 ProbeAnswer instancePort(const QString &host, const QString &instance, int browserPort, int timeoutMs)

@@ -30,6 +30,24 @@ struct ProbeAnswer
 /// is another, which a party between the two could answer differently.
 ProbeAnswer preloginEncryption(const QString &host, int port, int timeoutMs);
 
+/// What a server's certificate is, and what fails in it.
+struct CertificateCheck
+{
+    bool read = false;          ///< a certificate came; otherwise @p detail says why not
+    bool unknownAuthority = false;  ///< not signed by an authority of the trust list
+    bool otherName = false;     ///< not issued for the host connected to
+    bool outOfDate = false;     ///< expired, or not yet valid
+    bool otherwiseInvalid = false;
+    QString names;              ///< the names it is issued for (subject CN, alternative names)
+    QString detail;
+};
+
+/// Connects to @p host:@p port, asks for encryption in the pre-login, shakes hands over TLS
+/// as SQL Server clients do (inside pre-login packets) and checks the server's certificate
+/// against @p caFile (the system's trust store when empty) and @p host, then closes: nothing
+/// of a login is sent. For saying why a driver refused a server's certificate.
+CertificateCheck checkCertificate(const QString &host, int port, const QString &caFile, int timeoutMs);
+
 /// Asks the SQL Server Browser at @p host:@p browserPort (UDP; 1434 on every server) for the
 /// TCP port of the named instance @p instance; the request is sent up to three times within
 /// @p timeoutMs in all. An answer that names another instance, or none with TCP, is Garbled.

@@ -1,4 +1,5 @@
 #include "data/CredentialCipher.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/Files.h"
 #include "data/Failure.h"
 #include "data/IniFile.h"
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/prctl.h>
 
 using namespace data;
 
@@ -52,6 +55,7 @@ private Q_SLOTS:
     void unknownValueRefused_data();
     void unknownValueRefused();
     void programDirIsTheExecutables();
+    void credentialsMakeTheProcessUndumpable();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -315,6 +319,22 @@ void TestSettingsIo::unknownValueRefused()
         QVERIFY2(failure.message().contains(named), qPrintable(failure.message()));
         QVERIFY2(failure.message().contains(QStringLiteral("install.ini")), qPrintable(failure.message()));
     }
+}
+
+void TestSettingsIo::credentialsMakeTheProcessUndumpable()
+{
+    // In a child of its own: a core file of a process that holds the password would carry it.
+    QVERIFY(putFile(m_path, QByteArray("[db]\npwd=") + CredentialCipher().encipher(QStringLiteral("secret")).toLatin1()
+                                + '\n'));
+    testsupport::ChildLimits limits;
+    limits.unprivileged = false;
+    const QByteArray states = testsupport::outputOfChild(limits, [this]() -> QByteArray {
+        QByteArray out = QByteArray::number(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0));
+        const IniFile ini(m_path);
+        const DbSettings s = loadDbSettings(ini, CredentialCipher());
+        return out + ' ' + QByteArray::number(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0)) + ' ' + s.password.toLatin1();
+    });
+    QCOMPARE(states, QByteArray("1 0 secret"));
 }
 
 void TestSettingsIo::programDirIsTheExecutables()

@@ -590,12 +590,17 @@ void SqlServerTest::encryptedServers_data()
 
     const testsupport::TestCertificates &c = m_certificates;
     const QByteArray caFile = "ca_file=" + c.caFile.toUtf8() + '\n';
-    const QString failedCheck = QStringLiteral("most likely its certificate failed the check");
+    // The message says why, as the program reads the certificate itself.
+    const QString otherAuthority = QStringLiteral("was refused: it is not signed by an authority of the file \"%1\"")
+                                       .arg(c.caFile);
     QTest::newRow("certificate of the authority in ca_file") << E::On << c.forLoopback << caFile << QString();
-    QTest::newRow("certificate of another authority") << E::On << c.ofOtherAuthority << caFile << failedCheck;
-    QTest::newRow("certificate for another host name") << E::On << c.forOtherHost << caFile << failedCheck;
+    QTest::newRow("certificate of another authority") << E::On << c.ofOtherAuthority << caFile << otherAuthority;
+    QTest::newRow("certificate for another host name")
+        << E::On << c.forOtherHost << caFile
+        << QStringLiteral("was refused: it is issued for other.example, not for \"127.0.0.1\"");
     // The test authority is in no system's trust store.
-    QTest::newRow("system trust store") << E::On << c.forLoopback << QByteArray() << failedCheck;
+    QTest::newRow("system trust store") << E::On << c.forLoopback << QByteArray()
+                                        << QStringLiteral("was refused: it is not signed by an authority of the system's trust store");
     QTest::newRow("any certificate, when told to trust it")
         << E::On << c.ofOtherAuthority << QByteArray("trust_server_certificate=yes\n") << QString();
     // A server that would encrypt the login alone and then send every query in the clear.
