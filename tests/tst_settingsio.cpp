@@ -329,6 +329,8 @@ void TestSettingsIo::credentialsMakeTheProcessUndumpable()
     testsupport::ChildLimits limits;
     limits.unprivileged = false;
     const QByteArray states = testsupport::outputOfChild(limits, [this]() -> QByteArray {
+        // Earlier loads in this test process have already made it undumpable.
+        prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
         QByteArray out = QByteArray::number(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0));
         const IniFile ini(m_path);
         const DbSettings s = loadDbSettings(ini, CredentialCipher());
