@@ -23,11 +23,6 @@ namespace data {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("data::SuiteConnection", text);
-}
-
 /// The FreeTDS configuration file of this process: one server section per distinct host,
 /// port and encryption connected to, in a folder of its own that only this user can read. It
 /// stays for the life of the process, as FreeTDS reads it again at every open of a connection
@@ -50,7 +45,7 @@ public:
         if (!m_dir) {
             m_dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("barcode-labels-XXXXXX")));
             if (!m_dir->isValid())
-                throw Failure(tr("The connection settings for the database driver cannot be written: %1")
+                throw Failure(QCoreApplication::translate("data::SuiteConnection", "The connection settings for the database driver cannot be written: %1")
                                   .arg(m_dir->errorString()));
             QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
@@ -62,7 +57,7 @@ public:
         const QString path = QDir(m_dir->path()).filePath(QStringLiteral("freetds.conf"));
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-            throw Failure(tr("The connection settings for the database driver cannot be written: %1")
+            throw Failure(QCoreApplication::translate("data::SuiteConnection", "The connection settings for the database driver cannot be written: %1")
                               .arg(file.errorString()));
         qputenv("FREETDSCONF", QFile::encodeName(path));
         return name;
@@ -96,7 +91,7 @@ ServerAddress ServerAddress::parse(const QString &server)
         address.instance = server.mid(backslash + 1);
         static const QRegularExpression instanceName(QStringLiteral("^[A-Za-z0-9_$#]{1,32}$"));
         if (!instanceName.match(address.instance).hasMatch())
-            throw Failure::refusal(tr("The server \"%1\" names the instance \"%2\", which is no SQL Server instance "
+            throw Failure::refusal(QCoreApplication::translate("data::SuiteConnection", "The server \"%1\" names the instance \"%2\", which is no SQL Server instance "
                                       "name: write HOST\\INSTANCE, for example 192.168.1.10\\SQLEXPRESS.")
                                        .arg(server, address.instance));
     } else if (comma >= 0) {
@@ -104,13 +99,13 @@ ServerAddress ServerAddress::parse(const QString &server)
         bool ok = false;
         address.port = server.mid(comma + 1).toInt(&ok);
         if (!ok || address.port < 1 || address.port > 65535)
-            throw Failure::refusal(tr("The server \"%1\" names the port \"%2\", which is no port number from 1 to "
+            throw Failure::refusal(QCoreApplication::translate("data::SuiteConnection", "The server \"%1\" names the port \"%2\", which is no port number from 1 to "
                                       "65535: write HOST,PORT, for example 192.168.1.10,1433.")
                                        .arg(server, server.mid(comma + 1)));
     }
     static const QRegularExpression hostName(QStringLiteral("^[A-Za-z0-9._:-]+$"));
     if (!hostName.match(host).hasMatch())
-        throw Failure::refusal(tr("The server \"%1\" is no host name or address: write the server's name or IP "
+        throw Failure::refusal(QCoreApplication::translate("data::SuiteConnection", "The server \"%1\" is no host name or address: write the server's name or IP "
                                   "address, optionally followed by \\INSTANCE or ,PORT.")
                                    .arg(server));
     address.host = host;
@@ -161,7 +156,7 @@ void SuiteConnector::open(Connection &connection, const SuiteLogin &login, const
     if (driverGrammar(m_install.odbcDriver) == DriverGrammar::FreeTds) {
         const QString extras = m_install.odbcAttributes;
         if (!connectionAttribute(extras, QStringLiteral("Encryption"), AttributeQuoting::Braces).isNull())
-            throw Failure::refusal(tr("odbc_attributes in install.ini names Encryption: set the key encryption of "
+            throw Failure::refusal(QCoreApplication::translate("data::SuiteConnection", "odbc_attributes in install.ini names Encryption: set the key encryption of "
                                       "[install] instead (off, request or require), so that the server's "
                                       "certificate is checked as it says."));
         // Every value is checked before anything goes to the network.
@@ -197,11 +192,11 @@ void SuiteConnector::open(Connection &connection, const SuiteLogin &login, const
         if (m_install.encryption != QLatin1String("off") && !m_install.trustServerCertificate) {
             const QString caFile = m_install.caFile.isEmpty() ? QStringLiteral("system") : m_install.caFile;
             if (!fitsConfigLine(caFile))
-                throw Failure::refusal(tr("ca_file in install.ini holds a line break, a control character or "
+                throw Failure::refusal(QCoreApplication::translate("data::SuiteConnection", "ca_file in install.ini holds a line break, a control character or "
                                           "blanks at its ends: \"%1\". Name the CA file by a plain path.")
                                            .arg(caFile));
             if (!m_install.caFile.isEmpty() && !QFile::exists(caFile))
-                throw Failure::refusal(tr("ca_file in install.ini names \"%1\", which does not exist. Name the PEM "
+                throw Failure::refusal(QCoreApplication::translate("data::SuiteConnection", "ca_file in install.ini names \"%1\", which does not exist. Name the PEM "
                                           "file of the authority that signed the server's certificate.")
                                            .arg(caFile));
             body += QStringLiteral("\tca file = %1\n\tcheck certificate hostname = yes\n").arg(caFile);
