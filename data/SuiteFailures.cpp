@@ -59,7 +59,11 @@ QString certificateReason(const ConnectFailureContext &c)
         return QCoreApplication::translate("data::SuiteFailures", "no encrypted connection came about with %1, although its certificate passes the program's own "
                   "check. Check the server's encryption settings.")
             .arg(where(c));
-    return QCoreApplication::translate("data::SuiteFailures", "the certificate of %1 was refused: %2. %3").arg(where(c), why.join(QCoreApplication::translate("data::SuiteFailures", "; ")), certificateAdvice());
+    QString reasons = why.takeFirst();
+    for (const QString &more : why)
+        reasons = QCoreApplication::translate("data::SuiteFailures", "%1, and %2").arg(reasons, more);
+    return QCoreApplication::translate("data::SuiteFailures", "the certificate of %1 was refused: %2. %3")
+        .arg(where(c), reasons, certificateAdvice());
 }
 
 QString reason(const ConnectFailureContext &c, const QString &d)

@@ -706,10 +706,6 @@ KIND is one of barcode, code, name, purchase, sales.
         <translation>%1的证书被拒绝：%2。%3</translation>
     </message>
     <message>
-        <source>; </source>
-        <translation>；</translation>
-    </message>
-    <message>
         <source>the database &quot;%1&quot; does not exist, or the user &quot;%2&quot; may not open it. Check that the account set exists.</source>
         <translation>数据库“%1”不存在，或者用户“%2”无权打开它。请检查帐套是否存在。</translation>
     </message>
@@ -760,6 +756,10 @@ KIND is one of barcode, code, name, purchase, sales.
     <message>
         <source>%1 does not support encryption. Nothing of the login was sent. Have the server encrypt its connections (a certificate, and forced encryption); for an old server on a network you trust only, encryption=off in install.ini connects anyway, which sends the password unencrypted.</source>
         <translation>%1不支持加密。用户名和密码都没有发送。请让服务器加密它的连接（安装证书并强制加密）；只有对可信网络中的旧服务器，才可在 install.ini 中设置 encryption=off 照样连接，这会不加密地发送密码。</translation>
+    </message>
+    <message>
+        <source>%1, and %2</source>
+        <translation>%1，而且%2</translation>
     </message>
 </context>
 <context>
