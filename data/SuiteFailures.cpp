@@ -68,7 +68,10 @@ QString certificateReason(const ConnectFailureContext &c)
 
 QString reason(const ConnectFailureContext &c, const QString &d)
 {
-    if (has(d, "Cannot open database") || has(d, "does not exist") || has(d, "[SQLite]connect failed")) {
+    // FreeTDS's text for a server that is not there also "does not exist"; psqlODBC's for a
+    // missing database names it: 'database "x" does not exist'.
+    if (has(d, "Cannot open database") || (has(d, "database \"") && has(d, "does not exist"))
+        || has(d, "[SQLite]connect failed")) {
         if (c.account)
             return QCoreApplication::translate("data::SuiteFailures", "the database \"%1\" does not exist, or the user \"%2\" may not open it. Check that the "
                       "account set exists.")

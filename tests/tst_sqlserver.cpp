@@ -13,6 +13,8 @@
 #include "data/InstallSettings.h"
 #include "data/SuiteConnection.h"
 #include "testsupport/Files.h"
+#include "testsupport/TcpPort.h"
+#include "translations/Translations.h"
 #include "testsupport/LookupCases.h"
 #include "testsupport/OdbcRegistry.h"
 #include "testsupport/SqliteFile.h"
@@ -94,6 +96,8 @@ private Q_SLOTS:
     void encryptedServers();
     void serverForms_data();
     void serverForms();
+    void connectFailuresSayWhatToCheck_data();
+    void connectFailuresSayWhatToCheck();
 
 private:
     /// The installation settings read from an install.ini holding @p lines, which name the
@@ -117,6 +121,8 @@ private:
 
 void SqlServerTest::initTestCase()
 {
+    // The messages as the clerk reads them.
+    translations::installChinese(*QCoreApplication::instance());
     QVERIFY2(!testsupport::OdbcRegistry::freetdsDriver().isEmpty(), "the FreeTDS ODBC driver is not installed");
     QVERIFY(m_dir.isValid());
     m_server = std::make_unique<testsupport::TdsServer>(user, password);
@@ -539,7 +545,7 @@ void SqlServerTest::encryptionSetting_data()
     QTest::addColumn<QString>("refusal");   // part of the message; empty: logged in
 
     // This server answers that it does not support encryption.
-    const QString unsupported = QStringLiteral("does not support encryption. Nothing of the login was sent.");
+    const QString unsupported = QStringLiteral("不支持加密。用户名和密码都没有发送。");
     QTest::newRow("not set: required") << QByteArray() << 1 << unsupported;
     QTest::newRow("require") << QByteArray("Encryption=require\n") << 1 << unsupported;
     QTest::newRow("off") << QByteArray("encryption=off\n") << 1 << QString();
@@ -548,7 +554,7 @@ void SqlServerTest::encryptionSetting_data()
     // FreeTDS would take the attribute over the program's setting.
     QTest::newRow("Encryption in odbc_attributes")
         << QByteArray("odbc_attributes=TDS_Version=7.4;Encryption=off\n") << 0
-        << QStringLiteral("odbc_attributes in install.ini names Encryption");
+        << QStringLiteral("install.ini 的 odbc_attributes 中写了 Encryption");
 }
 
 void SqlServerTest::encryptionSetting()
@@ -591,21 +597,20 @@ void SqlServerTest::encryptedServers_data()
     const testsupport::TestCertificates &c = m_certificates;
     const QByteArray caFile = "ca_file=" + c.caFile.toUtf8() + '\n';
     // The message says why, as the program reads the certificate itself.
-    const QString otherAuthority = QStringLiteral("was refused: it is not signed by an authority of the file \"%1\"")
-                                       .arg(c.caFile);
+    const QString otherAuthority = QStringLiteral("的证书被拒绝：它不是由文件“%1”（ca_file）中的证书机构签发的").arg(c.caFile);
     QTest::newRow("certificate of the authority in ca_file") << E::On << c.forLoopback << caFile << QString();
     QTest::newRow("certificate of another authority") << E::On << c.ofOtherAuthority << caFile << otherAuthority;
     QTest::newRow("certificate for another host name")
         << E::On << c.forOtherHost << caFile
-        << QStringLiteral("was refused: it is issued for other.example, not for \"127.0.0.1\"");
+        << QStringLiteral("的证书被拒绝：它是签发给 other.example 的，不是签发给“127.0.0.1”的");
     // The test authority is in no system's trust store.
     QTest::newRow("system trust store") << E::On << c.forLoopback << QByteArray()
-                                        << QStringLiteral("was refused: it is not signed by an authority of the system's trust store");
+                                        << QStringLiteral("的证书被拒绝：它不是由系统的受信任证书库中的证书机构签发的");
     QTest::newRow("any certificate, when told to trust it")
         << E::On << c.ofOtherAuthority << QByteArray("trust_server_certificate=yes\n") << QString();
     // A server that would encrypt the login alone and then send every query in the clear.
     QTest::newRow("login encrypted, the rest in the clear")
-        << E::Off << c.forLoopback << caFile << QStringLiteral("will encrypt only the login");
+        << E::Off << c.forLoopback << caFile << QStringLiteral("只肯加密登录");
 }
 
 void SqlServerTest::encryptedServers()
@@ -668,14 +673,14 @@ void SqlServerTest::serverForms_data()
     QTest::newRow("instance in other letter case") << QStringLiteral("127.0.0.1\\sqlexpress") << 1 << QStringList();
     // The browser answers for the instances it has only.
     QTest::newRow("unknown instance") << QStringLiteral("127.0.0.1\\KALVEX2") << 1
-                                      << QStringList{QStringLiteral("\"KALVEX2\""), QStringLiteral("UDP port")};
+                                      << QStringList{QStringLiteral("实例“KALVEX2”"), QStringLiteral("UDP 端口")};
     // Silent where it can bind the port (as root), and nothing there otherwise: the same to the program.
     QTest::newRow("silent browser") << QStringLiteral("127.0.0.1\\SQLEXPRESS") << 2
-                                    << QStringList{QStringLiteral("\"SQLEXPRESS\""), QStringLiteral("UDP port 1434")};
+                                    << QStringList{QStringLiteral("实例“SQLEXPRESS”"), QStringLiteral("UDP 端口 1434")};
     QTest::newRow("port that is no number") << QStringLiteral("127.0.0.1,14x3") << 0
-                                            << QStringList{QStringLiteral("no port number")};
+                                            << QStringList{QStringLiteral("不是 1 到 65535 之间的端口号")};
     QTest::newRow("blank after the host") << QStringLiteral("127.0.0.1 ") << 0
-                                          << QStringList{QStringLiteral("is no host name")};
+                                          << QStringList{QStringLiteral("不是主机名或地址")};
 }
 
 void SqlServerTest::serverForms()
@@ -718,6 +723,63 @@ void SqlServerTest::serverForms()
         QVERIFY2(message.contains(part), qPrintable(message));
     QCOMPARE(m_server->logins(), logins);
     QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void SqlServerTest::connectFailuresSayWhatToCheck_data()
+{
+    QTest::addColumn<QString>("secret");
+    QTest::addColumn<QString>("accountSet");  // empty: the system database
+    QTest::addColumn<int>("port");            // 0: the scripted server's
+    QTest::addColumn<QStringList>("lines");   // of the message, the driver's text last
+
+    const QString f = QStringLiteral("[FreeTDS][SQL Server]");
+    QTest::newRow("wrong password")
+        << QStringLiteral("tds;Wrong") << QString() << 0
+        << QStringList{QStringLiteral("无法连接服务器“127.0.0.1”的系统数据库“KalvexSys”：服务器拒绝了用户“sa”的登录。"
+                                      "请检查用户名和密码。"),
+                       f + QStringLiteral("Login failed for user 'sa'.")};
+    QTest::newRow("missing account set")
+        << password << QStringLiteral("分店") << 0
+        << QStringList{QStringLiteral("无法打开帐套“分店”：数据库“acc_分店”不存在，或者用户“sa”无权打开它。请检查帐套是否存在。"),
+                       f + QStringLiteral("Cannot open database \"acc_分店\" requested by the login. The login failed."),
+                       f + QStringLiteral("Login failed for user 'sa'.")};
+    QTest::newRow("nothing listening")
+        << password << QString() << -1
+        << QStringList{QStringLiteral("无法连接服务器“127.0.0.1”的系统数据库“KalvexSys”：无法连接到服务器“127.0.0.1”（端口 %1）。"
+                                      "请检查服务器地址和端口、服务器是否已启动，以及防火墙是否放行。"),
+                       f + QStringLiteral("Unable to connect: Adaptive Server is unavailable or does not exist")};
+}
+
+void SqlServerTest::connectFailuresSayWhatToCheck()
+{
+    QFETCH(QString, secret);
+    QFETCH(QString, accountSet);
+    QFETCH(int, port);
+    QFETCH(QStringList, lines);
+
+    testsupport::TcpPort refused;
+    const int used = port < 0 ? refused.port() : m_server->port();
+    if (port < 0)
+        lines[0] = lines[0].arg(used);
+    QVERIFY(testsupport::putFile(m_dir.filePath(QStringLiteral("install.ini")),
+                                 "[install]\nencryption=off\nodbc_attributes=Port=" + QByteArray::number(used)
+                                     + ";TDS_Version=7.4;Timeout=30;\n"));
+    const data::SuiteConnector connector(data::InstallSettings::load(m_dir.path()));
+    const data::SuiteLogin login{QStringLiteral("127.0.0.1"), user, secret};
+    QString message = QStringLiteral("<opened>");
+    data::Connection connection;
+    try {
+        if (accountSet.isEmpty())
+            connector.openSystem(connection, login, systemDatabase);
+        else
+            connector.openAccount(connection, login, QStringLiteral("acc_"), accountSet);
+    } catch (const data::Failure &failure) {
+        message = failure.message();
+    }
+    const QStringList shown = message.split(u'\n');
+    QCOMPARE(shown.first(), lines.first());
+    for (const QString &line : lines.mid(1))
+        QVERIFY2(shown.mid(1).contains(line), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(SqlServerTest)
