@@ -205,6 +205,15 @@ void SuiteConnector::open(Connection &connection, const SuiteLogin &login, const
                                           FreeTdsSections::instance().section(body), database, login.user,
                                           login.password, extras);
     } else {
+        // Only FreeTDS is given the certificate settings: with another driver they would
+        // seem to protect a connection that they do not touch.
+        if (!m_install.caFile.isEmpty() || m_install.trustServerCertificate)
+            throw Failure::refusal(
+                QCoreApplication::translate("data::SuiteConnection",
+                                            "ca_file and trust_server_certificate in install.ini apply to the FreeTDS "
+                                            "driver only, and the driver \"%1\" is another. Remove them, and set "
+                                            "that driver's own encryption attributes in odbc_attributes.")
+                    .arg(m_install.odbcDriver));
         text = suiteConnectionText(m_install.odbcDriver, login.server, database, login.user, login.password,
                                    m_install.odbcAttributes);
     }

@@ -555,6 +555,10 @@ void SqlServerTest::encryptionSetting_data()
     QTest::newRow("Encryption in odbc_attributes")
         << QByteArray("odbc_attributes=TDS_Version=7.4;Encryption=off\n") << 0
         << QStringLiteral("install.ini 的 odbc_attributes 中写了 Encryption");
+    // Settings that another driver would not apply are refused, not ignored.
+    QTest::newRow("certificate settings with another driver")
+        << "odbc_driver=" + testsupport::OdbcRegistry::sqliteDriver().toUtf8() + "\ntrust_server_certificate=yes\n" << 0
+        << QStringLiteral("只对 FreeTDS 驱动有效");
 }
 
 void SqlServerTest::encryptionSetting()

@@ -654,6 +654,10 @@ KIND is one of barcode, code, name, purchase, sales.
         <source>ca_file in install.ini names &quot;%1&quot;, which does not exist. Name the PEM file of the authority that signed the server&apos;s certificate.</source>
         <translation>install.ini 中的 ca_file 指定的“%1”不存在。请指定签发服务器证书的证书机构的 PEM 文件。</translation>
     </message>
+    <message>
+        <source>ca_file and trust_server_certificate in install.ini apply to the FreeTDS driver only, and the driver &quot;%1&quot; is another. Remove them, and set that driver&apos;s own encryption attributes in odbc_attributes.</source>
+        <translation>install.ini 中的 ca_file 和 trust_server_certificate 只对 FreeTDS 驱动有效，而驱动“%1”不是 FreeTDS。请删去这两项，改在 odbc_attributes 中设置该驱动自己的加密属性。</translation>
+    </message>
 </context>
 <context>
     <name>data::SuiteFailures</name>
