@@ -152,71 +152,9 @@ void SuiteConnector::open(Connection &connection, const SuiteLogin &login, const
     context.caFile = m_install.caFile;
     context.trusted = m_install.trustServerCertificate;
 
-    QString text;
-    if (driverGrammar(m_install.odbcDriver) == DriverGrammar::FreeTds) {
-        const QString extras = m_install.odbcAttributes;
-        if (!connectionAttribute(extras, QStringLiteral("Encryption"), AttributeQuoting::Braces).isNull())
-            throw Failure::refusal(QCoreApplication::translate("data::SuiteConnection", "odbc_attributes in install.ini names Encryption: set the key encryption of "
-                                      "[install] instead (off, request or require), so that the server's "
-                                      "certificate is checked as it says."));
-        // Every value is checked before anything goes to the network.
-        suiteConnectionText(m_install.odbcDriver, login.server, database, login.user, login.password, extras);
-        const ServerAddress address = ServerAddress::parse(login.server);
-        context.host = address.host;
-        int port = address.port;
-        const QString portAttribute = connectionAttribute(extras, QStringLiteral("Port"), AttributeQuoting::Braces);
-        if (!portAttribute.isNull()) {
-            port = portAttribute.toInt();
-        } else if (!address.instance.isEmpty()) {
-            // Asked here with a short time: FreeTDS's own look-up takes some 16 seconds to give
-            // up on a silent browser, and then says only that the server is unavailable.
-            const ProbeAnswer found = instancePort(address.host, address.instance, m_browserPort, 2500);
-            if (found.kind != ProbeAnswer::Kind::Answered)
-                throw Failure(instanceFailureMessage(context, address.instance, m_browserPort, found), found.detail);
-            port = found.port;
-        }
-        if (port == 0)
-            port = 1433;
-        context.port = port;
-        if (m_install.encryption == QLatin1String("require")) {
-            const ProbeAnswer probe = preloginEncryption(address.host, port, connection.loginTimeout() * 1000);
-            if (probe.kind == ProbeAnswer::Kind::Silent || probe.kind == ProbeAnswer::Kind::Garbled)
-                throw Failure(preloginFailureMessage(context, probe), probe.detail);
-            if (probe.kind == ProbeAnswer::Kind::Answered
-                && (probe.encryption == ServerEncryption::Off || probe.encryption == ServerEncryption::NotSupported))
-                throw Failure(unencryptedServerMessage(context, probe.encryption));
-            // Unreachable: the driver tries itself and says why it cannot.
-        }
-        QString body = QStringLiteral("\thost = %1\n\tport = %2\n\tencryption = %3\n")
-                           .arg(address.host).arg(port).arg(m_install.encryption);
-        if (m_install.encryption != QLatin1String("off") && !m_install.trustServerCertificate) {
-            const QString caFile = m_install.caFile.isEmpty() ? QStringLiteral("system") : m_install.caFile;
-            if (!fitsConfigLine(caFile))
-                throw Failure::refusal(QCoreApplication::translate("data::SuiteConnection", "ca_file in install.ini holds a line break, a control character or "
-                                          "blanks at its ends: \"%1\". Name the CA file by a plain path.")
-                                           .arg(caFile));
-            if (!m_install.caFile.isEmpty() && !QFile::exists(caFile))
-                throw Failure::refusal(QCoreApplication::translate("data::SuiteConnection", "ca_file in install.ini names \"%1\", which does not exist. Name the PEM "
-                                          "file of the authority that signed the server's certificate.")
-                                           .arg(caFile));
-            body += QStringLiteral("\tca file = %1\n\tcheck certificate hostname = yes\n").arg(caFile);
-        }
-        text = suiteSectionConnectionText(m_install.odbcDriver, login.server,
-                                          FreeTdsSections::instance().section(body), database, login.user,
-                                          login.password, extras);
-    } else {
-        // Only FreeTDS is given the certificate settings: with another driver they would
-        // seem to protect a connection that they do not touch.
-        if (!m_install.caFile.isEmpty() || m_install.trustServerCertificate)
-            throw Failure::refusal(
-                QCoreApplication::translate("data::SuiteConnection",
-                                            "ca_file and trust_server_certificate in install.ini apply to the FreeTDS "
-                                            "driver only, and the driver \"%1\" is another. Remove them, and set "
-                                            "that driver's own encryption attributes in odbc_attributes.")
-                    .arg(m_install.odbcDriver));
-        text = suiteConnectionText(m_install.odbcDriver, login.server, database, login.user, login.password,
-                                   m_install.odbcAttributes);
-    }
+    const QString text = driverGrammar(m_install.odbcDriver) == DriverGrammar::FreeTds
+                             ? freeTdsText(connection, login, database, context)
+                             : otherDriverText(login, database);
     connection.setConnectionText(text);
     try {
         connection.open();
@@ -227,6 +165,97 @@ void SuiteConnector::open(Connection &connection, const SuiteLogin &login, const
         // The user name can be the password mistyped into the wrong box.
         throw Failure(withoutPassword(connectFailureMessage(context, failure.message()), text), failure.message());
     }
+}
+
+int SuiteConnector::serverPort(const ServerAddress &address, ConnectFailureContext &context) const
+{
+    const QString attribute =
+        connectionAttribute(m_install.odbcAttributes, QStringLiteral("Port"), AttributeQuoting::Braces);
+    if (!attribute.isNull())
+        return attribute.toInt() > 0 ? attribute.toInt() : 1433;
+    if (address.instance.isEmpty())
+        return address.port > 0 ? address.port : 1433;
+    // Asked here with a short time: FreeTDS's own look-up takes some 16 seconds to give up on a
+    // silent browser, and then says only that the server is unavailable.
+    const ProbeAnswer found = instancePort(address.host, address.instance, m_browserPort, 2500);
+    if (found.kind != ProbeAnswer::Kind::Answered)
+        throw Failure(instanceFailureMessage(context, address.instance, m_browserPort, found), found.detail);
+    return found.port;
+}
+
+void SuiteConnector::requireEncryption(const Connection &connection, const ConnectFailureContext &context) const
+{
+    const ProbeAnswer probe = preloginEncryption(context.host, context.port, connection.loginTimeout() * 1000);
+    if (probe.kind == ProbeAnswer::Kind::Silent || probe.kind == ProbeAnswer::Kind::Garbled)
+        throw Failure(preloginFailureMessage(context, probe), probe.detail);
+    if (probe.kind == ProbeAnswer::Kind::Answered
+        && (probe.encryption == ServerEncryption::Off || probe.encryption == ServerEncryption::NotSupported))
+        throw Failure(unencryptedServerMessage(context, probe.encryption));
+    // Unreachable: the driver tries itself and says why it cannot.
+}
+
+QString SuiteConnector::certificateLines() const
+{
+    if (m_install.encryption == QLatin1String("off") || m_install.trustServerCertificate)
+        return QString();
+    const QString &caFile = m_install.caFile;
+    if (!fitsConfigLine(caFile))
+        throw Failure::refusal(
+            QCoreApplication::translate("data::SuiteConnection",
+                                        "ca_file in install.ini holds a line break, a control character or blanks at "
+                                        "its ends: \"%1\". Name the CA file by a plain path.")
+                .arg(caFile));
+    if (!caFile.isEmpty() && !QFile::exists(caFile))
+        throw Failure::refusal(
+            QCoreApplication::translate("data::SuiteConnection",
+                                        "ca_file in install.ini names \"%1\", which does not exist. Name the PEM file "
+                                        "of the authority that signed the server's certificate.")
+                .arg(caFile));
+    // "system": FreeTDS's word for the system's trust store.
+    return QStringLiteral("\tca file = %1\n\tcheck certificate hostname = yes\n")
+        .arg(caFile.isEmpty() ? QStringLiteral("system") : caFile);
+}
+
+QString SuiteConnector::freeTdsText(const Connection &connection, const SuiteLogin &login,
+                                    const DatabaseName &database, ConnectFailureContext &context) const
+{
+    const QString &extras = m_install.odbcAttributes;
+    if (!connectionAttribute(extras, QStringLiteral("Encryption"), AttributeQuoting::Braces).isNull())
+        throw Failure::refusal(
+            QCoreApplication::translate("data::SuiteConnection",
+                                        "odbc_attributes in install.ini names Encryption: set the key encryption of "
+                                        "[install] instead (off, request or require), so that the server's "
+                                        "certificate is checked as it says."));
+    // Every value is checked before anything goes to the network.
+    suiteConnectionText(m_install.odbcDriver, login.server, database, login.user, login.password, extras);
+    const QString certificate = certificateLines();
+    const ServerAddress address = ServerAddress::parse(login.server);
+    context.host = address.host;
+    context.port = serverPort(address, context);
+    if (m_install.encryption == QLatin1String("require"))
+        requireEncryption(connection, context);
+    const QString body = QStringLiteral("\thost = %1\n\tport = %2\n\tencryption = %3\n")
+                             .arg(address.host)
+                             .arg(context.port)
+                             .arg(m_install.encryption)
+                         + certificate;
+    return suiteSectionConnectionText(m_install.odbcDriver, login.server, FreeTdsSections::instance().section(body),
+                                      database, login.user, login.password, extras);
+}
+
+QString SuiteConnector::otherDriverText(const SuiteLogin &login, const DatabaseName &database) const
+{
+    // Only FreeTDS is given the certificate settings: with another driver they would seem to
+    // protect a connection that they do not touch.
+    if (!m_install.caFile.isEmpty() || m_install.trustServerCertificate)
+        throw Failure::refusal(
+            QCoreApplication::translate("data::SuiteConnection",
+                                        "ca_file and trust_server_certificate in install.ini apply to the FreeTDS "
+                                        "driver only, and the driver \"%1\" is another. Remove them, and set "
+                                        "that driver's own encryption attributes in odbc_attributes.")
+                .arg(m_install.odbcDriver));
+    return suiteConnectionText(m_install.odbcDriver, login.server, database, login.user, login.password,
+                               m_install.odbcAttributes);
 }
 
 void protectCredentials()

@@ -10,6 +10,7 @@ namespace data {
 
 class Connection;
 class Query;
+struct ConnectFailureContext;
 
 /// The server as the clerk writes it: "HOST", "HOST,PORT" or "HOST\INSTANCE" (a named
 /// instance, whose port the SQL Server Browser on UDP 1434 gives).
@@ -79,6 +80,17 @@ private:
     enum class Target { System, Account };
     void open(Connection &connection, const SuiteLogin &login, const DatabaseName &database,
               Target target, const QString &shownName) const;
+    /// The FreeTDS connection text naming a server section of its own; sets the host and port
+    /// connected to in @p context.
+    QString freeTdsText(const Connection &connection, const SuiteLogin &login, const DatabaseName &database,
+                        ConnectFailureContext &context) const;
+    QString otherDriverText(const SuiteLogin &login, const DatabaseName &database) const;
+    /// The TCP port: odbc_attributes' Port, the one written, the named instance's, or 1433.
+    int serverPort(const ServerAddress &address, ConnectFailureContext &context) const;
+    /// Refuses a server whose pre-login answer says it will not encrypt the whole connection.
+    void requireEncryption(const Connection &connection, const ConnectFailureContext &context) const;
+    /// The section's lines of the certificate check; empty when nothing is checked.
+    QString certificateLines() const;
 
     InstallSettings m_install;
     int m_browserPort;
