@@ -136,9 +136,22 @@ void like(sqlite3_context *context, int count, sqlite3_value **values)
             return;
         }
     }
-    const QString escape = count == 3 ? argument(values[2]) : QString();
-    sqlite3_result_int(context, sqlServerLike(argument(values[1]), argument(values[0]),
-                                              escape.isEmpty() ? QChar() : escape.at(0)));
+    // The pattern is read once per statement, not once per row.
+    auto *elements = static_cast<QVector<Element> *>(sqlite3_get_auxdata(context, 0));
+    if (!elements) {
+        const QString escape = count == 3 ? argument(values[2]) : QString();
+        elements = new QVector<Element>(parse(argument(values[0]), escape.isEmpty() ? QChar() : escape.at(0)));
+        sqlite3_set_auxdata(context, 0, elements, [](void *p) { delete static_cast<QVector<Element> *>(p); });
+        elements = static_cast<QVector<Element> *>(sqlite3_get_auxdata(context, 0));
+        if (!elements) {
+            // SQLite may drop it at once; then this row reads the pattern itself.
+            const QString again = count == 3 ? argument(values[2]) : QString();
+            sqlite3_result_int(context, sqlServerLike(argument(values[1]), argument(values[0]),
+                                                      again.isEmpty() ? QChar() : again.at(0)));
+            return;
+        }
+    }
+    sqlite3_result_int(context, matchFrom(*elements, 0, foldedText(argument(values[1])), 0));
 }
 
 } // namespace
