@@ -127,7 +127,7 @@ bool sendAll(int fd, const QByteArray &bytes, int timeoutMs)
     return true;
 }
 
-/// Reads exactly @p n bytes before @p deadline runs out; false when the peer closed or the
+/// Reads exactly @p n bytes within @p timeoutMs of @p clock's start; false when the peer closed or the
 /// time is up (then @p silent is set).
 bool readExactly(int fd, char *into, qsizetype n, const QElapsedTimer &clock, int timeoutMs, bool *silent)
 {
