@@ -89,7 +89,9 @@ ServerAddress ServerAddress::parse(const QString &server)
     if (backslash >= 0) {
         host = server.left(backslash);
         address.instance = server.mid(backslash + 1);
-        static const QRegularExpression instanceName(QStringLiteral("^[A-Za-z0-9_$#]{1,32}$"));
+        // Anchored whole: "$" alone would also match before a final line break.
+        static const QRegularExpression instanceName(
+            QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_$#]{1,32}")));
         if (!instanceName.match(address.instance).hasMatch())
             throw Failure::refusal(QCoreApplication::translate("data::SuiteConnection", "The server \"%1\" names the instance \"%2\", which is no SQL Server instance "
                                       "name: write HOST\\INSTANCE, for example 192.168.1.10\\SQLEXPRESS.")
@@ -103,7 +105,7 @@ ServerAddress ServerAddress::parse(const QString &server)
                                       "65535: write HOST,PORT, for example 192.168.1.10,1433.")
                                        .arg(server, server.mid(comma + 1)));
     }
-    static const QRegularExpression hostName(QStringLiteral("^[A-Za-z0-9._:-]+$"));
+    static const QRegularExpression hostName(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._:-]+")));
     if (!hostName.match(host).hasMatch())
         throw Failure::refusal(QCoreApplication::translate("data::SuiteConnection", "The server \"%1\" is no host name or address: write the server's name or IP "
                                   "address, optionally followed by \\INSTANCE or ,PORT.")

@@ -685,6 +685,9 @@ void SqlServerTest::serverForms_data()
                                             << QStringList{QStringLiteral("不是 1 到 65535 之间的端口号")};
     QTest::newRow("blank after the host") << QStringLiteral("127.0.0.1 ") << 0
                                           << QStringList{QStringLiteral("不是主机名或地址")};
+    // A line break would end the host's line in FreeTDS's configuration file.
+    QTest::newRow("line break after the host") << QStringLiteral("127.0.0.1\n") << 0
+                                               << QStringList{QStringLiteral("不是主机名或地址")};
 }
 
 void SqlServerTest::serverForms()
