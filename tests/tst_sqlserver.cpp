@@ -98,6 +98,7 @@ private Q_SLOTS:
     void serverForms();
     void connectFailuresSayWhatToCheck_data();
     void connectFailuresSayWhatToCheck();
+    void silentServerRefusedByThePreloginQuestion();
 
 private:
     /// The installation settings read from an install.ini holding @p lines, which name the
@@ -787,6 +788,31 @@ void SqlServerTest::connectFailuresSayWhatToCheck()
     QCOMPARE(shown.first(), lines.first());
     for (const QString &line : lines.mid(1))
         QVERIFY2(shown.mid(1).contains(line), qPrintable(message));
+}
+
+void SqlServerTest::silentServerRefusedByThePreloginQuestion()
+{
+    // The kernel completes the handshake, and nothing ever answers.
+    testsupport::TcpPort silent;
+    silent.listen();
+    QVERIFY(testsupport::putFile(m_dir.filePath(QStringLiteral("install.ini")),
+                                 "[install]\nodbc_attributes=Port=" + QByteArray::number(silent.port())
+                                     + ";TDS_Version=7.4;Timeout=30;\n"));
+    data::Connection connection;
+    connection.setLoginTimeout(2);
+    QElapsedTimer timer;
+    timer.start();
+    QString message = QStringLiteral("<opened>");
+    try {
+        data::SuiteConnector(data::InstallSettings::load(m_dir.path()))
+            .openSystem(connection, {QStringLiteral("127.0.0.1"), user, password}, systemDatabase);
+    } catch (const data::Failure &failure) {
+        message = failure.message();
+    }
+    QCOMPARE(message, QStringLiteral("无法连接服务器“127.0.0.1”的系统数据库“KalvexSys”：服务器“127.0.0.1”（端口 %1）接受了连接，"
+                                     "但没有应答。请检查地址和端口是否是 SQL Server 的。")
+                          .arg(silent.port()));
+    QVERIFY2(timer.elapsed() >= 1900 && timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(SqlServerTest)
