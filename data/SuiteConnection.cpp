@@ -45,8 +45,10 @@ public:
         if (!m_dir) {
             m_dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("barcode-labels-XXXXXX")));
             if (!m_dir->isValid())
-                throw Failure(QCoreApplication::translate("data::SuiteConnection", "The connection settings for the database driver cannot be written: %1")
-                                  .arg(m_dir->errorString()));
+                throw Failure(
+                    QCoreApplication::translate("data::SuiteConnection",
+                                                "The connection settings for the database driver cannot be written: %1")
+                        .arg(m_dir->errorString()));
             QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         const QString name = QStringLiteral("kalvex-%1").arg(m_sections.size() + 1);
@@ -57,8 +59,10 @@ public:
         const QString path = QDir(m_dir->path()).filePath(QStringLiteral("freetds.conf"));
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-            throw Failure(QCoreApplication::translate("data::SuiteConnection", "The connection settings for the database driver cannot be written: %1")
-                              .arg(file.errorString()));
+            throw Failure(
+                QCoreApplication::translate("data::SuiteConnection",
+                                            "The connection settings for the database driver cannot be written: %1")
+                    .arg(file.errorString()));
         qputenv("FREETDSCONF", QFile::encodeName(path));
         return name;
     }
@@ -93,23 +97,29 @@ ServerAddress ServerAddress::parse(const QString &server)
         static const QRegularExpression instanceName(
             QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_$#]{1,32}")));
         if (!instanceName.match(address.instance).hasMatch())
-            throw Failure::refusal(QCoreApplication::translate("data::SuiteConnection", "The server \"%1\" names the instance \"%2\", which is no SQL Server instance "
-                                      "name: write HOST\\INSTANCE, for example 192.168.1.10\\SQLEXPRESS.")
+            throw Failure::refusal(QCoreApplication::translate(
+                                       "data::SuiteConnection",
+                                       "The server \"%1\" names the instance \"%2\", which is no SQL Server instance "
+                                       "name: write HOST\\INSTANCE, for example 192.168.1.10\\SQLEXPRESS.")
                                        .arg(server, address.instance));
     } else if (comma >= 0) {
         host = server.left(comma);
         bool ok = false;
         address.port = server.mid(comma + 1).toInt(&ok);
         if (!ok || address.port < 1 || address.port > 65535)
-            throw Failure::refusal(QCoreApplication::translate("data::SuiteConnection", "The server \"%1\" names the port \"%2\", which is no port number from 1 to "
-                                      "65535: write HOST,PORT, for example 192.168.1.10,1433.")
+            throw Failure::refusal(QCoreApplication::translate(
+                                       "data::SuiteConnection",
+                                       "The server \"%1\" names the port \"%2\", which is no port number from 1 to "
+                                       "65535: write HOST,PORT, for example 192.168.1.10,1433.")
                                        .arg(server, server.mid(comma + 1)));
     }
     static const QRegularExpression hostName(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._:-]+")));
     if (!hostName.match(host).hasMatch())
-        throw Failure::refusal(QCoreApplication::translate("data::SuiteConnection", "The server \"%1\" is no host name or address: write the server's name or IP "
-                                  "address, optionally followed by \\INSTANCE or ,PORT.")
-                                   .arg(server));
+        throw Failure::refusal(
+            QCoreApplication::translate("data::SuiteConnection",
+                                        "The server \"%1\" is no host name or address: write the server's name or IP "
+                                        "address, optionally followed by \\INSTANCE or ,PORT.")
+                .arg(server));
     address.host = host;
     return address;
 }
@@ -140,8 +150,8 @@ AccountSetList SuiteConnector::readAccountSets(Query &query) const
     return list;
 }
 
-void SuiteConnector::open(Connection &connection, const SuiteLogin &login, const DatabaseName &database,
-                          Target target, const QString &shownName) const
+void SuiteConnector::open(Connection &connection, const SuiteLogin &login, const DatabaseName &database, Target target,
+                          const QString &shownName) const
 {
     ConnectFailureContext context;
     context.server = login.server;
@@ -155,15 +165,15 @@ void SuiteConnector::open(Connection &connection, const SuiteLogin &login, const
     context.trusted = m_install.trustServerCertificate;
 
     const QString text = driverGrammar(m_install.odbcDriver) == DriverGrammar::FreeTds
-                             ? freeTdsText(connection, login, database, context)
-                             : otherDriverText(login, database);
+        ? freeTdsText(connection, login, database, context)
+        : otherDriverText(login, database);
     connection.setConnectionText(text);
     try {
         connection.open();
     } catch (const Failure &failure) {
         if (context.port > 0 && mayBeCertificateRefusal(context, failure.message()))
-            context.certificate = checkCertificate(context.host, context.port, m_install.caFile,
-                                                   connection.loginTimeout() * 1000);
+            context.certificate
+                = checkCertificate(context.host, context.port, m_install.caFile, connection.loginTimeout() * 1000);
         // The user name can be the password mistyped into the wrong box.
         throw Failure(withoutPassword(connectFailureMessage(context, failure.message()), text), failure.message());
     }
@@ -171,8 +181,8 @@ void SuiteConnector::open(Connection &connection, const SuiteLogin &login, const
 
 int SuiteConnector::serverPort(const ServerAddress &address, ConnectFailureContext &context) const
 {
-    const QString attribute =
-        connectionAttribute(m_install.odbcAttributes, QStringLiteral("Port"), AttributeQuoting::Braces);
+    const QString attribute
+        = connectionAttribute(m_install.odbcAttributes, QStringLiteral("Port"), AttributeQuoting::Braces);
     if (!attribute.isNull())
         return attribute.toInt() > 0 ? attribute.toInt() : 1433;
     if (address.instance.isEmpty())
@@ -218,8 +228,8 @@ QString SuiteConnector::certificateLines() const
         .arg(caFile.isEmpty() ? QStringLiteral("system") : caFile);
 }
 
-QString SuiteConnector::freeTdsText(const Connection &connection, const SuiteLogin &login,
-                                    const DatabaseName &database, ConnectFailureContext &context) const
+QString SuiteConnector::freeTdsText(const Connection &connection, const SuiteLogin &login, const DatabaseName &database,
+                                    ConnectFailureContext &context) const
 {
     const QString &extras = m_install.odbcAttributes;
     if (!connectionAttribute(extras, QStringLiteral("Encryption"), AttributeQuoting::Braces).isNull())
@@ -240,7 +250,7 @@ QString SuiteConnector::freeTdsText(const Connection &connection, const SuiteLog
                              .arg(address.host)
                              .arg(context.port)
                              .arg(m_install.encryption)
-                         + certificate;
+        + certificate;
     return suiteSectionConnectionText(m_install.odbcDriver, login.server, FreeTdsSections::instance().section(body),
                                       database, login.user, login.password, extras);
 }
