@@ -613,6 +613,11 @@ void SqlServerTest::encryptedServers_data()
                                         << QStringLiteral("的证书被拒绝：它不是由系统的受信任证书库中的证书机构签发的");
     QTest::newRow("any certificate, when told to trust it")
         << E::On << c.ofOtherAuthority << QByteArray("trust_server_certificate=yes\n") << QString();
+    // Where a server encrypts, encryption=request checks its certificate as well.
+    QTest::newRow("request: certificate checked")
+        << E::On << c.forLoopback << "encryption=request\n" + caFile << QString();
+    QTest::newRow("request: certificate of another authority")
+        << E::On << c.ofOtherAuthority << "encryption=request\n" + caFile << otherAuthority;
     // A server that would encrypt the login alone and then send every query in the clear.
     QTest::newRow("login encrypted, the rest in the clear")
         << E::Off << c.forLoopback << caFile << QStringLiteral("只肯加密登录");
