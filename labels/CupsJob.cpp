@@ -109,6 +109,7 @@ const ReasonWord reasonWords[] = {
     {"job-canceled-by-operator", QT_TRANSLATE_NOOP("PrinterStatus", "cancelled at the printer")},
     {"job-canceled-at-device", QT_TRANSLATE_NOOP("PrinterStatus", "cancelled at the printer")},
     {"document-format-error", QT_TRANSLATE_NOOP("PrinterStatus", "the printer could not read the job")},
+    {"job-hold-until-specified", QT_TRANSLATE_NOOP("PrinterStatus", "held in the queue")},
     {"other", QT_TRANSLATE_NOOP("PrinterStatus", "printer error")},
 };
 
@@ -118,7 +119,7 @@ bool saysNothing(const QString &reason)
     static const QStringList words = {
         QStringLiteral("job-printing"), QStringLiteral("job-incoming"), QStringLiteral("job-queued"),
         QStringLiteral("job-completed-successfully"), QStringLiteral("job-data-insufficient"),
-        QStringLiteral("processing-to-stop-point"), QStringLiteral("job-hold-until-specified"),
+        QStringLiteral("processing-to-stop-point"),
         QStringLiteral("printer-stopped"), QStringLiteral("job-transforming")};
     return words.contains(reason) || reason.startsWith(QLatin1String("cups-waiting-for"))
         || reason.startsWith(QLatin1String("com.apple.print.recoverable"));

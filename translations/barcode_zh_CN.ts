@@ -576,6 +576,10 @@ Print anyway?</source>
         <translation>打印机无法读取该作业</translation>
     </message>
     <message>
+        <source>held in the queue</source>
+        <translation>在打印队列中被挂起</translation>
+    </message>
+    <message>
         <source>, </source>
         <translation>、</translation>
     </message>
