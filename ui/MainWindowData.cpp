@@ -2,7 +2,6 @@
 #include "ui/MainWindow.h"
 
 #include "data/AccountSets.h"
-#include "data/ConnectionText.h"
 #include "data/SuiteConnection.h"
 #include "data/Failure.h"
 #include "data/Text.h"
