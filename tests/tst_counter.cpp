@@ -427,6 +427,9 @@ private Q_SLOTS:
         QVERIFY(bad >= 0);
         QCOMPARE(model()->text(bad, 5), QString());
         QCOMPARE(model()->text(bad, 8), QStringLiteral("2.50"));
+        QCOMPARE(model()->index(bad, 5).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("此值无法从数据库读取，该货品不能打印。"));
+        QVERIFY(!model()->index(bad, 8).data(Qt::ToolTipRole).isValid());
         QCOMPARE(m_dialogs->messages().size(), 1);
         const QString told = m_dialogs->messages().first();
         QVERIFY2(told.contains(QStringLiteral("B001 矿泉水")) && told.contains(QStringLiteral("销售价格"))

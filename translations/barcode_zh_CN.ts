@@ -1719,4 +1719,11 @@ Print anyway?</source>
         <translation>模板中的文本合计超过 %1 个字符</translation>
     </message>
 </context>
+<context>
+    <name>ui::GoodsModel</name>
+    <message>
+        <source>This value could not be read from the database; the goods item cannot be printed.</source>
+        <translation>此值无法从数据库读取，该货品不能打印。</translation>
+    </message>
+</context>
 </TS>
