@@ -1,7 +1,7 @@
 #include "labels/LabelPrinter.h"
 
 #include "data/Failure.h"
-#include "data/IniFile.h"
+#include "data/LayeredIni.h"
 #include "labels/Barcode.h"
 #include "labels/LabelReport.h"
 #include "labels/PrinterDestination.h"
@@ -164,7 +164,7 @@ Target targetOf(const Template &tpl, const QString &printer, const LabelPrinterS
 LabelPrinterSettings LabelPrinterSettings::load(const QString &dir, const QString &printer)
 {
     LabelPrinterSettings s;
-    const data::IniFile ini(QDir(dir).filePath(QStringLiteral("install.ini")), QStringLiteral("UTF-8"));
+    const data::LayeredIni ini = data::LayeredIni::installIni(dir);
     const QString general = QStringLiteral("printer");
     const QString own = QStringLiteral("printer ") + printer;
     const auto value = [&](const char *key) {
