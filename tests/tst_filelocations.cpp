@@ -104,34 +104,41 @@ private Q_SLOTS:
 
     void commandsAnswerWithoutDisplay_data()
     {
-        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("version") << QStringLiteral("--version") << QStringList{QStringLiteral("barcode-labels 1.")};
-        QTest::newRow("help") << QStringLiteral("--help")
+        QTest::newRow("version") << QStringList{QStringLiteral("--version")} << QStringList{QStringLiteral("barcode-labels 1.")};
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")}
                               << QStringList{QStringLiteral("--lookup"), QStringLiteral("--paths"), QStringLiteral("--version")};
         // The per-user form, every file named, and why.
-        QTest::newRow("paths") << QStringLiteral("--paths")
+        QTest::newRow("paths") << QStringList{QStringLiteral("--paths")}
                                << QStringList{QStringLiteral("%HOME%/.config/barcode-labels/system.ini"),
                                               QStringLiteral("%HOME%/.local/share/barcode-labels/barcode.mdb"),
                                               QStringLiteral("/etc/barcode-labels/install.ini"),
                                               QStringLiteral("%HOME%/.config/barcode-labels/install.ini"),
                                               QStringLiteral("%ROOT%/usr/share/barcode-labels/barcode.mdb"),
                                               QStringLiteral("按用户"), QStringLiteral("管理员")};
+        QTest::newRow("encipher") << QStringList{QStringLiteral("--encipher"), QStringLiteral("127.0.0.1")}
+                                  << QStringList{QStringLiteral("E62228D20353D8C27501821C12F03ADF\n")};
     }
 
     void commandsAnswerWithoutDisplay()
     {
-        QFETCH(QString, option);
+        QFETCH(QStringList, arguments);
         QFETCH(QStringList, expected);
         QTemporaryDir home;
-        const Run r = run(m_exe, home.path(), {option});
-        QCOMPARE(r.status, 0);
+        const Run r = run(m_exe, home.path(), arguments);
+        QVERIFY2(r.status == 0, qPrintable(r.err));
         for (QString text : expected) {
             text.replace(QStringLiteral("%HOME%"), home.path()).replace(QStringLiteral("%ROOT%"), m_root.path());
             QVERIFY2(r.out.contains(text), qPrintable(text + QStringLiteral(" is not in:\n") + r.out));
         }
-        // Telling is all they do: nothing is created.
-        QCOMPARE(filesUnder(home.path()), QStringList());
+        // Telling is all they do: nothing is created (the cipher makes the settings folder,
+        // where the installation's key is looked for, and nothing else).
+        const QStringList made = filesUnder(home.path());
+        if (arguments.first() == QLatin1String("--encipher"))
+            QCOMPARE(made, QStringList({home.filePath(QStringLiteral(".config")), configDir(home.path())}));
+        else
+            QCOMPARE(made, QStringList());
     }
 
     void windowWithoutDisplaySaysSo()
