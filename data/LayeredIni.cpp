@@ -9,7 +9,8 @@ LayeredIni::LayeredIni(QStringList paths, QString codePage)
     : m_paths(std::move(paths)), m_codePage(std::move(codePage)), m_lastPath(m_paths.value(0))
 {
     // Refuses an unknown code page now rather than at the first read.
-    IniFile(QString(), m_codePage);
+    const IniFile codePageCheck(QString(), m_codePage);
+    Q_UNUSED(codePageCheck);
 }
 
 LayeredIni LayeredIni::installIni(const QString &dir)

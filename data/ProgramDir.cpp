@@ -79,7 +79,8 @@ void makePrivateDir(const QString &dir)
     if (QFileInfo(dir).isDir())
         return;
     if (!QDir().mkpath(dir))
-        throw Failure(QCoreApplication::translate("data::ProgramDir", "Unable to create the folder %1")
+        throw Failure(QCoreApplication::translate("data::ProgramDir", "Unable to create the folder %1: a file stands in its "
+                                                                      "place, or the folder above it cannot be written.")
                           .arg(QDir::toNativeSeparators(dir)));
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -153,20 +154,21 @@ QString templateStoreDir()
     if (l.portable || QFileInfo::exists(l.templateStore) || !QFileInfo::exists(l.starterTemplateStore))
         return l.templateStoreDir;
     makePrivateDir(l.templateStoreDir);
-    // Copied under another name and renamed, so that a copy cut short is never taken for the
-    // user's store.
-    const QString partial = l.templateStore + QStringLiteral(".part");
+    // Copied under a name of this process and renamed, so that a copy cut short is never taken
+    // for the user's store, and two programs started at once do not write into one file.
+    const QString partial = l.templateStore + QStringLiteral(".part%1").arg(QCoreApplication::applicationPid());
     QFile::remove(partial);
     QFile starter(l.starterTemplateStore);
-    if (!starter.copy(partial)
-        || !QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner)
-        || !QFile::rename(partial, l.templateStore)) {
-        const QString reason = starter.errorString();
+    const bool copied = starter.copy(partial) && QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
+    const QString reason = starter.errorString();
+    // A rename refused because the other program's copy is there already is no failure.
+    if (!copied || (!QFile::rename(partial, l.templateStore) && !QFileInfo::exists(l.templateStore))) {
         QFile::remove(partial);
-        throw Failure(QCoreApplication::translate("data::ProgramDir", "Unable to copy the starter template store %1 to %2")
-                          .arg(QDir::toNativeSeparators(l.starterTemplateStore), QDir::toNativeSeparators(l.templateStore)),
+        throw Failure(QCoreApplication::translate("data::ProgramDir", "Unable to copy the starter template store %1 to %2: %3")
+                          .arg(QDir::toNativeSeparators(l.starterTemplateStore), QDir::toNativeSeparators(l.templateStore), reason),
                       reason);
     }
+    QFile::remove(partial);
     return l.templateStoreDir;
 }
 

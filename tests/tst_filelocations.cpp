@@ -186,6 +186,21 @@ private Q_SLOTS:
         QCOMPARE(filesUnder(m_root.filePath(QStringLiteral("usr"))), installedBefore);
     }
 
+    void unusableDataFolderIsNamed()
+    {
+        if (QFile::exists(QStringLiteral("/etc/barcode-labels/install.ini")))
+            QSKIP("this machine has an administrator's /etc/barcode-labels/install.ini, which would change what is read");
+        QTemporaryDir home;
+        writeSettings(home.path());
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral(".local/share"))));
+        QVERIFY(testsupport::putFile(dataDir(home.path()), "not a folder"));
+        const Run r = run(m_exe, home.path(), {QStringLiteral("--print"), QStringLiteral("barcode"), QString::fromLatin1(barcode),
+                                               QStringLiteral("--pdf"), home.filePath(QStringLiteral("labels.pdf"))});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("无法创建文件夹")) && r.err.contains(dataDir(home.path())), qPrintable(r.err));
+        QVERIFY(!QFile::exists(home.filePath(QStringLiteral("labels.pdf"))));
+    }
+
     void portableWhereSettingsStandBeside_data()
     {
         QTest::addColumn<QString>("beside");

@@ -671,10 +671,6 @@ program opens its window.
 <context>
     <name>data::ProgramDir</name>
     <message>
-        <source>Unable to create the folder %1</source>
-        <translation>无法创建文件夹 %1</translation>
-    </message>
-    <message>
         <source>the folder was given to the program</source>
         <translation>程序被指定使用该文件夹</translation>
     </message>
@@ -687,8 +683,12 @@ program opens its window.
         <translation>%1 中程序旁既没有 system.ini 也没有 install.ini</translation>
     </message>
     <message>
-        <source>Unable to copy the starter template store %1 to %2</source>
-        <translation>无法把初始模板库 %1 复制到 %2</translation>
+        <source>Unable to create the folder %1: a file stands in its place, or the folder above it cannot be written.</source>
+        <translation>无法创建文件夹 %1：该位置已有同名文件，或其上级文件夹不能写入。</translation>
+    </message>
+    <message>
+        <source>Unable to copy the starter template store %1 to %2: %3</source>
+        <translation>无法把初始模板库 %1 复制到 %2：%3</translation>
     </message>
 </context>
 <context>
