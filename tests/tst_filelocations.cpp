@@ -64,6 +64,12 @@ private:
         env.insert(QStringLiteral("HOME"), home);
         env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        // The sanitizer build's settings, with its suppressions, hold for the program too.
+        const QProcessEnvironment outer = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("UBSAN_OPTIONS"), QStringLiteral("LSAN_OPTIONS")}) {
+            if (outer.contains(name))
+                env.insert(name, outer.value(name));
+        }
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(exe, arguments);
