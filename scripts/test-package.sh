@@ -9,6 +9,9 @@
 # /etc or a user of its own that it would replace.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The usual mask of a session, which leaves new files readable by all: the program's own files
+# must be private whatever the mask.
+umask 022
 build=${BUILD_DIR:-$root/build}
 
 skip() { echo "test-package: SKIPPED: $*"; exit 0; }

@@ -96,6 +96,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // The usual mask of a desktop session, which leaves new files readable by all: the
+        // program's own files must be private whatever the mask.
+        ::umask(022);
         const QString bin = QCoreApplication::applicationDirPath();
         QVERIFY(QDir().mkpath(m_root.filePath(QStringLiteral("usr/bin"))));
         QVERIFY(QDir().mkpath(m_root.filePath(QStringLiteral("usr/share/barcode-labels"))));
