@@ -31,8 +31,7 @@ struct LabelPrinterSettings
     double gapMm = 2.0;
     int darkness = -1;
 
-    /// Reads the install.ini files of dir (data::installIniPaths()). A missing file or key keeps
-    /// the default. Throws data::Failure
+    /// Reads dir/install.ini. A missing file or key keeps the default. Throws data::Failure
     /// for a value that is out of range or not a number, naming the file and the key.
     static LabelPrinterSettings load(const QString &dir, const QString &printer);
 };
