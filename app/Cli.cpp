@@ -1,5 +1,6 @@
 #include "app/Cli.h"
 
+#include "app/CliInfo.h"
 #include "data/AccountSets.h"
 #include "data/ConnectionText.h"
 #include "data/SuiteConnection.h"
@@ -70,7 +71,10 @@ const char usage[] = QT_TRANSLATE_NOOP("Cli",
     "       barcode-labels --lookup KIND TEXT\n"
     "       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--skip-invalid]\n"
     "                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media]\n"
-    "KIND is one of barcode, code, name, purchase, sales.\n");
+    "       barcode-labels --paths | --version | --help\n"
+    "KIND is one of barcode, code, name, purchase, sales.\n"
+    "--paths tells which settings and template files are used, and why. Without arguments the\n"
+    "program opens its window.\n");
 
 QString usageText()
 {
@@ -236,7 +240,7 @@ int run(const QStringList &args)
     } else {
         request.output = [&job, &printed](labels::TLabelReport &r) { printed = job->print(r); };
     }
-    const labels::TemplateStore store(data::templateStoreConnectionText(data::programDir()));
+    const labels::TemplateStore store(data::templateStoreConnectionText(data::templateStoreDir()));
     // Goods whose barcode cannot be encoded stop the run, naming every one of them, unless
     // the caller asked for the others to be printed.
     const QVector<labels::UnencodableRow> bad = labels::findUnencodableRows(report, store, request);
@@ -279,15 +283,27 @@ bool isCommandLine(const QStringList &arguments)
 {
     static const QStringList modes = {QStringLiteral("--encipher"), QStringLiteral("--decipher"),
                                       QStringLiteral("--lookup"), QStringLiteral("--print"),
-                                      QStringLiteral("--help")};
+                                      QStringLiteral("--help"), QStringLiteral("--version"),
+                                      QStringLiteral("--paths")};
     return arguments.size() > 1 && modes.contains(arguments.at(1));
+}
+
+bool needsGui(const QStringList &arguments)
+{
+    const QString mode = arguments.value(1);
+    return mode == QLatin1String("--print");
 }
 
 int runCommandLine(const QStringList &arguments)
 {
     try {
-        if (arguments.value(1) == QLatin1String("--help")) {
-            writeOut(usageText());
+        const QString mode = arguments.value(1);
+        if (mode == QLatin1String("--help") || mode == QLatin1String("--version") || mode == QLatin1String("--paths")) {
+            if (arguments.size() != 2)
+                throw data::Failure::refusal(usageText());
+            writeOut(mode == QLatin1String("--help")      ? usageText()
+                     : mode == QLatin1String("--version") ? versionText()
+                                                          : pathsText());
             return 0;
         }
         return run(arguments);

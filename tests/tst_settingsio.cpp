@@ -341,13 +341,24 @@ void TestSettingsIo::credentialsMakeTheProcessUndumpable()
 
 void TestSettingsIo::programDirIsTheExecutables()
 {
+    // The folder follows the executable's path and what stands beside it (portable), or is the
+    // user's configuration folder; never the working directory, even one holding system.ini.
     const QString executableDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + u'/';
+    QVERIFY(putFile(m_dir->filePath(QStringLiteral("system.ini")), "[db]\n"));
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString config = m_dir->filePath(QStringLiteral("config"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
     const QString oldCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir->path()));
     setProgramDir(QString());
+    const bool portable = fileLocations().portable;
     const QString dir = programDir();
     QVERIFY(QDir::setCurrent(oldCurrent));
-    QCOMPARE(dir, executableDir);
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    QCOMPARE(dir, portable ? executableDir : config + QStringLiteral("/barcode-labels/"));
 
     setProgramDir(m_dir->path());
     QCOMPARE(systemIniPath(), m_dir->path() + QStringLiteral("/system.ini"));

@@ -80,20 +80,6 @@ Nothing was printed; --skip-invalid prints the others.</source>
         <source>Give --pdf FILE, --printer NAME or both.</source>
         <translation>请给出 --pdf 文件、--printer 打印机，或两者都给出。</translation>
     </message>
-    <message>
-        <source>usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX &quot;-&quot;: one line of standard input)
-       barcode-labels --lookup KIND TEXT
-       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--skip-invalid]
-                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media]
-KIND is one of barcode, code, name, purchase, sales.
-</source>
-        <translation>用法：barcode-labels [--encipher 文本 | --decipher 十六进制]   （文本或十六进制为“-”时：从标准输入读一行）
-      barcode-labels --lookup 类型 文本
-      barcode-labels --print 类型 文本 [--template 模板名] [--copies 份数] [--skip-invalid]
-                     [--pdf 文件] [--printer 打印机] [--no-wait] [--force-media]
-类型为 barcode（条码）、code（货品编码）、name（货品名称）、purchase（采购订单）、sales（销售订单）之一。
-</translation>
-    </message>
     <message numerus="yes">
         <source>%n goods item(s) cannot be printed:
 %1
@@ -109,6 +95,25 @@ Nothing was printed; --skip-invalid prints the others.</source>
 %1</source>
         <translation>以下货品不能打印，已跳过：
 %1</translation>
+    </message>
+    <message>
+        <source>usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX &quot;-&quot;: one line of standard input)
+       barcode-labels --lookup KIND TEXT
+       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--skip-invalid]
+                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media]
+       barcode-labels --paths | --version | --help
+KIND is one of barcode, code, name, purchase, sales.
+--paths tells which settings and template files are used, and why. Without arguments the
+program opens its window.
+</source>
+        <translation>用法：barcode-labels [--encipher 文本 | --decipher 十六进制]   （文本或十六进制为“-”时：从标准输入读一行）
+      barcode-labels --lookup 类型 文本
+      barcode-labels --print 类型 文本 [--template 模板名] [--copies 份数] [--skip-invalid]
+                     [--pdf 文件] [--printer 打印机] [--no-wait] [--force-media]
+      barcode-labels --paths | --version | --help
+类型为 barcode（条码）、code（货品编码）、name（货品名称）、purchase（采购订单）、sales（销售订单）之一。
+--paths 说明程序使用哪些设置文件和模板文件，以及原因。不带参数时打开程序窗口。
+</translation>
     </message>
 </context>
 <context>
@@ -848,6 +853,63 @@ Print anyway?</source>
     </message>
 </context>
 <context>
+    <name>app::CliInfo</name>
+    <message>
+        <source>present</source>
+        <translation>存在</translation>
+    </message>
+    <message>
+        <source>absent</source>
+        <translation>不存在</translation>
+    </message>
+    <message>
+        <source>Barcode labels for the goods of the suite&apos;s account sets.
+</source>
+        <translation>为账套中的货品打印条码标签。
+</translation>
+    </message>
+    <message>
+        <source>Portable: every file is in %1, because %2.
+</source>
+        <translation>便携形式：所有文件都在 %1 中，因为%2。
+</translation>
+    </message>
+    <message>
+        <source>Per user: each user&apos;s files are in the user&apos;s own folders, because %1.
+</source>
+        <translation>按用户存放：每个用户的文件都在该用户自己的文件夹中，因为%1。
+</translation>
+    </message>
+    <message>
+        <source>the user&apos;s settings: server, login, account set, template, column widths</source>
+        <translation>用户的设置：服务器、登录、账套、模板、列宽</translation>
+    </message>
+    <message>
+        <source>the label templates</source>
+        <translation>标签模板</translation>
+    </message>
+    <message>
+        <source>the user&apos;s label templates, copied from %1 at first use</source>
+        <translation>用户的标签模板，首次使用时从 %1 复制</translation>
+    </message>
+    <message>
+        <source>the administrator&apos;s installation settings, read only; its keys come first</source>
+        <translation>管理员的安装设置，只读；其中的键优先</translation>
+    </message>
+    <message>
+        <source>the installation settings</source>
+        <translation>安装设置</translation>
+    </message>
+    <message>
+        <source>the user&apos;s own installation settings, for the keys the administrator&apos;s file leaves out</source>
+        <translation>用户自己的安装设置，用于管理员文件中没有的键</translation>
+    </message>
+    <message>
+        <source>There is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set). Start the program on the desktop, or use the command line: barcode-labels --help</source>
+        <translation>没有可以打开窗口的图形显示（DISPLAY 和 WAYLAND_DISPLAY 都未设置）。请在桌面上启动程序，或使用命令行：barcode-labels --help</translation>
+    </message>
+</context>
+<context>
     <name>data::AccountSets</name>
     <message>
         <source>&quot;%1&quot; (characters %2)</source>
@@ -878,6 +940,29 @@ Print anyway?</source>
     <message>
         <source>%1 holds characters that the database driver &quot;%2&quot; cannot carry: %3. Nothing was connected; correct %1 and connect again.</source>
         <translation>%1含有数据库驱动“%2”不能传递的字符：%3。没有连接数据库，请改正%1后再连接。</translation>
+    </message>
+</context>
+<context>
+    <name>data::ProgramDir</name>
+    <message>
+        <source>Unable to create the folder %1: a file stands in its place, or the folder above it cannot be written.</source>
+        <translation>无法创建文件夹 %1：该位置已有同名文件，或其上级文件夹不能写入。</translation>
+    </message>
+    <message>
+        <source>the folder was given to the program</source>
+        <translation>程序被指定使用该文件夹</translation>
+    </message>
+    <message>
+        <source>%1 stands beside the program</source>
+        <translation>程序旁有 %1</translation>
+    </message>
+    <message>
+        <source>neither system.ini nor install.ini stands beside the program in %1</source>
+        <translation>%1 中程序旁既没有 system.ini 也没有 install.ini</translation>
+    </message>
+    <message>
+        <source>Unable to copy the starter template store %1 to %2: %3</source>
+        <translation>无法把初始模板库 %1 复制到 %2：%3</translation>
     </message>
 </context>
 <context>

@@ -499,7 +499,7 @@ void Tfrmmain::FormShow()
     edtIP->setText(settings.serverIp);
     edtUsername->setText(settings.userName);
 
-    m_templateStoreText = data::templateStoreConnectionText(data::programDir());
+    m_templateStoreText = data::templateStoreConnectionText(data::templateStoreDir());
     qry1->setConnectionText(m_templateStoreText);
 
     edtpwd->setText(settings.password);
