@@ -22,6 +22,25 @@ QStringList ScriptedDialogs::messages() const
     return texts;
 }
 
+QStringList ScriptedDialogs::choices() const
+{
+    QStringList texts;
+    for (const Shown &s : shown)
+        if (s.kind == QLatin1String("choice"))
+            texts << s.text;
+    return texts;
+}
+
+int ScriptedDialogs::choose(QWidget *, const QString &caption, const QString &text, labels::MessageIcon icon,
+                            const QStringList &buttons, int defaultButton, int escapeButton)
+{
+    Shown s{QStringLiteral("choice"), caption, text, icon};
+    s.choices = buttons;
+    s.defaultChoice = defaultButton;
+    shown.append(s);
+    return choiceAnswers.isEmpty() ? escapeButton : choiceAnswers.takeFirst();
+}
+
 QStringList ScriptedDialogs::saveQuestions() const
 {
     QStringList texts;
@@ -41,8 +60,10 @@ bool ScriptedDialogs::message(QWidget *, const QString &caption, const QString &
                               labels::MessageIcon icon, labels::MessageButtons buttons)
 {
     shown.append({QStringLiteral("message"), caption, text, icon, buttons});
-    if (buttons == labels::MessageButtons::Ok || messageAnswers.isEmpty())
+    if (buttons == labels::MessageButtons::Ok)
         return true;
+    if (messageAnswers.isEmpty())
+        return buttons != labels::MessageButtons::OkCancelDefaultCancel;
     return messageAnswers.takeFirst();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/ErrorBox.h"
 
+#include "data/Failure.h"
+#include "data/Quoted.h"
 #include "data/Text.h"
 #include "labels/DialogSeam.h"
 
@@ -31,6 +33,16 @@ void showDefaultError(const QString &message)
     labels::dialogs().message(QApplication::activeWindow(), applicationTitle(),
                               data::withFullStop(message), labels::MessageIcon::Error,
                               labels::MessageButtons::Ok);
+}
+
+QString settingsNotSavedText(const data::Failure &failure, const QString &path)
+{
+    QString text = QStringLiteral("设置没有保存：无法写入设置文件“%1”").arg(data::quotedMiddle(path));
+    if (!failure.cause().isEmpty())
+        text += QStringLiteral("，原因：") + data::quoted(failure.cause(), data::quotedLength * 2);
+    text += QStringLiteral("。\n请检查该文件和它所在的文件夹是否只读、磁盘是否已满。\n\n")
+            + data::quotedMiddle(failure.message(), data::quotedLength * 3);
+    return text;
 }
 
 } // namespace ui

@@ -4,6 +4,10 @@
 
 class QWidget;
 
+namespace data {
+class Failure;
+}
+
 namespace ui {
 
 /// The application title: the caption of the default error box.
@@ -13,5 +17,9 @@ void setApplicationTitle(const QString &title);
 /// The default error box: @p message with the full-stop rule, the application title as
 /// caption, the error icon and an OK button, over the active window.
 void showDefaultError(const QString &message);
+
+/// What the clerk reads when system.ini cannot be written: in Chinese, which file, why and
+/// what to do, then the store's own text as the cause.
+QString settingsNotSavedText(const data::Failure &failure, const QString &path);
 
 } // namespace ui

@@ -11,6 +11,7 @@
 #include "ui/GoodsFill.h"
 #include "ui/GoodsModel.h"
 #include "ui/Icons.h"
+#include "labels/DialogSeam.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -486,6 +487,8 @@ void Tfrmmain::FormShow()
     if (!m_installError.isEmpty())
         throw data::Failure(m_installError);
     m_iniFile = std::make_unique<data::IniFile>(data::systemIniPath(), m_install.codePage);
+    // A temporary file of a write that was killed before its rename is of no use to anyone.
+    m_iniFile->removeStrayTemporaries();
     const data::DbSettings settings = data::loadDbSettings(*m_iniFile, *m_cipher);
     m_sysdb = settings.systemDatabase;
     m_dbleft = settings.accountDatabasePrefix;
@@ -516,13 +519,34 @@ void Tfrmmain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    try {
-        FormClose();
-        event->accept();
-    } catch (const data::Failure &failure) {
-        // The close sequence stopped: the window stays open and a later close starts again.
-        event->ignore();
-        ui::showDefaultError(failure.message());
+    // The window always closes unless the clerk chooses to stay: a settings file that cannot
+    // be written is reported once per try, with the choice to try again or to leave without
+    // saving.
+    for (;;) {
+        try {
+            FormClose();
+            event->accept();
+            return;
+        } catch (const data::Failure &failure) {
+            const QString path = m_iniFile ? m_iniFile->path() : data::systemIniPath();
+            const QString text = ui::settingsNotSavedText(failure, path)
+                    + QStringLiteral("\n\n点“重试”再保存一次；点“不保存退出”关闭程序，本次的设置不保存；"
+                                     "点“取消”回到窗口。");
+            enum { Retry, LeaveUnsaved, Stay };
+            const int answer = labels::dialogs().choose(
+                this, ui::applicationTitle(), text, labels::MessageIcon::Error,
+                {QStringLiteral("重试"), QStringLiteral("不保存退出"), QStringLiteral("取消")}, Retry, Stay);
+            if (answer == Retry)
+                continue;
+            if (answer == LeaveUnsaved) {
+                finishClose();
+                event->accept();
+                return;
+            }
+            // The close sequence stopped: the window stays open and a later close starts again.
+            event->ignore();
+            return;
+        }
     }
 }
 
@@ -542,9 +566,13 @@ void Tfrmmain::FormClose()
     settings.templateName = cbbPrintFile->currentIndex() >= 0 ? cbbPrintFile->currentText() : QString();
     settings.printPreview = chkPrintPreview->isChecked();
     settings.printQuantity = cbbCopys->currentText();
-    data::saveDbSettings(*m_iniFile, *m_cipher, settings);
-    data::saveColumnWidths(*m_iniFile, lv1->columnWidths());
+    // One replacement of the file: a kill or a refused write never leaves half a close saved.
+    data::saveSettings(*m_iniFile, *m_cipher, settings, lv1->columnWidths());
+    finishClose();
+}
 
+void Tfrmmain::finishClose()
+{
     m_iniFile.reset();
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
