@@ -9,12 +9,13 @@ class TemplateStore;
 class TLabelReport;
 struct PrintRequest;
 
-/// A goods row whose barcode the template cannot encode.
+/// A goods row whose barcode the template cannot encode, or that has no barcode where the
+/// template's barcode is bound to a field of the goods.
 struct UnencodableRow
 {
     int row = -1;    ///< the list row
-    QString goods;   ///< the goods code and name, as the clerk knows the item
-    QString reason;  ///< the encoder's message
+    QString goods;   ///< the goods code and name, as the clerk knows the item, each quoted short
+    QString reason;  ///< the encoder's message, or that the item has no barcode; quoted short
 };
 
 /// Checks every barcode of the labels that @p request would print, one label per requested
@@ -28,7 +29,8 @@ QVector<UnencodableRow> findUnencodableRows(TLabelReport &report, const Template
 /// @p request without the rows of @p bad.
 PrintRequest withoutRows(const PrintRequest &request, const QVector<UnencodableRow> &bad);
 
-/// The list of @p bad for a message: one line per goods item with its reason.
+/// The list of @p bad for a message: one line per goods item with its reason, the first
+/// screenful of them and then the count of the others.
 QString unencodableList(const QVector<UnencodableRow> &bad);
 
 } // namespace labels

@@ -172,6 +172,8 @@ private:
     /// After a fill: an empty result of a look-up says so in the row count label, in a colour
     /// of its own, with the system beep.
     void showFillResult();
+    /// Empties the goods list and its count, stopping a running fill.
+    void clearGoodsList();
     /// Asks every designer window with unsaved edits whether to save them and closes the
     /// designer windows; false when the clerk cancelled one of them.
     bool closeDesigners();

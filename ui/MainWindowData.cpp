@@ -4,6 +4,7 @@
 #include "data/AccountSets.h"
 #include "data/ConnectionText.h"
 #include "data/Failure.h"
+#include "data/Quoted.h"
 #include "data/Text.h"
 #include "labels/DialogSeam.h"
 #include "ui/GoodsFill.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -80,7 +82,13 @@ void Tfrmmain::btnConnectClick()
                                                  edtUsername->text(), edtpwd->text(),
                                                  m_install.odbcAttributes);
     connDB->setConnectionText(m_systemConnText);
-    openNaming(*connDB, QStringLiteral("无法连接服务器“%1”的系统数据库“%2”：").arg(edtIP->text(), m_sysdb));
+    {
+        // Rows of the server this window was connected to before are no longer the truth.
+        auto clearOnFailure = qScopeGuard([this] { clearGoodsList(); });
+        openNaming(*connDB, QStringLiteral("无法连接服务器“%1”的系统数据库“%2”：")
+                                .arg(data::quoted(edtIP->text()), data::quoted(m_sysdb)));
+        clearOnFailure.dismiss();
+    }
 
     m_connectTag = 1;
     btnConnect->setProperty("tag", 1);
@@ -125,13 +133,26 @@ void Tfrmmain::openAccountConnection()
                                                   edtUsername->text(), edtpwd->text(),
                                                   m_install.odbcAttributes);
     connZT->setConnectionText(m_accountConnText);
-    openNaming(*connZT, QStringLiteral("无法打开帐套“%1”：").arg(cbbzt->currentText()));
+    {
+        // The rows came from the set that was open before: without an open set they go.
+        auto clearOnFailure = qScopeGuard([this] { clearGoodsList(); });
+        openNaming(*connZT, QStringLiteral("无法打开帐套“%1”：").arg(data::quoted(cbbzt->currentText())));
+        clearOnFailure.dismiss();
+    }
     if (connZT->isOpen()) {
         setStatusText(2, accountOpenText());
         qryZT->setConnection(connZT);
     } else {
         setStatusText(2, accountFailedText());
     }
+}
+
+void Tfrmmain::clearGoodsList()
+{
+    m_filler->cancel();
+    goodsModel()->replaceRows({});
+    lblinfo->setProperty("notFound", false);
+    lblinfo->clear();
 }
 
 void Tfrmmain::connDBDisconnect()
@@ -153,7 +174,7 @@ void Tfrmmain::cbbztEnter()
         return;
     const int match = cbbzt->findText(typed, Qt::MatchFixedString);
     if (match < 0) {
-        infoBox(this, QStringLiteral("帐套“%1”不在帐套列表中。").arg(typed));
+        infoBox(this, QStringLiteral("帐套“%1”不在帐套列表中。请从列表中选择一个帐套，或检查帐套名称是否输错。").arg(data::quoted(typed)));
         return;
     }
     {
@@ -177,6 +198,9 @@ void Tfrmmain::runLookup(data::LookupKind kind, QLineEdit *box)
     }
     m_lookupCaption = lookupCaption(kind);
     m_lookupText = box->text();
+    // The reading progress that follows is a count, not the failure of the last look-up.
+    lblinfo->setProperty("notFound", false);
+    lblinfo->update();
     // A look-up that fails to open keeps nothing for the next fill to report.
     auto forget = qScopeGuard([this] {
         m_lookupCaption.clear();
@@ -198,8 +222,14 @@ void Tfrmmain::showFillResult()
     const bool notFound = !m_lookupCaption.isEmpty() && goodsModel()->rowCount() == 0;
     lblinfo->setProperty("notFound", notFound);
     if (notFound) {
-        lblinfo->setText(QStringLiteral(" 未找到") + m_lookupCaption + u' ' + m_lookupText);
+        lblinfo->setText(QStringLiteral(" 未找到") + m_lookupCaption + u' ' + data::quoted(m_lookupText));
         QApplication::beep();
+    }
+    // One goods item found is the one to print: Ctrl+P prints what was just scanned, while the
+    // focus stays in the search box for the next scan.
+    if (!m_lookupCaption.isEmpty() && goodsModel()->rowCount() == 1) {
+        const QModelIndex first = goodsModel()->index(0, 0);
+        lv1->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     lblinfo->update();
     m_lookupCaption.clear();

@@ -108,12 +108,11 @@ bool Tfrmmain::confirmPrintable(labels::PrintRequest &request, bool selectedOnly
     if (bad.isEmpty())
         return true;
 
-    // A long list is cut so that the box fits the screen; the count is always whole.
-    constexpr int listed = 30;
-    QString list = labels::unencodableList(bad.mid(0, listed));
-    if (bad.size() > listed)
-        list += QStringLiteral("\n…… 另有 %1 个货品").arg(bad.size() - listed);
-    const QString head = QStringLiteral("以下 %1 个货品的条码无法编码，不能打印：\n%2").arg(bad.size()).arg(list);
+    // The list stops after a screenful, with the count of the others.
+    const QString list = labels::unencodableList(bad);
+    const QString head = QStringLiteral("以下 %1 个货品的条码无法编码或没有条码，不能打印：\n%2\n请在帐套中改正这些货品的条码，或换用合适的模板。")
+                             .arg(bad.size())
+                             .arg(list);
     if (bad.size() >= request.rowIndexes.size()) {
         labels::dialogs().message(this, QStringLiteral("信息"), head, labels::MessageIcon::Information,
                                   labels::MessageButtons::Ok);

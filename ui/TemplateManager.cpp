@@ -1,6 +1,7 @@
 #include "ui/TemplateManager.h"
 
 #include "data/Failure.h"
+#include "data/Quoted.h"
 #include "data/Text.h"
 #include "labels/DialogSeam.h"
 #include "ui/DesignWindow.h"
@@ -132,8 +133,10 @@ void Tfrmselect::btnAddClick()
     qry1.addTemplate(answer, content);
 
     lst1->addItem(answer);
-    // The new copy is the one to design next.
+    // The new copy is the one to design next: selected and with the focus, so that Enter
+    // opens it.
     lst1->setCurrentRow(lst1->count() - 1);
+    lst1->setFocus(Qt::OtherFocusReason);
     if (m_cbbPrintFile) {
         // Adding to an empty combo box would select the new entry; the choice must not change.
         const int current = m_cbbPrintFile->currentIndex();
@@ -170,8 +173,10 @@ void Tfrmselect::btnDelClick()
         infoBox(this, QStringLiteral("系统模板不能删除！"));
         return;
     }
-    if (!labels::dialogs().message(this, QStringLiteral("信息"), QStringLiteral("你确定删除选中模板吗？"),
-                                   labels::MessageIcon::Question, labels::MessageButtons::OkCancel))
+    // Deleting cannot be undone: the question names the template, and Enter keeps it.
+    if (!labels::dialogs().message(this, QStringLiteral("信息"),
+                                   QStringLiteral("你确定删除模板“%1”吗？删除后不能恢复。").arg(data::quoted(name)),
+                                   labels::MessageIcon::Question, labels::MessageButtons::OkCancelDefaultCancel))
         return;
 
     if (qry1.deleteTemplate(name) <= 0) {
