@@ -1,4 +1,5 @@
 #include "data/Failure.h"
+#include "labels/Barcode.h"
 #include "labels/LabelReport.h"
 #include "labels/PrintRun.h"
 #include "labels/Renderer.h"
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void renamedFieldFollowsControls();
     void standardFieldsWhenNoneDeclared();
     void unencodableBarcodeShowsMessage();
+    void barcodeDrawnOnPrinterDotsAndMarkedWhenTooSmall();
     void saveShortcut_data();
     void saveShortcut();
     void openCommandChangesNothing();
@@ -471,6 +473,61 @@ void TestDesigner::unencodableBarcodeShowsMessage()
     m_designer->preview()->grab();
     QVERIFY2(m_designer->preview()->lastError().contains(QStringLiteral("check digit")),
              qPrintable(m_designer->preview()->lastError()));
+}
+
+void TestDesigner::barcodeDrawnOnPrinterDotsAndMarkedWhenTooSmall()
+{
+    labels::DesignCanvas *canvas = m_designer->canvas();
+    canvas->setGridVisible(false);
+    const double printerDotsPerMm = 203 / 25.4;
+    canvas->setPrinterDotsPerMm(printerDotsPerMm);
+    const QString code = QStringLiteral("6901234567892");
+    const labels::BarcodeSymbol symbol = labels::encodeBarcode(QStringLiteral("ean13"), code);
+    const auto setWidth = [this, &code](int index, double width) {
+        labels::Template tpl = m_designer->definition();
+        tpl.controls[index].field.clear();
+        tpl.controls[index].symbology = QStringLiteral("ean13");
+        tpl.controls[index].text = code;
+        tpl.controls[index].width = width;
+        m_designer->document()->edit(QStringLiteral("width"), tpl);
+        m_designer->canvas()->grab();
+    };
+
+    // 20 mm holds only 1-dot modules at 203 dpi: marked at once, with the width 2-dot
+    // modules need.
+    const int index = m_designer->addControl(ControlKind::Barcode, QRectF(2, 2, 20, 15));
+    setWidth(index, 20);
+    const double neededMm = symbol.width * 2 / printerDotsPerMm;
+    QCOMPARE(canvas->fitWarnings().size(), 1);
+    QVERIFY2(canvas->fitWarnings().first().contains(QString::number(std::ceil(neededMm * 10) / 10, 'f', 1)),
+             qPrintable(canvas->fitWarnings().first()));
+    QVERIFY2(canvas->fitWarnings().first().contains(QStringLiteral("203 dpi")), qPrintable(canvas->fitWarnings().first()));
+
+    // Widened to 40 mm it fits, and the bars are drawn 2 printer dots a module wide, as the
+    // printer prints them, not in whole screen pixels.
+    setWidth(index, 40);
+    QVERIFY(canvas->fitWarnings().isEmpty());
+    const QImage image = canvas->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+    const int y = canvas->mmToPixel(QPointF(0, 2 + 5)).toPoint().y();
+    // Inside the box, clear of its selection outline.
+    const int from = canvas->mmToPixel(QPointF(2, 0)).toPoint().x() + 3;
+    const int to = canvas->mmToPixel(QPointF(42, 0)).toPoint().x() - 3;
+    int left = -1, right = -1;
+    for (int x = from; x <= to; ++x) {
+        if (qGray(image.pixel(x, y)) < 60) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    }
+    double barsBegin = symbol.width, barsEnd = 0;
+    for (const QRectF &bar : symbol.bars) {
+        barsBegin = std::min(barsBegin, bar.left());
+        barsEnd = std::max(barsEnd, bar.right());
+    }
+    const double expectedPx = (barsEnd - barsBegin) * 2 / printerDotsPerMm * canvas->pixelsPerMm();
+    QVERIFY2(left >= 0 && std::abs((right - left + 1) - expectedPx) <= 2.5,
+             qPrintable(QStringLiteral("drawn %1 px, printed %2 px").arg(right - left + 1).arg(expectedPx)));
 }
 
 void TestDesigner::saveShortcut_data()
