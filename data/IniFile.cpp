@@ -2,6 +2,7 @@
 
 #include "data/BoundedFile.h"
 #include "data/Failure.h"
+#include "data/Quoted.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -357,7 +358,8 @@ void IniFile::writeValues(const QVector<IniValue> &values)
 {
     const QString fullPath = QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath());
     const auto failure = [&fullPath](const QString &reason) {
-        return Failure(QStringLiteral("Unable to write to %1").arg(fullPath), reason);
+        return Failure(QCoreApplication::translate("data::IniFile", "Unable to write to %1").arg(quotedMiddle(fullPath)),
+                       reason);
     };
 
     const QString target = writeTarget(m_path);

@@ -2,6 +2,7 @@
 
 #include "data/CredentialCipher.h"
 #include "data/Failure.h"
+#include "data/Quoted.h"
 #include "data/Text.h"
 #include "labels/LabelReport.h"
 #include "labels/Renderer.h"
@@ -113,8 +114,8 @@ PrintOutcome runPrint(TLabelReport &report, const TemplateStore &store, const Pr
     // Printing the labels of a template the engine could not read would give blank labels
     // with no hint why; the run stops with the engine's reason instead.
     if (!report.LoadFromStr(*content))
-        throw data::Failure(QStringLiteral("报表模板“%1”无法载入：%2")
-                                .arg(request.templateName, report.lastError()));
+        throw data::Failure(QStringLiteral("报表模板“%1”无法载入：%2\n请用“设计模板”打开并改正这个模板，或选择另一个模板。")
+                                .arg(data::quoted(request.templateName), data::quoted(report.lastError(), data::quotedLength * 4)));
     report.PrepareRecordset();
     report.setTemplateName(request.templateName);
 

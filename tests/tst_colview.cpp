@@ -192,8 +192,8 @@ void ColViewTest::refusedWriteKeepsTheDialogOpen()
         }
     }
     QVERIFY_CHINESE_FIRST(failure);
-    QVERIFY2(failure.startsWith(QStringLiteral("设置没有保存：无法写入设置文件“%1”").arg(m_ini)), qPrintable(failure));
-    QVERIFY(failure.contains(QStringLiteral("Unable to write to %1").arg(m_ini)));
+    QVERIFY2(failure.startsWith(QStringLiteral("设置没有保存：Unable to write to %1，原因：").arg(m_ini)), qPrintable(failure));
+    QVERIFY2(failure.contains(QStringLiteral("(Permission denied)")), qPrintable(failure));
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), 0);
     QVERIFY(!dialog.iniFile());

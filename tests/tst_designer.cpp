@@ -15,6 +15,7 @@
 #include "designer/PageSetupPanel.h"
 #include "designer/Ruler.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -614,8 +615,29 @@ void TestDesigner::badPictureFilesAreRefusedNamingTheFile()
     QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("not a picture") > 0);
     notes.close();
 
+    // A picture cut short: its header reads, its data does not.
+    const QString cut = m_dir.filePath(QStringLiteral("cut.png"));
+    {
+        QImage image(300, 300, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x * y) % 256));
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+        QFile file(cut);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(png.left(png.size() / 2)) > 0);
+    }
+
     const labels::Template before = m_designer->definition();
-    for (const QString &path : {fifo, zero, huge, text}) {
+    // What the decoder says goes into the message, not to standard error.
+    QStringList stray;
+    static QStringList *strayMessages = nullptr;
+    strayMessages = &stray;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+        strayMessages->append(m);
+    });
+    for (const QString &path : {fifo, zero, huge, text, cut}) {
         QString message;
         try {
             m_designer->addImageFromFile(path, QRectF(40, 2, 10, 10));
@@ -623,7 +645,11 @@ void TestDesigner::badPictureFilesAreRefusedNamingTheFile()
             message = failure.message();
         }
         QVERIFY2(message.contains(path), qPrintable(path + QStringLiteral(": ") + message));
+        if (path == cut)
+            QVERIFY2(message.contains(QStringLiteral("PNG: the file ends at byte")), qPrintable(message));
     }
+    qInstallMessageHandler(previous);
+    QCOMPARE(stray, QStringList());
     QCOMPARE(m_designer->definition(), before);
 }
 

@@ -175,9 +175,9 @@ private Q_SLOTS:
             QCOMPARE(shown.defaultChoice, 0);
             QCOMPARE(shown.icon, labels::MessageIcon::Error);
             QVERIFY_CHINESE_FIRST(shown.text);
-            // It names the file and says why, then gives the store's own text.
+            // It names the file and says why, with the system's own text last.
             QVERIFY2(shown.text.startsWith(QStringLiteral("设置没有保存：无法写入设置文件“%1”，原因：文件").arg(ini)), qPrintable(shown.text));
-            QVERIFY(shown.text.contains(QStringLiteral("Unable to write to %1").arg(ini)));
+            QVERIFY2(shown.text.contains(QStringLiteral("(File too large)")), qPrintable(shown.text));
             QCOMPARE(m_dialogs->messages(), QStringList());
 
             // 重试 tries once more and says so once more; 不保存退出 closes.

@@ -78,7 +78,7 @@ void TfrmColView::btnSaveClick()
         try {
             INIfile->writeValues(values);
         } catch (const data::Failure &failure) {
-            throw data::Failure(ui::settingsNotSavedText(failure, INIfile->path())
+            throw data::Failure(ui::settingsNotSavedText(failure)
                                     + QStringLiteral("\n\n列宽已经改过来了；关闭程序时会再保存一次。"),
                                 failure.cause());
         }

@@ -35,14 +35,12 @@ void showDefaultError(const QString &message)
                               labels::MessageButtons::Ok);
 }
 
-QString settingsNotSavedText(const data::Failure &failure, const QString &path)
+QString settingsNotSavedText(const data::Failure &failure)
 {
-    QString text = QStringLiteral("设置没有保存：无法写入设置文件“%1”").arg(data::quotedMiddle(path));
+    QString text = QStringLiteral("设置没有保存：") + failure.message();
     if (!failure.cause().isEmpty())
         text += QStringLiteral("，原因：") + data::quoted(failure.cause(), data::quotedLength * 2);
-    text += QStringLiteral("。\n请检查该文件和它所在的文件夹是否只读、磁盘是否已满。\n\n")
-            + data::quotedMiddle(failure.message(), data::quotedLength * 3);
-    return text;
+    return text + QStringLiteral("。\n请检查该文件和它所在的文件夹是否只读、磁盘是否已满。");
 }
 
 } // namespace ui

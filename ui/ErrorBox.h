@@ -18,8 +18,8 @@ void setApplicationTitle(const QString &title);
 /// caption, the error icon and an OK button, over the active window.
 void showDefaultError(const QString &message);
 
-/// What the clerk reads when system.ini cannot be written: in Chinese, which file, why and
-/// what to do, then the store's own text as the cause.
-QString settingsNotSavedText(const data::Failure &failure, const QString &path);
+/// What the clerk reads when system.ini cannot be written: that the settings are not saved,
+/// the store's message (which file), why (the system's own text last) and what to do.
+QString settingsNotSavedText(const data::Failure &failure);
 
 } // namespace ui

@@ -528,8 +528,7 @@ void Tfrmmain::closeEvent(QCloseEvent *event)
             event->accept();
             return;
         } catch (const data::Failure &failure) {
-            const QString path = m_iniFile ? m_iniFile->path() : data::systemIniPath();
-            const QString text = ui::settingsNotSavedText(failure, path)
+            const QString text = ui::settingsNotSavedText(failure)
                     + QStringLiteral("\n\n点“重试”再保存一次；点“不保存退出”关闭程序，本次的设置不保存；"
                                      "点“取消”回到窗口。");
             enum { Retry, LeaveUnsaved, Stay };

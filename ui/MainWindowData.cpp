@@ -77,18 +77,15 @@ void Tfrmmain::btnConnectClick()
         return;
     }
 
+    // A connect that fails anywhere leaves no rows of the server or the set open before: they
+    // are no longer what the clerk can print from.
+    auto clearOnFailure = qScopeGuard([this] { clearGoodsList(); });
     connDB->close();
     m_systemConnText = data::suiteConnectionText(m_install.odbcDriver, edtIP->text(), data::systemDatabaseName(m_sysdb),
                                                  edtUsername->text(), edtpwd->text(),
                                                  m_install.odbcAttributes);
     connDB->setConnectionText(m_systemConnText);
-    {
-        // Rows of the server this window was connected to before are no longer the truth.
-        auto clearOnFailure = qScopeGuard([this] { clearGoodsList(); });
-        openNaming(*connDB, QStringLiteral("无法连接服务器“%1”的系统数据库“%2”：")
-                                .arg(data::quoted(edtIP->text()), data::quoted(m_sysdb)));
-        clearOnFailure.dismiss();
-    }
+    openNaming(*connDB, QStringLiteral("无法连接服务器“%1”的系统数据库“%2”：").arg(edtIP->text(), m_sysdb));
 
     m_connectTag = 1;
     btnConnect->setProperty("tag", 1);
@@ -121,10 +118,13 @@ void Tfrmmain::btnConnectClick()
     if (!leftOut.isEmpty())
         infoBox(this, data::accountSetsLeftOutMessage(leftOut, m_install.odbcDriver));
     openAccountConnection();
+    clearOnFailure.dismiss();
 }
 
 void Tfrmmain::openAccountConnection()
 {
+    // The rows came from the set that was open before: without an open set they go.
+    auto clearOnFailure = qScopeGuard([this] { clearGoodsList(); });
     // An account connection still open here (picked while disconnected) is replaced by the
     // one of the set chosen now.
     connZT->close();
@@ -133,18 +133,14 @@ void Tfrmmain::openAccountConnection()
                                                   edtUsername->text(), edtpwd->text(),
                                                   m_install.odbcAttributes);
     connZT->setConnectionText(m_accountConnText);
-    {
-        // The rows came from the set that was open before: without an open set they go.
-        auto clearOnFailure = qScopeGuard([this] { clearGoodsList(); });
-        openNaming(*connZT, QStringLiteral("无法打开帐套“%1”：").arg(data::quoted(cbbzt->currentText())));
-        clearOnFailure.dismiss();
-    }
+    openNaming(*connZT, QStringLiteral("无法打开帐套“%1”：").arg(cbbzt->currentText()));
     if (connZT->isOpen()) {
         setStatusText(2, accountOpenText());
         qryZT->setConnection(connZT);
     } else {
         setStatusText(2, accountFailedText());
     }
+    clearOnFailure.dismiss();
 }
 
 void Tfrmmain::clearGoodsList()
