@@ -269,34 +269,33 @@ bool writeInPlace(const QString &path, const QByteArray &old, const QByteArray &
 /// Why the file system refused a write, in the clerk's words, with the system's own text.
 QString refusalReason(int error)
 {
-    const char *const context = "data::IniFile";
     QString reason;
     switch (error) {
     case EACCES:
     case EPERM:
-        reason = QCoreApplication::translate(context, "the file or its folder is read-only for this user");
+        reason = QCoreApplication::translate("data::IniFile", "the file or its folder is read-only for this user");
         break;
     case EROFS:
-        reason = QCoreApplication::translate(context, "the disk is mounted read-only");
+        reason = QCoreApplication::translate("data::IniFile", "the disk is mounted read-only");
         break;
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-        reason = QCoreApplication::translate(context, "the disk is full");
+        reason = QCoreApplication::translate("data::IniFile", "the disk is full");
         break;
     case EFBIG:
-        reason = QCoreApplication::translate(context, "the file would grow past the size this program may write");
+        reason = QCoreApplication::translate("data::IniFile", "the file would grow past the size this program may write");
         break;
     case ENOENT:
     case ENOTDIR:
-        reason = QCoreApplication::translate(context, "the folder does not exist");
+        reason = QCoreApplication::translate("data::IniFile", "the folder does not exist");
         break;
     case EISDIR:
-        reason = QCoreApplication::translate(context, "a folder stands where the file should be");
+        reason = QCoreApplication::translate("data::IniFile", "a folder stands where the file should be");
         break;
     default:
-        reason = QCoreApplication::translate(context, "the system refused the write");
+        reason = QCoreApplication::translate("data::IniFile", "the system refused the write");
         break;
     }
     return error == 0 ? reason : reason + QStringLiteral(" (") + qt_error_string(error) + u')';

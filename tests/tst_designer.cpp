@@ -53,6 +53,8 @@ private Q_SLOTS:
     void typedGeometry_data();
     void typedGeometry();
     void checkBoxEditsProperty();
+    void coloursShowAsNamedSwatches_data();
+    void coloursShowAsNamedSwatches();
     void resizeByHandleSnaps();
     void rubberBandSelectsAndAlignLeft();
     void clipboardKeysOnCanvas();
@@ -315,6 +317,38 @@ void TestDesigner::checkBoxEditsProperty()
     m_designer->undoStack()->undo();
     QVERIFY(!control(index).font.bold);
     QVERIFY(!bold->isChecked());
+}
+
+void TestDesigner::coloursShowAsNamedSwatches_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<quint32>("stored");  // 0x00BBGGRR
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a preset by its name") << QStringLiteral("红色") << quint32(0x0000FF) << QStringLiteral("红色");
+    QTest::newRow("a preset's value") << QStringLiteral("#0000ff") << quint32(0xFF0000) << QStringLiteral("蓝色");
+    QTest::newRow("another colour") << QStringLiteral("#123456") << quint32(0x563412) << QStringLiteral("#123456");
+}
+
+void TestDesigner::coloursShowAsNamedSwatches()
+{
+    QFETCH(QString, typed);
+    QFETCH(quint32, stored);
+    QFETCH(QString, shown);
+    const int index = placeTextBox(10, 10);
+    auto *colour = m_designer->propertyPanel()->findChild<QComboBox *>(QStringLiteral("cbbColour"));
+    QVERIFY(colour);
+    QStringList names;
+    for (int i = 0; i < colour->count(); ++i) {
+        names << colour->itemText(i);
+        QVERIFY(!colour->itemIcon(i).isNull());
+    }
+    QCOMPARE(names, QStringList({QStringLiteral("黑色"), QStringLiteral("白色"), QStringLiteral("红色"), QStringLiteral("蓝色"),
+                                 QStringLiteral("绿色"), QStringLiteral("灰色"), QStringLiteral("黄色")}));
+    QCOMPARE(colour->currentText(), QStringLiteral("黑色"));
+    colour->setEditText(typed);
+    Q_EMIT colour->lineEdit()->editingFinished();
+    QCOMPARE(control(index).color, stored);
+    QCOMPARE(colour->currentText(), shown);
 }
 
 void TestDesigner::resizeByHandleSnaps()
