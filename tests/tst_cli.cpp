@@ -203,7 +203,8 @@ private Q_SLOTS:
             "insert into l_goodsunit values (1, '瓶', 3, 2.5, 2.4, 2.3, 2.2, 2.1);"
             "insert into l_goods values (1, 'A001', '冰红茶', '红茶', '500ml', '6901234567892', 1, null);"
             "insert into l_goods values (2, 'A002', '坏条码一', '坏', '500ml', '6901234567890', 1, null);"
-            "insert into l_goods values (3, 'A003', '坏条码二', '坏', '500ml', '6901234567891', 1, null);")),
+            "insert into l_goods values (3, 'A003', '坏条码二', '坏', '500ml', '6901234567891', 1, null);"
+            "insert into l_goods values (4, 'A004', '无条码', '无', '500ml', null, 1, null);")),
                  QString());
         data::IniFile ini(folder.filePath(QStringLiteral("system.ini")));
         ini.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), folder.filePath(QStringLiteral("sys.db")));
@@ -216,7 +217,8 @@ private Q_SLOTS:
         const Run refused = run(print, exe);
         QCOMPARE(refused.status, 1);
         QVERIFY(!QFile::exists(pdf));
-        for (const QString &goods : {QStringLiteral("A002 坏条码一"), QStringLiteral("A003 坏条码二")})
+        // A goods item without a barcode is refused as well: its label would print without one.
+        for (const QString &goods : {QStringLiteral("A002 坏条码一"), QStringLiteral("A003 坏条码二"), QStringLiteral("A004 无条码")})
             QVERIFY2(refused.err.contains(goods), qPrintable(refused.err));
         QVERIFY2(!refused.err.contains(QStringLiteral("A001")), qPrintable(refused.err));
 
@@ -227,6 +229,7 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("编码：A001")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("编码：A002")));
         QVERIFY(!text.contains(QStringLiteral("编码：A003")));
+        QVERIFY(!text.contains(QStringLiteral("编码：A004")));
     }
 };
 
