@@ -2,6 +2,7 @@
 
 #include "data/Failure.h"
 #include "data/IniFile.h"
+#include "data/Quoted.h"
 #include "data/InstallSettings.h"
 #include "data/ProgramDir.h"
 #include "designer/DesignCanvas.h"
@@ -141,7 +142,7 @@ void TfrmDesign::FormShow()
     // holding up the window, and saving stores the new design over the unreadable text.
     if (!Report1->LoadFromStr(m_content))
         statusBar()->showMessage(QStringLiteral("模板“%1”无法载入，已打开空白模板：%2")
-                                     .arg(m_templateName, Report1->lastError()));
+                                     .arg(data::quoted(m_templateName), data::quoted(Report1->lastError(), data::quotedLength * 3)));
     Designer1->setReport(Report1);
     Designer1->canvas()->setPrinterDotsPerMm(printerDotsPerMm(m_templateName));
     updateTitle();
