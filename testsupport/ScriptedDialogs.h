@@ -14,6 +14,7 @@ namespace testsupport {
 /// Message boxes answer OK unless a false answer was queued; input boxes answer from the
 /// queue (nothing queued: cancelled); the print dialog answers printDialogAnswer; the preview
 /// calls previewHook (if set) with the render and export functions instead of showing a window.
+/// Every message, choice and question shown must read Chinese first, or the running test fails.
 class ScriptedDialogs : public labels::DialogSeam
 {
 public:
@@ -63,6 +64,9 @@ public:
                  const std::function<void(const QString &path)> &exportPdf) override;
 
 private:
+    /// Fails the running test when the first sentence of @p text is not Chinese.
+    static void checkChinese(const QString &text);
+
     labels::DialogSeam *m_previous = nullptr;
 };
 
