@@ -56,8 +56,9 @@ public:
     /// the old one, so that a kill leaves the old file or the new one; in a folder that cannot
     /// take a new file, a writable file is rewritten in place. A file with the byte-order mark
     /// is written back in the object's code page when that holds all of its text.
-    /// Throws Failure("Unable to write to <full path>") when the file system refuses the
-    /// write; the file then keeps its earlier content.
+    /// Throws Failure("Unable to write to <full path>", through the catalogue) when the file
+    /// system refuses the write, with the reason as its cause; the file then keeps its earlier
+    /// content.
     void writeText(const QString &section, const QString &key, const QString &value);
     /// Writes every value of @p values, in order, as writeText would one after the other, but
     /// replaces the file only once: a kill or a refused write leaves either the old file whole
