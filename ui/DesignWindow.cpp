@@ -6,6 +6,7 @@
 #include "data/InstallSettings.h"
 #include "data/ProgramDir.h"
 #include "designer/DesignCanvas.h"
+#include "designer/Ruler.h"
 #include "labels/LabelPrinter.h"
 #include "labels/PrinterDestination.h"
 #include "labels/DialogSeam.h"
@@ -144,7 +145,9 @@ void TfrmDesign::FormShow()
         statusBar()->showMessage(QStringLiteral("模板“%1”无法载入，已打开空白模板：%2")
                                      .arg(data::quoted(m_templateName), data::quoted(Report1->lastError(), data::quotedLength * 3)));
     Designer1->setReport(Report1);
-    Designer1->canvas()->setPrinterDotsPerMm(printerDotsPerMm(m_templateName));
+    const double dotsPerMm = printerDotsPerMm(m_templateName);
+    Designer1->canvas()->setPrinterDotsPerMm(dotsPerMm);
+    Designer1->preview()->setPrinterDotsPerMm(dotsPerMm);
     updateTitle();
 }
 
