@@ -220,7 +220,7 @@ private Q_SLOTS:
             m_form->btnDesignClick();
             QFAIL("nothing was raised");
         } catch (const data::Failure &failure) {
-            QCOMPARE(failure.message(), QStringLiteral("List index out of bounds (-1)"));
+            QCOMPARE(failure.message(), QStringLiteral("没有选中模板，请先在列表中选择一个模板。（List index out of bounds (-1)）"));
         }
         QVERIFY(designWindows().isEmpty());
     }

@@ -110,7 +110,8 @@ QString Tfrmselect::selectedNameOrThrow() const
 {
     const int index = selectedIndex();
     if (index < 0)
-        throw data::Failure(QStringLiteral("List index out of bounds (%1)").arg(index));
+        // The list's own index error stays, after what the clerk can do about it.
+        throw data::Failure(QStringLiteral("没有选中模板，请先在列表中选择一个模板。（List index out of bounds (%1)）").arg(index));
     return lst1->item(index)->text();
 }
 
