@@ -39,7 +39,7 @@ TfrmColView::TfrmColView(GoodsListView *lv1, QWidget *parent)
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setGeometry(176, 240, 75, 25);
     btnClose->setAutoDefault(false);
-    connect(btnSave, &QPushButton::clicked, this, &TfrmColView::btnSaveClick);
+    connect(btnSave, &QPushButton::clicked, this, ui::showingFailure(this, &TfrmColView::btnSaveClick));
     connect(btnClose, &QPushButton::clicked, this, &TfrmColView::btnCloseClick);
 
     FormCreate();

@@ -63,20 +63,6 @@ protected:
     }
 };
 
-/// @p handler as a slot that shows its failure in the default error box itself. A failure must
-/// not unwind through Qt's emission of the signal: QAction::activate, a button's click and a
-/// line edit's key handling keep guards on the stack that are then never released.
-std::function<void()> showingFailure(Tfrmmain *window, void (Tfrmmain::*handler)())
-{
-    return [window, handler] {
-        try {
-            (window->*handler)();
-        } catch (const std::exception &e) {
-            ui::showDefaultError(data::Failure::messageOf(e));
-        }
-    };
-}
-
 QLabel *captionLabel(QWidget *parent, const QString &text, int right, int top, int width = 80)
 {
     auto *label = new QLabel(text, parent);
@@ -161,22 +147,22 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QMainWindow(parent)
 
     m_filler = new ui::GoodsFiller(this);
 
-    connect(btnConnect, &QToolButton::clicked, this, showingFailure(this, &Tfrmmain::btnConnectClick));
-    connect(btnPrint, &QToolButton::clicked, this, showingFailure(this, &Tfrmmain::btnPrintClick));
-    connect(btnPrintAll, &QToolButton::clicked, this, showingFailure(this, &Tfrmmain::btnPrintAllClick));
-    connect(btnDesign, &QToolButton::clicked, this, showingFailure(this, &Tfrmmain::btnDesignClick));
-    connect(ToolButton1, &QToolButton::clicked, this, showingFailure(this, &Tfrmmain::ToolButton1Click));
-    connect(btnClose, &QToolButton::clicked, this, showingFailure(this, &Tfrmmain::btnCloseClick));
-    connect(btnFindBarCode, &QPushButton::clicked, this, showingFailure(this, &Tfrmmain::btnFindBarCodeClick));
-    connect(btnGoodsCodeFind, &QPushButton::clicked, this, showingFailure(this, &Tfrmmain::btnGoodsCodeFindClick));
-    connect(btnFindByName, &QPushButton::clicked, this, showingFailure(this, &Tfrmmain::btnFindByNameClick));
-    connect(btnOrderFind, &QPushButton::clicked, this, showingFailure(this, &Tfrmmain::btnOrderFindClick));
-    connect(Button1, &QPushButton::clicked, this, showingFailure(this, &Tfrmmain::Button1Click));
-    connect(edtBarcode, &QLineEdit::returnPressed, this, showingFailure(this, &Tfrmmain::edtBarcodeKeyPress));
-    connect(edtCode, &QLineEdit::returnPressed, this, showingFailure(this, &Tfrmmain::edtCodeKeyPress));
-    connect(edtname, &QLineEdit::returnPressed, this, showingFailure(this, &Tfrmmain::edtnameKeyPress));
-    connect(edtOrder, &QLineEdit::returnPressed, this, showingFailure(this, &Tfrmmain::edtOrderKeyPress));
-    connect(edtSorder, &QLineEdit::returnPressed, this, showingFailure(this, &Tfrmmain::edtSorderKeyPress));
+    connect(btnConnect, &QToolButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnConnectClick));
+    connect(btnPrint, &QToolButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnPrintClick));
+    connect(btnPrintAll, &QToolButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnPrintAllClick));
+    connect(btnDesign, &QToolButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnDesignClick));
+    connect(ToolButton1, &QToolButton::clicked, this, ui::showingFailure(this, &Tfrmmain::ToolButton1Click));
+    connect(btnClose, &QToolButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnCloseClick));
+    connect(btnFindBarCode, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnFindBarCodeClick));
+    connect(btnGoodsCodeFind, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnGoodsCodeFindClick));
+    connect(btnFindByName, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnFindByNameClick));
+    connect(btnOrderFind, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnOrderFindClick));
+    connect(Button1, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmmain::Button1Click));
+    connect(edtBarcode, &QLineEdit::returnPressed, this, ui::showingFailure(this, &Tfrmmain::edtBarcodeKeyPress));
+    connect(edtCode, &QLineEdit::returnPressed, this, ui::showingFailure(this, &Tfrmmain::edtCodeKeyPress));
+    connect(edtname, &QLineEdit::returnPressed, this, ui::showingFailure(this, &Tfrmmain::edtnameKeyPress));
+    connect(edtOrder, &QLineEdit::returnPressed, this, ui::showingFailure(this, &Tfrmmain::edtOrderKeyPress));
+    connect(edtSorder, &QLineEdit::returnPressed, this, ui::showingFailure(this, &Tfrmmain::edtSorderKeyPress));
     // The change handler runs for the clerk's picks and keystrokes only, never for the
     // connect sequence's own clearing and selecting.
     // Typing alone never connects: each try can block for the connection time-out. A pick
@@ -271,7 +257,7 @@ void Tfrmmain::buildMenu()
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, showingFailure(this, handler));
+        connect(action, &QAction::triggered, this, ui::showingFailure(this, handler));
         if (button)
             button->setToolTip(caption + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + u')');
         return action;
@@ -329,7 +315,7 @@ void Tfrmmain::buildMenu()
     N2 = N1->addAction(QStringLiteral("显示隐藏列"));
     N2->setObjectName(QStringLiteral("N2"));
     N2->setShortcut(QKeySequence(Qt::Key_F4));
-    connect(N2, &QAction::triggered, this, showingFailure(this, &Tfrmmain::N2Click));
+    connect(N2, &QAction::triggered, this, ui::showingFailure(this, &Tfrmmain::N2Click));
     ToolButton1->setToolTip(QStringLiteral("列视图 (") + N2->shortcut().toString(QKeySequence::NativeText) + u')');
 }
 

@@ -5,6 +5,7 @@
 #include "data/Text.h"
 #include "labels/DialogSeam.h"
 #include "ui/DesignWindow.h"
+#include "ui/ErrorBox.h"
 #include "ui/Fonts.h"
 
 #include <QCloseEvent>
@@ -61,15 +62,15 @@ Tfrmselect::Tfrmselect(QComboBox *cbbPrintFile, const QString &connectionText, Q
     btnDel = button(QStringLiteral("btnDel"), QStringLiteral("删除模板"), 88);
     btnClose = button(QStringLiteral("btnClose"), QStringLiteral("离开"), 273);
 
-    connect(btnAdd, &QPushButton::clicked, this, &Tfrmselect::btnAddClick);
-    connect(btnDesign, &QPushButton::clicked, this, &Tfrmselect::btnDesignClick);
-    connect(btnDel, &QPushButton::clicked, this, &Tfrmselect::btnDelClick);
-    connect(btnClose, &QPushButton::clicked, this, &Tfrmselect::btnCloseClick);
-    connect(lst1, &QListWidget::itemDoubleClicked, this, &Tfrmselect::lst1DblClick);
+    connect(btnAdd, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnAddClick));
+    connect(btnDesign, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnDesignClick));
+    connect(btnDel, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnDelClick));
+    connect(btnClose, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnCloseClick));
+    connect(lst1, &QListWidget::itemDoubleClicked, this, ui::showingFailure(this, &Tfrmselect::lst1DblClick));
     // Enter on a template designs it, as a double-click does.
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto *enter = new QShortcut(QKeySequence(key), lst1, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(enter, &QShortcut::activated, this, &Tfrmselect::btnDesignClick);
+        connect(enter, &QShortcut::activated, this, ui::showingFailure(this, &Tfrmselect::btnDesignClick));
     }
 }
 
