@@ -4,6 +4,7 @@
 #include "data/Failure.h"
 #include "data/ProgramDir.h"
 #include "data/SettingsIo.h"
+#include "labels/DialogSeam.h"
 #include "ui/ColumnViewDialog.h"
 #include "ui/DesignWindow.h"
 #include "ui/ErrorBox.h"
@@ -11,7 +12,6 @@
 #include "ui/GoodsFill.h"
 #include "ui/GoodsModel.h"
 #include "ui/Icons.h"
-#include "labels/DialogSeam.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,8 +30,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <functional>
 
 namespace ui {
 
