@@ -50,15 +50,15 @@
 %1
 Nothing was printed; --skip-invalid prints the others.</source>
         <translation>
-            <numerusform>以下 %n 个货品的条码无法编码：
+            <numerusform>以下 %n 个货品的条码无法编码或没有条码：
 %1
-未打印任何标签；加 --skip-invalid 可打印其余货品。</numerusform>
+未打印任何标签；请在帐套中改正这些货品的条码，或加 --skip-invalid 打印其余货品。</numerusform>
         </translation>
     </message>
     <message>
         <source>Skipped, as their barcodes cannot be encoded:
 %1</source>
-        <translation>以下货品的条码无法编码，已跳过：
+        <translation>以下货品的条码无法编码或没有条码，已跳过：
 %1</translation>
     </message>
     <message>
