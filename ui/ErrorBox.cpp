@@ -30,8 +30,13 @@ void setApplicationTitle(const QString &title)
 
 void showDefaultError(const QString &message)
 {
+    // The last guard against a message that quotes a damaged value whole: laying out megabytes
+    // of text would hold the window for minutes. Messages quote their values short; this cut
+    // only ever meets one that does not.
+    constexpr int longestShown = 4000;
+    const QString shown = message.size() > longestShown ? data::quotedMiddle(message, longestShown) : message;
     labels::dialogs().message(QApplication::activeWindow(), applicationTitle(),
-                              data::withFullStop(message), labels::MessageIcon::Error,
+                              data::withFullStop(shown), labels::MessageIcon::Error,
                               labels::MessageButtons::Ok);
 }
 
