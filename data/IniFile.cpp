@@ -426,6 +426,9 @@ void IniFile::removeStrayTemporaries() const
     const QStringList candidates = dir.entryList({prefix + QStringLiteral("??????")},
                                                  QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : candidates) {
+        // Name filters ignore letter case; the file's own name does not.
+        if (!name.startsWith(prefix))
+            continue;
         const QString suffix = name.mid(prefix.size());
         const bool fromMkstemp = std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
             return c.isLetterOrNumber() && c.unicode() < 128;

@@ -228,7 +228,8 @@ void TestSettingsIo::strayTemporariesRemoved()
     // A write killed before its rename leaves "system.ini.XXXXXX"; other files stay.
     const QStringList strays{QStringLiteral("system.ini.a1B2c3"), QStringLiteral("system.ini.ZZZZZZ")};
     const QStringList kept{QStringLiteral("system.ini.bak"), QStringLiteral("system.ini.abcdefg"),
-                           QStringLiteral("other.ini.a1B2c3"), QStringLiteral("system.ini")};
+                           QStringLiteral("other.ini.a1B2c3"), QStringLiteral("SYSTEM.INI.a1B2c3"),
+                           QStringLiteral("system.ini")};
     for (const QString &name : strays + kept)
         QVERIFY(putFile(m_dir->filePath(name), "x"));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("system.ini.folder")));
