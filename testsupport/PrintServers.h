@@ -57,7 +57,8 @@ public:
     /// True when cupsd and lpadmin are installed.
     static bool available();
 
-    CupsServer();
+    /// @p configuration: more lines of cupsd.conf (e.g. "PreserveJobHistory No").
+    explicit CupsServer(const QByteArray &configuration = QByteArray());
     ~CupsServer();
     CupsServer(const CupsServer &) = delete;
     CupsServer &operator=(const CupsServer &) = delete;
@@ -68,6 +69,9 @@ public:
     /// model "everywhere" (a driverless printer) it returns once the queue has its driver.
     void addQueue(const QString &name, const QString &device, const QString &model = QString(),
                   const QStringList &options = {});
+    /// Installs @p script as the backend of device URIs "SCHEME:…" of this server (a shell
+    /// script that reads the job and writes CUPS's "STATE:" and "ERROR:" lines to stderr).
+    void addBackend(const QString &scheme, const QByteArray &script);
     /// Runs one of the administration commands (cupsdisable, cupsreject, ...) on this server.
     QString admin(const QString &program, const QStringList &arguments);
 

@@ -44,6 +44,13 @@
     </message>
 </context>
 <context>
+    <name>BarcodeCheck</name>
+    <message>
+        <source>%1 could not be read from the database</source>
+        <translation>%1无法从数据库读取</translation>
+    </message>
+</context>
+<context>
     <name>Cli</name>
     <message numerus="yes">
         <source>The barcodes of %n goods item(s) cannot be encoded:
@@ -66,20 +73,6 @@ Nothing was printed; --skip-invalid prints the others.</source>
         <translation>没有可打印的货品。</translation>
     </message>
     <message>
-        <source>usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX &quot;-&quot;: one line of standard input)
-       barcode-labels --lookup KIND TEXT
-       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--skip-invalid]
-                      [--pdf FILE] [--printer NAME]
-KIND is one of barcode, code, name, purchase, sales.
-</source>
-        <translation>用法：barcode-labels [--encipher 文本 | --decipher 十六进制]   （文本或十六进制为“-”时：从标准输入读一行）
-      barcode-labels --lookup 类型 文本
-      barcode-labels --print 类型 文本 [--template 模板名] [--copies 份数] [--skip-invalid]
-                     [--pdf 文件] [--printer 打印机]
-类型为 barcode（条码）、code（货品编码）、name（货品名称）、purchase（采购订单）、sales（销售订单）之一。
-</translation>
-    </message>
-    <message>
         <source>Unknown look-up kind &quot;%1&quot;: use barcode, code, name, purchase or sales.</source>
         <translation>未知的查询类型“%1”：请使用 barcode、code、name、purchase 或 sales。</translation>
     </message>
@@ -90,6 +83,36 @@ KIND is one of barcode, code, name, purchase, sales.
     <message>
         <source>Give --pdf FILE, --printer NAME or both.</source>
         <translation>请给出 --pdf 文件、--printer 打印机，或两者都给出。</translation>
+    </message>
+    <message>
+        <source>usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX &quot;-&quot;: one line of standard input)
+       barcode-labels --lookup KIND TEXT
+       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--skip-invalid]
+                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media]
+KIND is one of barcode, code, name, purchase, sales.
+</source>
+        <translation>用法：barcode-labels [--encipher 文本 | --decipher 十六进制]   （文本或十六进制为“-”时：从标准输入读一行）
+      barcode-labels --lookup 类型 文本
+      barcode-labels --print 类型 文本 [--template 模板名] [--copies 份数] [--skip-invalid]
+                     [--pdf 文件] [--printer 打印机] [--no-wait] [--force-media]
+类型为 barcode（条码）、code（货品编码）、name（货品名称）、purchase（采购订单）、sales（销售订单）之一。
+</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n goods item(s) cannot be printed:
+%1
+Nothing was printed; --skip-invalid prints the others.</source>
+        <translation>
+            <numerusform>以下 %n 个货品不能打印：
+%1
+没有打印任何标签；加 --skip-invalid 可打印其余货品。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Skipped, as they cannot be printed:
+%1</source>
+        <translation>以下货品不能打印，已跳过：
+%1</translation>
     </message>
 </context>
 <context>
@@ -241,6 +264,83 @@ KIND is one of barcode, code, name, purchase, sales.
     </message>
 </context>
 <context>
+    <name>DirectPrinter</name>
+    <message>
+        <source>the printer refused the connection</source>
+        <translation>打印机拒绝了连接</translation>
+    </message>
+    <message>
+        <source>the printer broke the connection off</source>
+        <translation>打印机中断了连接</translation>
+    </message>
+    <message>
+        <source>the printer does not answer</source>
+        <translation>打印机没有响应</translation>
+    </message>
+    <message>
+        <source>the printer&apos;s network cannot be reached</source>
+        <translation>无法访问打印机所在的网络</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; cannot print now: %2. Nothing was sent.</source>
+        <translation>打印机“%1”现在无法打印：%2。未发送任何内容。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; did not take the whole job: %2. It had taken %3 of %4 bytes, %5 of %6 labels.</source>
+        <translation>打印机“%1”没有收完整个作业：%2。它只收到了 %4 字节中的 %3 字节，即 %6 张标签中的 %5 张。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; cannot be reached: %2. Nothing was sent.</source>
+        <translation>无法连接打印机“%1”：%2。未发送任何内容。</translation>
+    </message>
+    <message>
+        <source>the printer closed the connection</source>
+        <translation>打印机关闭了连接</translation>
+    </message>
+    <message numerus="yes">
+        <source>the printer took nothing more within %n second(s)</source>
+        <translation>
+            <numerusform>打印机在 %n 秒内没有再接收任何数据</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The printer &quot;%1&quot; did not confirm the job within %n second(s): all %2 bytes of its %3 labels were sent, but whether the printer took them is not known.</source>
+        <translation>
+            <numerusform>打印机“%1”在 %n 秒内没有确认收到作业：%3 张标签的 %2 字节已全部发出，但不知道打印机是否收到。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>GoodsRow</name>
+    <message>
+        <source>Goods item &quot;%1 %2&quot;: its %3 &quot;%4&quot; cannot be read; the item is listed with it empty and cannot be printed.</source>
+        <translation>货品“%1 %2”的%3“%4”无法读取：该货品照常列出，此项为空，不能打印。请在帐套中改正此值。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n value(s) of the look-up cannot be read:</source>
+        <translation>
+            <numerusform>有 %n 个值无法读取：</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… and %n more.</source>
+        <translation>
+            <numerusform>…… 另有 %n 个。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>GoodsRows</name>
+    <message>
+        <source>A goods list has at most %1 columns, not %2.</source>
+        <translation>货品列表最多 %1 列，不能有 %2 列。</translation>
+    </message>
+    <message>
+        <source>A goods row is too long to be listed.</source>
+        <translation>货品行太长，无法列出。</translation>
+    </message>
+</context>
+<context>
     <name>InstallSettings</name>
     <message>
         <source>Unknown encryption &quot;%1&quot; in %2: use off, request or require</source>
@@ -249,6 +349,10 @@ KIND is one of barcode, code, name, purchase, sales.
     <message>
         <source>Unknown code page &quot;%1&quot; in %2</source>
         <translation>%2 中的代码页“%1”无法识别</translation>
+    </message>
+    <message>
+        <source>Unknown trust_server_certificate &quot;%1&quot; in %2: use yes or no</source>
+        <translation>%2 中的 trust_server_certificate “%1”无法识别：请填 yes 或 no</translation>
     </message>
 </context>
 <context>
@@ -309,6 +413,176 @@ KIND is one of barcode, code, name, purchase, sales.
         <source>The PDF file &quot;%1&quot; cannot be written: %2</source>
         <translation>无法写入 PDF 文件“%1”：%2</translation>
     </message>
+    <message>
+        <source>%1
+
+Print anyway?</source>
+        <translation>%1
+
+仍要打印吗？</translation>
+    </message>
+</context>
+<context>
+    <name>PrintJob</name>
+    <message>
+        <source>no goods</source>
+        <translation>（无货品）</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %n more</source>
+        <translation>
+            <numerusform>%1 等另外 %n 种</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>CUPS gives no reason</source>
+        <translation>CUPS 没有给出原因</translation>
+    </message>
+    <message>
+        <source>The template &quot;%1&quot; is a sheet of %2 × %3 mm, but the printer &quot;%4&quot; is a label printer fed from a roll; the labels of %5 would waste the roll. Choose a roll template or a sheet printer.</source>
+        <translation>模板“%1”是 %2 × %3 毫米的整张纸，而打印机“%4”是卷纸标签打印机；打印 %5 的标签会浪费标签卷。请选择卷纸模板或普通纸张打印机。</translation>
+    </message>
+    <message>
+        <source>The label of the template &quot;%1&quot; (%2 × %3 mm) is larger than the largest media of the printer &quot;%4&quot; (%5 × %6 mm), for the labels of %7.</source>
+        <translation>模板“%1”的标签（%2 × %3 毫米）大于打印机“%4”的最大纸张（%5 × %6 毫米），无法打印 %7 的标签。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; has no media of %2 × %3 mm for the labels of the template &quot;%4&quot; (%5).</source>
+        <translation>打印机“%1”没有 %2 × %3 毫米的纸张，无法打印模板“%4”的标签（%5）。</translation>
+    </message>
+    <message>
+        <source>The darkness %1 set for the printer &quot;%2&quot; is beyond what %3 printers take (0–%4); the template &quot;%5&quot; was not printed.</source>
+        <translation>为打印机“%2”设置的浓度 %1 超出了 %3 打印机的范围（0–%4）；模板“%5”未打印。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; did not print job %2: the printing system aborted it (%3).</source>
+        <translation>打印机“%1”没有打印作业 %2：打印系统中止了该作业（%3）。</translation>
+    </message>
+    <message>
+        <source>Job %2 on the printer &quot;%1&quot; was cancelled (%3).</source>
+        <translation>打印机“%1”上的作业 %2 已被取消（%3）。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; stopped before job %2 was printed (%3). The job waits in the queue and prints when the printer is started again.</source>
+        <translation>打印机“%1”在作业 %2 打印完之前停止了（%3）。作业仍在打印队列中，打印机重新启动后会继续打印。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Job %2 on the printer &quot;%1&quot; had not ended after %n second(s) (%3). It stays in the queue.</source>
+        <translation>
+            <numerusform>打印机“%1”上的作业 %2 在 %n 秒后仍未结束（%3）。作业仍在打印队列中。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 of %2 labels were printed.</source>
+        <translation>%2 张标签中已打印 %1 张。</translation>
+    </message>
+    <message>
+        <source>How many of its %1 labels were printed is not known.</source>
+        <translation>不知道作业的 %1 张标签中已打印了多少张。</translation>
+    </message>
+    <message>
+        <source>The printing system no longer knows job %2 on the printer &quot;%1&quot;, so how it ended is not known (it may be set to keep no job history).</source>
+        <translation>打印系统已不再记录打印机“%1”上的作业 %2，无法得知它是如何结束的（打印系统可能设置为不保留作业记录）。</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterStatus</name>
+    <message>
+        <source>out of paper</source>
+        <translation>缺纸</translation>
+    </message>
+    <message>
+        <source>print head open</source>
+        <translation>打印头打开</translation>
+    </message>
+    <message>
+        <source>out of ribbon</source>
+        <translation>碳带用完</translation>
+    </message>
+    <message>
+        <source>paused</source>
+        <translation>已暂停</translation>
+    </message>
+    <message>
+        <source>paper jam</source>
+        <translation>卡纸</translation>
+    </message>
+    <message>
+        <source>printer error</source>
+        <translation>打印机故障</translation>
+    </message>
+    <message>
+        <source>paper running low</source>
+        <translation>纸将用完</translation>
+    </message>
+    <message>
+        <source>cover open</source>
+        <translation>机盖打开</translation>
+    </message>
+    <message>
+        <source>ribbon running low</source>
+        <translation>碳带将用完</translation>
+    </message>
+    <message>
+        <source>out of toner</source>
+        <translation>墨粉用完</translation>
+    </message>
+    <message>
+        <source>offline</source>
+        <translation>脱机</translation>
+    </message>
+    <message>
+        <source>switched off</source>
+        <translation>已关机</translation>
+    </message>
+    <message>
+        <source>the printer does not answer</source>
+        <translation>打印机没有响应</translation>
+    </message>
+    <message>
+        <source>connecting to the printer</source>
+        <translation>正在连接打印机</translation>
+    </message>
+    <message>
+        <source>output tray full</source>
+        <translation>出纸口已满</translation>
+    </message>
+    <message>
+        <source>paper tray missing</source>
+        <translation>缺少纸盒</translation>
+    </message>
+    <message>
+        <source>the print queue is full</source>
+        <translation>打印队列已满</translation>
+    </message>
+    <message>
+        <source>the printing system lacks a filter for the job</source>
+        <translation>打印系统缺少处理该作业的过滤程序</translation>
+    </message>
+    <message>
+        <source>aborted by the printing system</source>
+        <translation>被打印系统中止</translation>
+    </message>
+    <message>
+        <source>cancelled by a user</source>
+        <translation>被用户取消</translation>
+    </message>
+    <message>
+        <source>cancelled at the printer</source>
+        <translation>在打印机上被取消</translation>
+    </message>
+    <message>
+        <source>the printer could not read the job</source>
+        <translation>打印机无法读取该作业</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
 </context>
 <context>
     <name>Printing</name>
@@ -357,10 +631,6 @@ KIND is one of barcode, code, name, purchase, sales.
         <translation>打印机地址“%1”不是 socket://主机:端口 的形式。</translation>
     </message>
     <message>
-        <source>The printer &quot;%1&quot; cannot be reached: %2</source>
-        <translation>无法连接打印机“%1”：%2</translation>
-    </message>
-    <message>
         <source>The barcode &quot;%1&quot; (%2)</source>
         <translation>条码“%1”（%2）</translation>
     </message>
@@ -381,16 +651,16 @@ KIND is one of barcode, code, name, purchase, sales.
         <translation>%3 中的打印机设置 %1=%2 无效。</translation>
     </message>
     <message>
-        <source>The label of the template &quot;%1&quot; (%2 × %3 mm) is larger than the largest media of the printer &quot;%4&quot; (%5 × %6 mm).</source>
-        <translation>模板“%1”的标签（%2 × %3 毫米）大于打印机“%4”的最大纸张（%5 × %6 毫米）。</translation>
-    </message>
-    <message>
-        <source>The printer &quot;%1&quot; has no media of %2 × %3 mm for the labels of the template &quot;%4&quot;.</source>
-        <translation>打印机“%1”没有 %2 × %3 毫米的纸张，无法打印模板“%4”的标签。</translation>
-    </message>
-    <message>
         <source>The PDF file &quot;%1&quot; cannot be written: %2</source>
         <translation>无法写入 PDF 文件“%1”：%2</translation>
+    </message>
+    <message>
+        <source>The darkness %1 is beyond what %2 printers take (0–%3).</source>
+        <translation>浓度 %1 超出了 %2 打印机的范围（0–%3）。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot;: %2</source>
+        <translation>打印机“%1”：%2</translation>
     </message>
 </context>
 <context>
@@ -649,18 +919,6 @@ KIND is one of barcode, code, name, purchase, sales.
 <context>
     <name>data::IniFile</name>
     <message>
-        <source>Unable to write to %1</source>
-        <translation>无法写入设置文件“%1”</translation>
-    </message>
-    <message>
-        <source>it is not a regular file of at most 1 MB</source>
-        <translation>它不是不超过 1 MB 的普通文件</translation>
-    </message>
-    <message>
-        <source>the settings would grow past 1 MB</source>
-        <translation>设置会超过 1 MB</translation>
-    </message>
-    <message>
         <source>the file or its folder is read-only for this user</source>
         <translation>文件或它所在的文件夹对当前用户是只读的</translation>
     </message>
@@ -688,6 +946,18 @@ KIND is one of barcode, code, name, purchase, sales.
         <source>the system refused the write</source>
         <translation>系统拒绝写入</translation>
     </message>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>无法写入设置文件“%1”</translation>
+    </message>
+    <message>
+        <source>it is not a regular file of at most 1 MB</source>
+        <translation>它不是不超过 1 MB 的普通文件</translation>
+    </message>
+    <message>
+        <source>the settings would grow past 1 MB</source>
+        <translation>设置会超过 1 MB</translation>
+    </message>
 </context>
 <context>
     <name>data::Quoted</name>
@@ -708,6 +978,148 @@ KIND is one of barcode, code, name, purchase, sales.
     <message>
         <source>The template store &quot;%1&quot; is not a regular file.</source>
         <translation>模板库“%1”不是普通文件。</translation>
+    </message>
+</context>
+<context>
+    <name>data::SuiteConnection</name>
+    <message>
+        <source>The connection settings for the database driver cannot be written: %1</source>
+        <translation>无法写入数据库驱动的连接设置：%1</translation>
+    </message>
+    <message>
+        <source>The server &quot;%1&quot; names the instance &quot;%2&quot;, which is no SQL Server instance name: write HOST\INSTANCE, for example 192.168.1.10\SQLEXPRESS.</source>
+        <translation>服务器“%1”中的实例名“%2”不是 SQL Server 的实例名：请写成 主机\实例，例如 192.168.1.10\SQLEXPRESS。</translation>
+    </message>
+    <message>
+        <source>The server &quot;%1&quot; names the port &quot;%2&quot;, which is no port number from 1 to 65535: write HOST,PORT, for example 192.168.1.10,1433.</source>
+        <translation>服务器“%1”中的端口“%2”不是 1 到 65535 之间的端口号：请写成 主机,端口，例如 192.168.1.10,1433。</translation>
+    </message>
+    <message>
+        <source>The server &quot;%1&quot; is no host name or address: write the server&apos;s name or IP address, optionally followed by \INSTANCE or ,PORT.</source>
+        <translation>服务器“%1”不是主机名或地址：请填写服务器的名称或 IP 地址，后面可以跟 \实例 或 ,端口。</translation>
+    </message>
+    <message>
+        <source>odbc_attributes in install.ini names Encryption: set the key encryption of [install] instead (off, request or require), so that the server&apos;s certificate is checked as it says.</source>
+        <translation>install.ini 的 odbc_attributes 中写了 Encryption：请改用 [install] 的 encryption 设置（off、request 或 require），这样服务器的证书才会按设置检查。</translation>
+    </message>
+    <message>
+        <source>ca_file in install.ini holds a line break, a control character or blanks at its ends: &quot;%1&quot;. Name the CA file by a plain path.</source>
+        <translation>install.ini 中的 ca_file 含有换行、控制字符或首尾空格：“%1”。请用普通的路径指定 CA 文件。</translation>
+    </message>
+    <message>
+        <source>ca_file in install.ini names &quot;%1&quot;, which does not exist. Name the PEM file of the authority that signed the server&apos;s certificate.</source>
+        <translation>install.ini 中的 ca_file 指定的“%1”不存在。请指定签发服务器证书的证书机构的 PEM 文件。</translation>
+    </message>
+    <message>
+        <source>ca_file and trust_server_certificate in install.ini apply to the FreeTDS driver only, and the driver &quot;%1&quot; is another. Remove them, and set that driver&apos;s own encryption attributes in odbc_attributes.</source>
+        <translation>install.ini 中的 ca_file 和 trust_server_certificate 只对 FreeTDS 驱动有效，而驱动“%1”不是 FreeTDS。请删去这两项，改在 odbc_attributes 中设置该驱动自己的加密属性。</translation>
+    </message>
+</context>
+<context>
+    <name>data::SuiteFailures</name>
+    <message>
+        <source>the server &quot;%1&quot; (port %2)</source>
+        <translation>服务器“%1”（端口 %2）</translation>
+    </message>
+    <message>
+        <source>the server &quot;%1&quot;</source>
+        <translation>服务器“%1”</translation>
+    </message>
+    <message>
+        <source>Name the PEM file of the authority that signed the server&apos;s certificate in install.ini, [install] ca_file; or, on a network you trust only, set trust_server_certificate=yes, which takes any certificate and is not safe.</source>
+        <translation>请在 install.ini 的 [install] 中用 ca_file 指定签发服务器证书的证书机构的 PEM 文件；或者仅在可信的网络中设置 trust_server_certificate=yes，它接受任何证书，并不安全。</translation>
+    </message>
+    <message>
+        <source>the system&apos;s trust store</source>
+        <translation>系统的受信任证书库</translation>
+    </message>
+    <message>
+        <source>the file &quot;%1&quot; (ca_file)</source>
+        <translation>文件“%1”（ca_file）</translation>
+    </message>
+    <message>
+        <source>no encrypted connection came about with %1: most likely its certificate failed the check (signed by an authority that %2 does not hold, or issued for another name than &quot;%3&quot;). %4</source>
+        <translation>与%1的加密连接没有建立：很可能是它的证书未通过检查（签发它的证书机构不在%2中，或者证书不是签发给“%3”的）。%4</translation>
+    </message>
+    <message>
+        <source>it is not signed by an authority of %1</source>
+        <translation>它不是由%1中的证书机构签发的</translation>
+    </message>
+    <message>
+        <source>it is issued for %1, not for &quot;%2&quot;</source>
+        <translation>它是签发给 %1 的，不是签发给“%2”的</translation>
+    </message>
+    <message>
+        <source>it has expired or is not yet valid</source>
+        <translation>它已过期或尚未生效</translation>
+    </message>
+    <message>
+        <source>it is not valid</source>
+        <translation>它无效</translation>
+    </message>
+    <message>
+        <source>no encrypted connection came about with %1, although its certificate passes the program&apos;s own check. Check the server&apos;s encryption settings.</source>
+        <translation>与%1的加密连接没有建立，虽然它的证书通过了本程序的检查。请检查服务器的加密设置。</translation>
+    </message>
+    <message>
+        <source>the certificate of %1 was refused: %2. %3</source>
+        <translation>%1的证书被拒绝：%2。%3</translation>
+    </message>
+    <message>
+        <source>the database &quot;%1&quot; does not exist, or the user &quot;%2&quot; may not open it. Check that the account set exists.</source>
+        <translation>数据库“%1”不存在，或者用户“%2”无权打开它。请检查帐套是否存在。</translation>
+    </message>
+    <message>
+        <source>the database &quot;%1&quot; does not exist, or the user &quot;%2&quot; may not open it. Check sysdb in the [db] section of system.ini.</source>
+        <translation>数据库“%1”不存在，或者用户“%2”无权打开它。请检查 system.ini 中 [db] 的 sysdb。</translation>
+    </message>
+    <message>
+        <source>the server refused the login of the user &quot;%1&quot;. Check the user name and the password.</source>
+        <translation>服务器拒绝了用户“%1”的登录。请检查用户名和密码。</translation>
+    </message>
+    <message>
+        <source>%1 did not answer in time. Check the server address and the port, and that the server is running.</source>
+        <translation>%1没有及时应答。请检查服务器地址和端口，以及服务器是否已启动。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be reached. Check the server address and the port, that the server is running and that its firewall lets the connection through.</source>
+        <translation>无法连接到%1。请检查服务器地址和端口、服务器是否已启动，以及防火墙是否放行。</translation>
+    </message>
+    <message>
+        <source>the database driver refused the connection to %1. Check the server address, the user name and the password.</source>
+        <translation>数据库驱动拒绝了与%1的连接。请检查服务器地址、用户名和密码。</translation>
+    </message>
+    <message>
+        <source>the server &quot;%1&quot; cannot be found (%2). Check the server address.</source>
+        <translation>找不到服务器“%1”（%2）。请检查服务器地址。</translation>
+    </message>
+    <message>
+        <source>the SQL Server Browser of &quot;%1&quot; (UDP port %2) gives no TCP port for the instance &quot;%3&quot;. Check the instance name, and that the instance accepts TCP/IP connections.</source>
+        <translation>“%1”的 SQL Server Browser（UDP 端口 %2）没有给出实例“%3”的 TCP 端口。请检查实例名，以及该实例是否允许 TCP/IP 连接。</translation>
+    </message>
+    <message>
+        <source>the instance &quot;%1&quot; on &quot;%2&quot; cannot be found: the SQL Server Browser (UDP port %3) did not answer. Check the server address and the instance name, that the SQL Server Browser service is running and that the firewall lets UDP %3 through; or write the instance&apos;s port as HOST,PORT.</source>
+        <translation>找不到“%2”上的实例“%1”：SQL Server Browser（UDP 端口 %3）没有应答。请检查服务器地址和实例名、SQL Server Browser 服务是否已启动、防火墙是否放行 UDP %3；也可以直接写出实例的端口：主机,端口。</translation>
+    </message>
+    <message>
+        <source>%1 took the connection but did not answer. Check that the address and the port are those of the SQL Server.</source>
+        <translation>%1接受了连接，但没有应答。请检查地址和端口是否是 SQL Server 的。</translation>
+    </message>
+    <message>
+        <source>%1 does not answer as an SQL Server does (%2). Check the server address and the port.</source>
+        <translation>%1的应答不像 SQL Server（%2）。请检查服务器地址和端口。</translation>
+    </message>
+    <message>
+        <source>%1 will encrypt only the login, and send every query and result after it unencrypted. Nothing of the login was sent. Have the server encrypt its connections (a certificate, and forced encryption); for an old server on a network you trust only, encryption=request in install.ini connects anyway, which is not safe.</source>
+        <translation>%1只肯加密登录，之后的每个查询和结果都会不加密地传送。用户名和密码都没有发送。请让服务器加密它的连接（安装证书并强制加密）；只有对可信网络中的旧服务器，才可在 install.ini 中设置 encryption=request 照样连接，这并不安全。</translation>
+    </message>
+    <message>
+        <source>%1 does not support encryption. Nothing of the login was sent. Have the server encrypt its connections (a certificate, and forced encryption); for an old server on a network you trust only, encryption=off in install.ini connects anyway, which sends the password unencrypted.</source>
+        <translation>%1不支持加密。用户名和密码都没有发送。请让服务器加密它的连接（安装证书并强制加密）；只有对可信网络中的旧服务器，才可在 install.ini 中设置 encryption=off 照样连接，这会不加密地发送密码。</translation>
+    </message>
+    <message>
+        <source>%1, and %2</source>
+        <translation>%1，而且%2</translation>
     </message>
 </context>
 <context>

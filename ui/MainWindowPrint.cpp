@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <algorithm>
 
 namespace ui {
 
@@ -56,7 +57,8 @@ void Tfrmmain::printRun(bool selectedOnly)
     const ui::GoodsModel *model = goodsModel();
     labels::PrintRequest request;
     request.rowCount = model->rowCount();
-    request.cell = [model](int row, int column) { return model->row(row)[size_t(column)]; };
+    request.cell = [model](int row, int column) { return model->text(row, column); };
+    request.unreadableColumns = [model](int row) { return model->rows().unreadableCaptions(row); };
     if (selectedOnly) {
         request.rowIndexes = lv1->selectedRowIndexes();
     } else {
@@ -110,7 +112,10 @@ bool Tfrmmain::confirmPrintable(labels::PrintRequest &request, bool selectedOnly
 
     // The list stops after a screenful, with the count of the others.
     const QString list = labels::unencodableList(bad);
-    const QString head = QStringLiteral("以下 %1 个货品的条码无法编码或没有条码，不能打印：\n%2\n请在帐套中改正这些货品的条码，或换用合适的模板。")
+    const bool allBarcodes =
+        std::none_of(bad.cbegin(), bad.cend(), [](const labels::UnencodableRow &row) { return row.unreadable; });
+    const QString head = (allBarcodes ? QStringLiteral("以下 %1 个货品的条码无法编码或没有条码，不能打印：\n%2\n请在帐套中改正这些货品的条码，或换用合适的模板。")
+                                      : QStringLiteral("以下 %1 个货品不能打印：\n%2\n请在帐套中改正这些货品的数据，或换用合适的模板。"))
                              .arg(bad.size())
                              .arg(list);
     if (bad.size() >= request.rowIndexes.size()) {
