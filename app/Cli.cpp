@@ -151,7 +151,20 @@ int run(const QStringList &args)
         // "-" reads the text from standard input, so that a password need not stand in the
         // process list.
         const QString input = args.at(2) == QLatin1String("-") ? standardInputLine() : args.at(2);
-        writeOut((mode == QLatin1String("--encipher") ? cipher.encipher(input) : cipher.decipher(input)) + u'\n');
+        const bool encipher = mode == QLatin1String("--encipher");
+        QString result;
+        try {
+            result = encipher ? cipher.encipher(input) : cipher.decipher(input);
+        } catch (const data::Failure &failure) {
+            // The cipher's own words stay, after what failed and what to give instead.
+            throw data::Failure(
+                encipher ? QCoreApplication::translate("app::Cli", "The text cannot be enciphered: %1").arg(failure.message())
+                         : QCoreApplication::translate("app::Cli", "The text cannot be deciphered: %1\nGive the hexadecimal text "
+                                                                   "that --encipher wrote.")
+                               .arg(failure.message()),
+                failure.cause(), failure.kind());
+        }
+        writeOut(result + u'\n');
         return 0;
     }
 

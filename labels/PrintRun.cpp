@@ -8,6 +8,8 @@
 #include "labels/Renderer.h"
 #include "labels/TemplateStore.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -75,7 +77,8 @@ QString printRefusalText(PrintOutcome outcome)
 int copiesFromText(const QString &text)
 {
     const auto invalid = [&text] {
-        return data::Failure(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return data::Failure(QCoreApplication::translate("labels::PrintRun", "'%1' is not a valid integer value")
+                                 .arg(data::quoted(text)));
     };
     qsizetype i = 0;
     bool negative = false;

@@ -4,6 +4,7 @@
 #include "data/IniFile.h"
 #include "testsupport/PgServer.h"
 #include "testsupport/Files.h"
+#include "testsupport/Messages.h"
 #include "testsupport/SqliteFile.h"
 
 #include <QDir>
@@ -41,9 +42,16 @@ private:
         process.closeWriteChannel();
         if (!process.waitForFinished(120000))
             return {};
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        const Run done{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                       QString::fromUtf8(process.readAllStandardOutput()),
+                       QString::fromUtf8(process.readAllStandardError())};
+        // Every failure of the program reads Chinese first, as the clerk or the script's
+        // reader sees it.
+        if (done.status != 0) {
+            if (const QString problem = testsupport::notChineseFirst(done.err); !problem.isEmpty())
+                QTest::qFail(qPrintable(problem), __FILE__, __LINE__);
+        }
+        return done;
     }
 
     static QString tool(const QString &program, const QStringList &arguments)

@@ -876,6 +876,16 @@ Print anyway?</source>
         <source>The number of copies must be at least 1, not %1.</source>
         <translation>打印份数必须至少为 1，不能是 %1。</translation>
     </message>
+    <message>
+        <source>The text cannot be enciphered: %1</source>
+        <translation>无法加密这段文本：%1</translation>
+    </message>
+    <message>
+        <source>The text cannot be deciphered: %1
+Give the hexadecimal text that --encipher wrote.</source>
+        <translation>无法解密这段文本：%1
+请给出 --encipher 输出的十六进制文本。</translation>
+    </message>
 </context>
 <context>
     <name>data::AccountSets</name>
@@ -1399,6 +1409,13 @@ Print anyway?</source>
     <message>
         <source>标签排列高 %1 mm，超出纸张高度 %2 mm。</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>labels::PrintRun</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>每个商品打印份数“%1”不是有效的整数，请输入整数份数，例如 1。</translation>
     </message>
 </context>
 <context>
