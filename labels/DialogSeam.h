@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -10,7 +11,9 @@ class QPrinter;
 namespace labels {
 
 enum class MessageIcon { None, Information, Question, Error };
-enum class MessageButtons { Ok, OkCancel };
+/// OkCancelDefaultCancel: OK and Cancel with Cancel as the default, for a question whose OK
+/// cannot be undone.
+enum class MessageButtons { Ok, OkCancel, OkCancelDefaultCancel };
 /// The answer to the question about unsaved edits.
 enum class SaveChoice { Save, Discard, Cancel };
 
@@ -27,6 +30,12 @@ public:
     /// @return true when the user answered OK (always true for an OK-only box).
     virtual bool message(QWidget *parent, const QString &caption, const QString &text,
                          MessageIcon icon, MessageButtons buttons) = 0;
+
+    /// A question with buttons of its own, left to right. @return the index of the button
+    /// chosen: @p defaultButton is the answer to Enter, @p escapeButton the answer to Esc or
+    /// the close box.
+    virtual int choose(QWidget *parent, const QString &caption, const QString &text, MessageIcon icon,
+                       const QStringList &buttons, int defaultButton, int escapeButton) = 0;
 
     /// Asks whether to keep unsaved edits, with the buttons 保存, 不保存 and 取消 (the default
     /// and the answer to Esc or the close box).

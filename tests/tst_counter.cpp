@@ -381,7 +381,7 @@ private Q_SLOTS:
         press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
         const QStringList messages = m_dialogs->messages();
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.first().startsWith(QStringLiteral("以下 1 个货品的条码无法编码，不能打印：\nC001 坏条码：")), qPrintable(messages.first()));
+        QVERIFY2(messages.first().startsWith(QStringLiteral("以下 1 个货品的条码无法编码或没有条码，不能打印：\nC001 坏条码：")), qPrintable(messages.first()));
         QVERIFY2(messages.first().contains(QStringLiteral("6901234567890")), qPrintable(messages.first()));
         QVERIFY(messages.first().endsWith(QStringLiteral("是否打印其余 3 个货品的标签？")));
         QCOMPARE(m_dialogs->shown.first().buttons, labels::MessageButtons::OkCancel);
@@ -404,7 +404,7 @@ private Q_SLOTS:
         press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(m_dialogs->shown.size(), 1);
         QCOMPARE(m_dialogs->shown.first().buttons, labels::MessageButtons::Ok);
-        QVERIFY(m_dialogs->messages().first().startsWith(QStringLiteral("以下 1 个货品的条码无法编码，不能打印：\nC001 坏条码：")));
+        QVERIFY(m_dialogs->messages().first().startsWith(QStringLiteral("以下 1 个货品的条码无法编码或没有条码，不能打印：\nC001 坏条码：")));
     }
 
     void aBadPriceIsNamedAndItsGoodsNotPrinted()
@@ -577,7 +577,7 @@ private Q_SLOTS:
         type(QApplication::focusWidget(), QStringLiteral("Nowhere"));
         QCOMPARE(m_dialogs->messages(), QStringList());
         press(Qt::Key_Return);
-        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("帐套“Nowhere”不在帐套列表中。")});
+        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("帐套“Nowhere”不在帐套列表中。请从列表中选择一个帐套，或检查帐套名称是否输错。")});
         QVERIFY(connZT->connectionText().contains(QStringLiteral("acc_Store2;")));
         QVERIFY(connZT->isOpen());
 

@@ -1,5 +1,9 @@
 #include "testsupport/ScriptedDialogs.h"
 
+#include "testsupport/Messages.h"
+
+#include <QTest>
+
 namespace testsupport {
 
 ScriptedDialogs::ScriptedDialogs() : m_previous(labels::installedDialogs())
@@ -22,6 +26,26 @@ QStringList ScriptedDialogs::messages() const
     return texts;
 }
 
+QStringList ScriptedDialogs::choices() const
+{
+    QStringList texts;
+    for (const Shown &s : shown)
+        if (s.kind == QLatin1String("choice"))
+            texts << s.text;
+    return texts;
+}
+
+int ScriptedDialogs::choose(QWidget *, const QString &caption, const QString &text, labels::MessageIcon icon,
+                            const QStringList &buttons, int defaultButton, int escapeButton)
+{
+    checkChinese(text);
+    Shown s{QStringLiteral("choice"), caption, text, icon};
+    s.choices = buttons;
+    s.defaultChoice = defaultButton;
+    shown.append(s);
+    return choiceAnswers.isEmpty() ? escapeButton : choiceAnswers.takeFirst();
+}
+
 QStringList ScriptedDialogs::saveQuestions() const
 {
     QStringList texts;
@@ -33,16 +57,27 @@ QStringList ScriptedDialogs::saveQuestions() const
 
 labels::SaveChoice ScriptedDialogs::askToSave(QWidget *, const QString &caption, const QString &text)
 {
+    checkChinese(text);
     shown.append({QStringLiteral("save"), caption, text});
     return saveAnswers.isEmpty() ? labels::SaveChoice::Cancel : saveAnswers.takeFirst();
+}
+
+void ScriptedDialogs::checkChinese(const QString &text)
+{
+    // Every box a test brings up is one a clerk would read: its first sentence must be Chinese.
+    if (const QString problem = notChineseFirst(text); !problem.isEmpty())
+        QTest::qFail(qPrintable(problem), __FILE__, __LINE__);
 }
 
 bool ScriptedDialogs::message(QWidget *, const QString &caption, const QString &text,
                               labels::MessageIcon icon, labels::MessageButtons buttons)
 {
+    checkChinese(text);
     shown.append({QStringLiteral("message"), caption, text, icon, buttons});
-    if (buttons == labels::MessageButtons::Ok || messageAnswers.isEmpty())
+    if (buttons == labels::MessageButtons::Ok)
         return true;
+    if (messageAnswers.isEmpty())
+        return buttons != labels::MessageButtons::OkCancelDefaultCancel;
     return messageAnswers.takeFirst();
 }
 

@@ -14,23 +14,29 @@ namespace testsupport {
 /// Message boxes answer OK unless a false answer was queued; input boxes answer from the
 /// queue (nothing queued: cancelled); the print dialog answers printDialogAnswer; the preview
 /// calls previewHook (if set) with the render and export functions instead of showing a window.
+/// Every message, choice and question shown must read Chinese first, or the running test fails.
 class ScriptedDialogs : public labels::DialogSeam
 {
 public:
     struct Shown
     {
-        QString kind;  ///< "message", "save", "input", "print", "preview"
+        QString kind;  ///< "message", "choice", "save", "input", "print", "preview"
         QString caption;
         QString text;
         labels::MessageIcon icon = labels::MessageIcon::None;
         labels::MessageButtons buttons = labels::MessageButtons::Ok;
+        QStringList choices;  ///< a choice's buttons
+        int defaultChoice = -1;
     };
 
     ScriptedDialogs();   ///< installs itself
     ~ScriptedDialogs() override;  ///< puts back the seam it replaced
 
     QList<Shown> shown;
+    /// Answers of OK/Cancel boxes, in order; nothing queued: the box's default button.
     QList<bool> messageAnswers;
+    /// Answers of the choices, as button indexes; nothing queued: the escape button.
+    QList<int> choiceAnswers;
     /// Answers of the save questions, in order; nothing queued: cancelled.
     QList<labels::SaveChoice> saveAnswers;
     QList<std::optional<QString>> inputAnswers;
@@ -40,11 +46,14 @@ public:
                        const std::function<void(const QString &)> &)> previewHook;
 
     QStringList messages() const;  ///< texts of the message boxes shown, in order
+    QStringList choices() const;   ///< texts of the choices shown, in order
     QStringList saveQuestions() const;  ///< texts of the save questions asked, in order
     void clear() { shown.clear(); }
 
     bool message(QWidget *parent, const QString &caption, const QString &text,
                  labels::MessageIcon icon, labels::MessageButtons buttons) override;
+    int choose(QWidget *parent, const QString &caption, const QString &text, labels::MessageIcon icon,
+               const QStringList &buttons, int defaultButton, int escapeButton) override;
     labels::SaveChoice askToSave(QWidget *parent, const QString &caption, const QString &text) override;
     std::optional<QString> inputText(QWidget *parent, const QString &caption,
                                      const QString &prompt, const QString &initial,
@@ -55,6 +64,9 @@ public:
                  const std::function<void(const QString &path)> &exportPdf) override;
 
 private:
+    /// Fails the running test when the first sentence of @p text is not Chinese.
+    static void checkChinese(const QString &text);
+
     labels::DialogSeam *m_previous = nullptr;
 };
 

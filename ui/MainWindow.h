@@ -175,9 +175,14 @@ private:
     /// After a fill: an empty result of a look-up says so in the row count label, in a colour
     /// of its own, with the system beep.
     void showFillResult();
+    /// Empties the goods list and its count, stopping a running fill.
+    void clearGoodsList();
     /// Asks every designer window with unsaved edits whether to save them and closes the
     /// designer windows; false when the clerk cancelled one of them.
     bool closeDesigners();
+    /// The close sequence's last steps: releases the settings file and clears the main window
+    /// reference.
+    void finishClose();
     /// Print-run checks in the window: nothing selected for 打印选中行, barcodes that cannot be
     /// encoded. Returns false when the run is not to go on; may drop rows from @p request.
     bool confirmPrintable(labels::PrintRequest &request, bool selectedOnly);

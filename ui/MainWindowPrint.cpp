@@ -110,15 +110,12 @@ bool Tfrmmain::confirmPrintable(labels::PrintRequest &request, bool selectedOnly
     if (bad.isEmpty())
         return true;
 
-    // A long list is cut so that the box fits the screen; the count is always whole.
-    constexpr int listed = 30;
-    QString list = labels::unencodableList(bad.mid(0, listed));
-    if (bad.size() > listed)
-        list += QStringLiteral("\n…… 另有 %1 个货品").arg(bad.size() - listed);
+    // The list stops after a screenful, with the count of the others.
+    const QString list = labels::unencodableList(bad);
     const bool allBarcodes =
         std::none_of(bad.cbegin(), bad.cend(), [](const labels::UnencodableRow &row) { return row.unreadable; });
-    const QString head = (allBarcodes ? QStringLiteral("以下 %1 个货品的条码无法编码，不能打印：\n%2")
-                                      : QStringLiteral("以下 %1 个货品不能打印：\n%2"))
+    const QString head = (allBarcodes ? QStringLiteral("以下 %1 个货品的条码无法编码或没有条码，不能打印：\n%2\n请在帐套中改正这些货品的条码，或换用合适的模板。")
+                                      : QStringLiteral("以下 %1 个货品不能打印：\n%2\n请在帐套中改正这些货品的数据，或换用合适的模板。"))
                              .arg(bad.size())
                              .arg(list);
     if (bad.size() >= request.rowIndexes.size()) {

@@ -2,6 +2,7 @@
 
 #include "data/Failure.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -25,21 +26,50 @@ QString pdfFileName(const QString &path)
     return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".pdf") : path;
 }
 
+namespace {
+
+QMessageBox::Icon qtIconOf(labels::MessageIcon icon)
+{
+    switch (icon) {
+    case labels::MessageIcon::None: break;
+    case labels::MessageIcon::Information: return QMessageBox::Information;
+    case labels::MessageIcon::Question: return QMessageBox::Question;
+    case labels::MessageIcon::Error: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
 bool QtDialogs::message(QWidget *parent, const QString &caption, const QString &text,
                         labels::MessageIcon icon, labels::MessageButtons buttons)
 {
-    QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
-    switch (icon) {
-    case labels::MessageIcon::None: break;
-    case labels::MessageIcon::Information: qtIcon = QMessageBox::Information; break;
-    case labels::MessageIcon::Question: qtIcon = QMessageBox::Question; break;
-    case labels::MessageIcon::Error: qtIcon = QMessageBox::Critical; break;
-    }
+    const QMessageBox::Icon qtIcon = qtIconOf(icon);
     QMessageBox box(qtIcon, caption, text,
                     buttons == labels::MessageButtons::Ok ? QMessageBox::Ok
                                                           : QMessageBox::Ok | QMessageBox::Cancel,
                     parent);
+    if (buttons == labels::MessageButtons::OkCancelDefaultCancel)
+        box.setDefaultButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
+}
+
+int QtDialogs::choose(QWidget *parent, const QString &caption, const QString &text, labels::MessageIcon icon,
+                      const QStringList &buttons, int defaultButton, int escapeButton)
+{
+    QMessageBox box(qtIconOf(icon), caption, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> added;
+    for (int i = 0; i < buttons.size(); ++i) {
+        // Roles only order the buttons; the answer is the index.
+        added << box.addButton(buttons.at(i), i == escapeButton ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    }
+    if (defaultButton >= 0 && defaultButton < added.size())
+        box.setDefaultButton(qobject_cast<QPushButton *>(added.at(defaultButton)));
+    if (escapeButton >= 0 && escapeButton < added.size())
+        box.setEscapeButton(added.at(escapeButton));
+    box.exec();
+    const int chosen = int(added.indexOf(box.clickedButton()));
+    return chosen >= 0 ? chosen : escapeButton;
 }
 
 labels::SaveChoice QtDialogs::askToSave(QWidget *parent, const QString &caption, const QString &text)

@@ -14,6 +14,8 @@ class QtDialogs : public labels::DialogSeam
 public:
     bool message(QWidget *parent, const QString &caption, const QString &text,
                  labels::MessageIcon icon, labels::MessageButtons buttons) override;
+    int choose(QWidget *parent, const QString &caption, const QString &text, labels::MessageIcon icon,
+               const QStringList &buttons, int defaultButton, int escapeButton) override;
     labels::SaveChoice askToSave(QWidget *parent, const QString &caption, const QString &text) override;
     std::optional<QString> inputText(QWidget *parent, const QString &caption,
                                      const QString &prompt, const QString &initial,
