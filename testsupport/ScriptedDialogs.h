@@ -36,8 +36,12 @@ public:
     QList<std::optional<QString>> inputAnswers;
     bool printDialogAnswer = false;
     std::function<void(QPrinter *)> onPrintDialog;
+    /// Called with a function that paints every page of the preview onto a printer (as the
+    /// old whole-run preview did) and the PDF export.
     std::function<void(const std::function<void(QPrinter *)> &,
                        const std::function<void(const QString &)> &)> previewHook;
+    /// Called with what the preview shows and does, before previewHook.
+    std::function<void(const labels::PreviewSource &)> previewSourceHook;
 
     QStringList messages() const;  ///< texts of the message boxes shown, in order
     QStringList saveQuestions() const;  ///< texts of the save questions asked, in order
@@ -50,9 +54,7 @@ public:
                                      const QString &prompt, const QString &initial,
                                      int maxLength) override;
     bool printDialog(QWidget *parent, QPrinter *printer) override;
-    void preview(QWidget *parent, const QString &title,
-                 const std::function<void(QPrinter *)> &render,
-                 const std::function<void(const QString &path)> &exportPdf) override;
+    void preview(QWidget *parent, const QString &title, const labels::PreviewSource &source) override;
 
 private:
     labels::DialogSeam *m_previous = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/QtDialogs.h"
 
 #include "data/Failure.h"
+#include "ui/LabelPreview.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -82,49 +83,13 @@ bool QtDialogs::printDialog(QWidget *parent, QPrinter *printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
-void QtDialogs::preview(QWidget *parent, const QString &title,
-                        const std::function<void(QPrinter *)> &render,
-                        const std::function<void(const QString &path)> &exportPdf)
+void QtDialogs::preview(QWidget *parent, const QString &title, const labels::PreviewSource &source)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(title);
+    LabelPreviewDialog dialog(title, source, parent);
     // A sensible size where no window manager maximises it.
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         dialog.resize(screen->availableGeometry().size() * 0.85);
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&render](QPrinter *p) { render(p); });
-    if (auto *bar = dialog.findChild<QToolBar *>()) {
-        // Qt's preview has no shortcut on its print command; the clerk prints with Ctrl+P as
-        // everywhere else. The command is found by the text Qt gives it.
-        // Qt's own catalogue translates it; the context is kept out of the program's own.
-        const char *const previewContext = "QPrintPreviewDialog";
-        const QString printText = QCoreApplication::translate(previewContext, "Print");
-        for (QAction *action : bar->actions()) {
-            if (action->text() == printText) {
-                action->setShortcut(QKeySequence::Print);
-                action->setToolTip(printText + QStringLiteral(" (")
-                                   + QKeySequence(QKeySequence::Print).toString(QKeySequence::NativeText)
-                                   + u')');
-            }
-        }
-        QAction *pdf = bar->addAction(QObject::tr("PDF"));
-        pdf->setObjectName(QStringLiteral("exportPdf"));
-        pdf->setToolTip(QObject::tr("Export to PDF"));
-        QObject::connect(pdf, &QAction::triggered, &dialog, [&dialog, &exportPdf] {
-            QString path = QFileDialog::getSaveFileName(&dialog, QObject::tr("Export to PDF"),
-                                                        QString(), QStringLiteral("PDF (*.pdf)"));
-            if (path.isEmpty())
-                return;
-            path = pdfFileName(path);
-            try {
-                exportPdf(path);
-            } catch (const data::Failure &failure) {
-                QMessageBox::critical(&dialog, dialog.windowTitle(), failure.message());
-            }
-        });
-    }
     dialog.exec();
 }
 
