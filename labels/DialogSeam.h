@@ -12,7 +12,8 @@ class QPrinter;
 namespace labels {
 
 enum class MessageIcon { None, Information, Question, Error };
-enum class MessageButtons { Ok, OkCancel };
+/// Ok; OK and Cancel; Reprint: 重新打印 and 关闭 (the default), for a print job that ended badly.
+enum class MessageButtons { Ok, OkCancel, Reprint };
 /// The answer to the question about unsaved edits.
 enum class SaveChoice { Save, Discard, Cancel };
 
@@ -48,7 +49,7 @@ class DialogSeam
 public:
     virtual ~DialogSeam() = default;
 
-    /// @return true when the user answered OK (always true for an OK-only box).
+    /// @return true when the user answered OK or 重新打印 (always true for an OK-only box).
     virtual bool message(QWidget *parent, const QString &caption, const QString &text,
                          MessageIcon icon, MessageButtons buttons) = 0;
 

@@ -245,6 +245,20 @@ Control *TLabelReport::ControlByName(const QString &name)
     return nullptr;
 }
 
+std::unique_ptr<TLabelReport> TLabelReport::detachedCopy(size_t firstRecord) const
+{
+    auto copy = std::make_unique<TLabelReport>();
+    copy->m_template = m_template;
+    copy->m_templateName = m_templateName;
+    copy->m_printerName = m_printerName;
+    const std::vector<Record> &records = m_recordset.m_records;
+    if (firstRecord < records.size())
+        copy->m_recordset.m_records.assign(records.begin() + std::ptrdiff_t(firstRecord), records.end());
+    for (const auto &field : m_fields)
+        copy->FieldByName(field->name());
+    return copy;
+}
+
 int TLabelReport::pageCount() const
 {
     const qsizetype records = qsizetype(m_recordset.m_records.size());

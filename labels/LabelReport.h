@@ -257,11 +257,17 @@ public:
     const QString &printerName() const { return m_printerName; }
     void setPrinterName(const QString &name) { m_printerName = name; }
 
+    /// A report of its own with the same definition, names and records from @p firstRecord on,
+    /// and no event handlers connected: a print job lays it out on a thread of its own while
+    /// this report stays with the window. Copies of the records share their texts.
+    std::unique_ptr<TLabelReport> detachedCopy(size_t firstRecord = 0) const;
+
     int pageCount() const;
     const Template &definition() const { return m_template; }
     Template &definition() { return m_template; }
     void setDefinition(const Template &t) { m_template = t; }
     LabelRecordset &recordset() { return m_recordset; }
+    const LabelRecordset &recordset() const { return m_recordset; }
 
     /// The largest number of records one generation takes; Append beyond it throws.
     static constexpr int maxRecords = 1000000;

@@ -141,6 +141,7 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QMainWindow(parent)
     ReportBarCode->setObjectName(QStringLiteral("ReportBarCode"));
     connect(ReportBarCode, &labels::TLabelReport::OnInitialize, this, &Tfrmmain::ReportBarCodeInitialize);
     connect(ReportBarCode, &labels::TLabelReport::OnSectionFormat, this, &Tfrmmain::ReportBarCodeSectionFormat);
+    buildPrinting();
 
     m_filler = new ui::GoodsFiller(this);
 

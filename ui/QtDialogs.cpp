@@ -36,6 +36,15 @@ bool QtDialogs::message(QWidget *parent, const QString &caption, const QString &
     case labels::MessageIcon::Question: qtIcon = QMessageBox::Question; break;
     case labels::MessageIcon::Error: qtIcon = QMessageBox::Critical; break;
     }
+    if (buttons == labels::MessageButtons::Reprint) {
+        QMessageBox box(qtIcon, caption, text, QMessageBox::Retry | QMessageBox::Close, parent);
+        box.button(QMessageBox::Retry)->setText(QStringLiteral("重新打印"));
+        box.button(QMessageBox::Close)->setText(QStringLiteral("关闭"));
+        box.setDefaultButton(QMessageBox::Close);
+        box.setEscapeButton(QMessageBox::Close);
+        box.exec();
+        return box.clickedButton() == box.button(QMessageBox::Retry);
+    }
     QMessageBox box(qtIcon, caption, text,
                     buttons == labels::MessageButtons::Ok ? QMessageBox::Ok
                                                           : QMessageBox::Ok | QMessageBox::Cancel,

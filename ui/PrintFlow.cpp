@@ -1,0 +1,187 @@
+#include "ui/PrintFlow.h"
+
+#include "data/Failure.h"
+#include "data/ProgramDir.h"
+#include "labels/DialogSeam.h"
+#include "labels/LabelReport.h"
+#include "ui/PrintProgressDialog.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QPrinter>
+#include <QStatusBar>
+
+namespace ui {
+
+namespace {
+
+/// A printer reached directly at socket://host:port, which the system's print dialog does
+/// not know.
+bool isDirectPrinter(const QString &printer)
+{
+    return printer.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive);
+}
+
+/// A message on one line of the status bar: line breaks become blanks, and a long one is cut
+/// (its whole text is the line's tool-tip).
+QString oneLine(QString text)
+{
+    text.replace(u'\n', u' ');
+    constexpr int longest = 160;
+    if (text.size() > longest)
+        text = text.left(longest - 1) + u'…';
+    return text;
+}
+
+} // namespace
+
+PrintFlow::PrintFlow(QStatusBar *bar, QWidget *window, data::CredentialCipher cipher)
+    : QObject(window), m_window(window), m_cipher(std::move(cipher)), m_runner(new PrintJobRunner(this))
+{
+    statPrint = new QLabel(bar);
+    statPrint->setObjectName(QStringLiteral("statPrint"));
+    statPrint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bar->addWidget(statPrint, 1);
+}
+
+QString PrintFlow::statusText() const
+{
+    return statPrint->toolTip();
+}
+
+void PrintFlow::setStatus(const QString &text)
+{
+    statPrint->setText(oneLine(text));
+    statPrint->setToolTip(text);
+}
+
+bool PrintFlow::print(const labels::TLabelReport &report, const QString &printer)
+{
+    if (m_runner->running()) {
+        labels::dialogs().message(m_window, QStringLiteral("信息"),
+                                  QStringLiteral("上一批标签还在打印，请等它打印完或取消后再打印。"),
+                                  labels::MessageIcon::Information, labels::MessageButtons::Ok);
+        return false;
+    }
+    const int records = report.recordset().recordCount();
+    if (records > askAbove
+        && !labels::dialogs().message(m_window, QStringLiteral("信息"), QStringLiteral("打印 %1 张标签？").arg(records),
+                                      labels::MessageIcon::Question, labels::MessageButtons::OkCancel)) {
+        setStatus(QStringLiteral("没有打印：%1 张标签未发送。").arg(records));
+        return false;
+    }
+
+    JobRequest request;
+    request.printer = printer;
+    request.cipher = m_cipher;
+    if (!isDirectPrinter(printer)) {
+        // The print dialog starts on the window's printer; the clerk may choose another one,
+        // a number of copies or a file.
+        QPrinter dialogPrinter(QPrinter::HighResolution);
+        if (!printer.isEmpty())
+            dialogPrinter.setPrinterName(printer);
+        if (!labels::dialogs().printDialog(m_window, &dialogPrinter))
+            return false;
+        request.copies = dialogPrinter.copyCount();
+        if (dialogPrinter.outputFormat() == QPrinter::PdfFormat) {
+            request.pdfPath = dialogPrinter.outputFileName();
+            request.copies = 1;
+        } else {
+            request.printer = dialogPrinter.printerName();
+            if (request.printer != printer && !request.printer.isEmpty())
+                Q_EMIT printerChosen(request.printer);
+        }
+    }
+    try {
+        request.settings = labels::LabelPrinterSettings::load(data::programDir(), request.printer);
+    } catch (const data::Failure &failure) {
+        setStatus(QStringLiteral("没有打印：%1").arg(failure.message()));
+        labels::dialogs().message(m_window, QStringLiteral("信息"), failure.message(), labels::MessageIcon::Information,
+                                  labels::MessageButtons::Ok);
+        return false;
+    }
+
+    // 重新打印 sends the labels a failed job did not print, from the window's own records.
+    size_t from = 0;
+    for (;;) {
+        request.report = report.detachedCopy(from);
+        const int labels = request.report->recordset().recordCount() * std::max(1, request.copies);
+        const JobResult result = runWithProgress(request, labels);
+        Q_EMIT jobEnded(result);
+        if (result.end == JobResult::End::Printed)
+            return reportEnd(result), true;
+        if (!reportEnd(result))
+            return false;
+        from += size_t(result.firstUnprinted);
+    }
+}
+
+JobResult PrintFlow::runWithProgress(JobRequest request, int labels)
+{
+    const QString target = request.pdfPath.isEmpty() ? request.printer : request.pdfPath;
+    if (!m_runner->start(std::move(request)))
+        return {};
+    JobResult result;
+    QEventLoop loop;
+    const auto ended = connect(m_runner, &PrintJobRunner::finished, &loop, [&](const JobResult &r) {
+        result = r;
+        loop.quit();
+    });
+    // A run of a few labels ends before a dialog could be read; a longer one shows how far it
+    // has got, with 取消.
+    std::unique_ptr<PrintProgressDialog> dialog;
+    if (labels > fewLabels) {
+        dialog = std::make_unique<PrintProgressDialog>(m_runner->progress(), target, m_window);
+        connect(dialog.get(), &PrintProgressDialog::cancelRequestedByUser, m_runner, &PrintJobRunner::cancel);
+        dialog->open();
+    }
+    setStatus(QStringLiteral("正在打印 %1 张标签到 %2…").arg(labels).arg(target));
+    if (m_runner->running())
+        loop.exec();
+    disconnect(ended);
+    if (dialog)
+        dialog->accept();
+    return result;
+}
+
+bool PrintFlow::reportEnd(const JobResult &result)
+{
+    const QString target = result.pdfPath.isEmpty() ? result.printer : result.pdfPath;
+    switch (result.end) {
+    case JobResult::End::Printed:
+        setStatus(result.pdfPath.isEmpty()
+                      ? QStringLiteral("已打印 %1 张到 %2").arg(result.labels).arg(result.printer)
+                      : QStringLiteral("已将 %1 张标签写入 %2").arg(result.labels).arg(result.pdfPath));
+        return false;
+    case JobResult::End::Cancelled:
+        if (result.sent > 0)
+            setStatus(QStringLiteral("已取消打印：%1 张中已发送 %2 张到 %3。").arg(result.labels).arg(result.sent).arg(target));
+        else
+            setStatus(QStringLiteral("已取消打印：%1 张中已生成 %2 张，没有标签发送到 %3。")
+                          .arg(result.labels)
+                          .arg(result.made)
+                          .arg(target));
+        return false;
+    case JobResult::End::Refused:
+        // Nothing was sent: the clerk mends what the message says and prints again.
+        setStatus(QStringLiteral("没有打印：%1").arg(result.message));
+        labels::dialogs().message(m_window, QStringLiteral("信息"), result.message, labels::MessageIcon::Information,
+                                  labels::MessageButtons::Ok);
+        return false;
+    case JobResult::End::Failed:
+        break;
+    }
+    const int printed = std::max(0, result.printed);
+    const int rest = result.labels - printed;
+    setStatus(QStringLiteral("打印失败：%1").arg(result.message));
+    const QString counts = result.printed >= 0
+        ? QStringLiteral("%1 张标签中已打印 %2 张，未打印 %3 张。").arg(result.labels).arg(printed).arg(rest)
+        : QStringLiteral("%1 张标签没有打印完，不知道已打印几张。").arg(result.labels);
+    return labels::dialogs().message(m_window, QStringLiteral("打印失败"),
+                                     QStringLiteral("%1\n\n%2\n是否重新打印未打印的 %3 张标签？")
+                                         .arg(result.message, counts)
+                                         .arg(rest),
+                                     labels::MessageIcon::Error, labels::MessageButtons::Reprint);
+}
+
+} // namespace ui
