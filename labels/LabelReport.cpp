@@ -26,18 +26,6 @@ namespace labels {
 
 namespace {
 
-const QString &goodsCodeField()
-{
-    static const QString name = QStringLiteral("编码");
-    return name;
-}
-
-const QString &goodsNameField()
-{
-    static const QString name = QStringLiteral("名称");
-    return name;
-}
-
 /// The page of the template as the device's page layout, with no margins, so that the
 /// painter's origin is the paper's top-left corner.
 /// - A roll label is a page of the label's own size, width across the head and length along
@@ -84,38 +72,6 @@ QTransform pageTransform(const Template &tpl, double dotsPerMmX, double dotsPerM
 }
 
 } // namespace
-
-QString recordGoods(const Record &record)
-{
-    QStringList goods;
-    for (const QString &field : {goodsCodeField(), goodsNameField()}) {
-        const QString value = record.value(field);
-        if (!value.isEmpty())
-            goods << value;
-    }
-    return goods.join(QLatin1Char(' '));
-}
-
-void forEachBarcodeData(const QList<Control> &controls, const std::vector<Record> &records, bool useRecords,
-                        const std::function<void(const Control &control, const QString &data,
-                                                 const Record &values, size_t index)> &visit)
-{
-    static const Record noValues;
-    for (const Control &control : controls) {
-        if (control.kind != ControlKind::Barcode || !control.visible)
-            continue;
-        const size_t count = useRecords ? records.size() : 1;
-        QString previous;
-        for (size_t i = 0; i < count; ++i) {
-            const Record &values = useRecords ? records[i] : noValues;
-            const QString data = resolvedText(control, values);
-            if (data.isEmpty() || (i > 0 && data == previous))
-                continue;
-            previous = data;
-            visit(control, data, values, i);
-        }
-    }
-}
 
 void LabelField::setText(const QString &text)
 {
@@ -461,10 +417,22 @@ bool TLabelReport::printWithDialog(bool showPrintDialog)
         printTo(&printer);
         return true;
     }
-    // A printer of the printing system: laid out on its own grid and sent to exactly that
-    // printer, which Qt would silently replace by another one when it is gone.
-    const QString name = printer.printerName();
-    printOnPrinter(*this, name, LabelPrinterSettings::load(data::programDir(), name), printer.copyCount());
+    return printOnPrintingSystem(printer.printerName(), printer.copyCount());
+}
+
+bool TLabelReport::printOnPrintingSystem(const QString &name, int copies)
+{
+    // Laid out on the printer's own grid, with every check of a print job, and sent to exactly
+    // that printer, which Qt would silently replace by another one when it is gone.
+    PrintJob job(name, LabelPrinterSettings::load(data::programDir(), name));
+    job.setCopies(copies);
+    if (const QString misfit = job.mediaMisfit(*this); !misfit.isEmpty()) {
+        const QString question = QCoreApplication::translate("LabelReport", "%1\n\nPrint anyway?").arg(misfit);
+        if (!dialogs().message(nullptr, QStringLiteral("信息"), question, MessageIcon::Question, MessageButtons::OkCancel))
+            return false;
+        job.setForceMedia(true);
+    }
+    job.print(*this);
     m_printerName = name;
     return true;
 }
@@ -475,7 +443,7 @@ void TLabelReport::PrintPreview(bool showModal)
     Q_UNUSED(showModal)
     validateRecords(m_template, m_recordset.records());
     dialogs().preview(nullptr, QStringLiteral("打印预览"), previewSource([this] {
-        // Printed from the preview as from the print dialog, with every check of printing.
+        // Printed from the preview as from the print dialog: a print job with all its checks.
         return printWithDialog(true);
     }));
 }

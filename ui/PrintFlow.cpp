@@ -4,6 +4,7 @@
 #include "data/ProgramDir.h"
 #include "labels/DialogSeam.h"
 #include "labels/LabelReport.h"
+#include "labels/PrintJob.h"
 #include "ui/PrintProgressDialog.h"
 
 #include <QEventLoop>
@@ -71,9 +72,9 @@ bool PrintFlow::print(const labels::TLabelReport &report, const QString &printer
         return false;
     }
 
-    JobRequest request;
-    request.printer = printer;
-    request.cipher = m_cipher;
+    QString chosen = printer;
+    QString pdfPath;
+    int copies = 1;
     if (!isDirectPrinter(printer)) {
         // The print dialog starts on the window's printer; the clerk may choose another one,
         // a number of copies or a file.
@@ -82,34 +83,58 @@ bool PrintFlow::print(const labels::TLabelReport &report, const QString &printer
             dialogPrinter.setPrinterName(printer);
         if (!labels::dialogs().printDialog(m_window, &dialogPrinter))
             return false;
-        request.copies = dialogPrinter.copyCount();
         if (dialogPrinter.outputFormat() == QPrinter::PdfFormat) {
-            request.pdfPath = dialogPrinter.outputFileName();
-            request.copies = 1;
+            pdfPath = dialogPrinter.outputFileName();
         } else {
-            request.printer = dialogPrinter.printerName();
-            if (request.printer != printer && !request.printer.isEmpty())
-                Q_EMIT printerChosen(request.printer);
+            copies = dialogPrinter.copyCount();
+            chosen = dialogPrinter.printerName();
+            if (chosen != printer && !chosen.isEmpty())
+                Q_EMIT printerChosen(chosen);
         }
     }
-    try {
-        request.settings = labels::LabelPrinterSettings::load(data::programDir(), request.printer);
-    } catch (const data::Failure &failure) {
-        setStatus(QStringLiteral("没有打印：%1").arg(failure.message()));
-        labels::dialogs().message(m_window, QStringLiteral("信息"), failure.message(), labels::MessageIcon::Information,
-                                  labels::MessageButtons::Ok);
-        return false;
-    }
 
-    // 重新打印 sends the labels a failed job did not print, from the window's own records.
+    // 重新打印 sends the labels a failed job did not print, from the window's own records, as
+    // a job of its own.
+    bool forceMedia = false;
     size_t from = 0;
-    for (;;) {
+    for (bool first = true;; first = false) {
+        JobRequest request;
+        request.cipher = m_cipher;
+        request.pdfPath = pdfPath;
         request.report = report.detachedCopy(from);
-        const int labels = request.report->recordset().recordCount() * std::max(1, request.copies);
-        const JobResult result = runWithProgress(request, labels);
+        // A file without a printer to lay it out for (none is installed) needs no job.
+        if (pdfPath.isEmpty() || !chosen.isEmpty()) {
+            try {
+                request.job = std::make_shared<labels::PrintJob>(
+                    chosen, labels::LabelPrinterSettings::load(data::programDir(), chosen));
+                request.job->setCopies(copies);
+                const QString misfit = first ? request.job->mediaMisfit(report) : QString();
+                if (!misfit.isEmpty()) {
+                    if (!labels::dialogs().message(m_window, QStringLiteral("信息"),
+                                                   QStringLiteral("%1\n\n仍要打印吗？").arg(misfit),
+                                                   labels::MessageIcon::Question, labels::MessageButtons::OkCancel)) {
+                        setStatus(QStringLiteral("没有打印：%1").arg(misfit));
+                        return false;
+                    }
+                    forceMedia = true;
+                }
+                request.job->setForceMedia(forceMedia);
+            } catch (const data::Failure &failure) {
+                JobResult refused;
+                refused.end = JobResult::End::Refused;
+                refused.message = failure.message();
+                refused.printer = chosen;
+                reportEnd(refused);
+                return false;
+            }
+        }
+        const int labels = request.report->recordset().recordCount() * std::max(1, copies);
+        const JobResult result = runWithProgress(std::move(request), labels);
         Q_EMIT jobEnded(result);
-        if (result.end == JobResult::End::Printed)
-            return reportEnd(result), true;
+        if (result.end == JobResult::End::Printed) {
+            reportEnd(result);
+            return true;
+        }
         if (!reportEnd(result))
             return false;
         from += size_t(result.firstUnprinted);
@@ -118,7 +143,7 @@ bool PrintFlow::print(const labels::TLabelReport &report, const QString &printer
 
 JobResult PrintFlow::runWithProgress(JobRequest request, int labels)
 {
-    const QString target = request.pdfPath.isEmpty() ? request.printer : request.pdfPath;
+    const QString target = request.pdfPath.isEmpty() && request.job ? request.job->printer() : request.pdfPath;
     if (!m_runner->start(std::move(request)))
         return {};
     JobResult result;
@@ -131,7 +156,7 @@ JobResult PrintFlow::runWithProgress(JobRequest request, int labels)
     // has got, with 取消.
     std::unique_ptr<PrintProgressDialog> dialog;
     if (labels > fewLabels) {
-        dialog = std::make_unique<PrintProgressDialog>(m_runner->progress(), target, m_window);
+        dialog = std::make_unique<PrintProgressDialog>(*m_runner, target, m_window);
         connect(dialog.get(), &PrintProgressDialog::cancelRequestedByUser, m_runner, &PrintJobRunner::cancel);
         dialog->open();
     }
@@ -154,7 +179,13 @@ bool PrintFlow::reportEnd(const JobResult &result)
                       : QStringLiteral("已将 %1 张标签写入 %2").arg(result.labels).arg(result.pdfPath));
         return false;
     case JobResult::End::Cancelled:
-        if (result.sent > 0)
+        if (result.jobId > 0)
+            setStatus(QStringLiteral("已取消打印：%1 上的作业 %2 已取消，%3 张中已打印 %4 张。")
+                          .arg(target)
+                          .arg(result.jobId)
+                          .arg(result.labels)
+                          .arg(std::max(0, result.printed)));
+        else if (result.sent > 0)
             setStatus(QStringLiteral("已取消打印：%1 张中已发送 %2 张到 %3。").arg(result.labels).arg(result.sent).arg(target));
         else
             setStatus(QStringLiteral("已取消打印：%1 张中已生成 %2 张，没有标签发送到 %3。")

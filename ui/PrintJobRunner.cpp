@@ -3,94 +3,79 @@
 #include "data/Failure.h"
 #include "labels/LabelReport.h"
 #include "labels/PrintRun.h"
-#include "labels/Renderer.h"
 
-#include <QCoreApplication>
 #include <QScopeGuard>
-#include <QThread>
 
 #include <algorithm>
 
 namespace ui {
 
-namespace {
-
-/// The failure that stops the layout between two labels when the clerk cancelled.
-data::Failure cancelledFailure()
-{
-    return data::Failure(QCoreApplication::translate("PrintJob", "The print job was cancelled."));
-}
-
-} // namespace
-
-JobResult runJob(const JobRequest &request, JobProgress &progress)
+JobResult runJob(const JobRequest &request)
 {
     labels::TLabelReport &report = *request.report;
     const int records = report.recordset().recordCount();
-    const int copies = std::max(1, request.copies);
     JobResult result;
-    result.printer = request.printer;
+    result.printer = request.job ? request.job->printer() : QString();
     result.pdfPath = request.pdfPath;
-    result.labels = records * copies;
-    progress.total = result.labels;
 
     // The window's own handlers, for this report: the information box at every generation,
     // hidden when printing. Direct connections: they run here, on the job's thread.
-    const int perPage = labels::labelsPerPage(report.definition());
-    const int start = qBound(0, report.definition().layout.startPosition, perPage - 1);
     QObject::connect(&report, &labels::TLabelReport::OnInitialize, &report,
                      [&report, &request] { labels::addInfoBox(report, request.cipher); }, Qt::DirectConnection);
     QObject::connect(&report, &labels::TLabelReport::OnSectionFormat, &report,
-                     [&](labels::LabelSection *section) {
-        labels::hideInfoBoxWhenPrinting(report);
-        const int before = section->pageIndex == 0 ? 0 : perPage - start + (section->pageIndex - 1) * perPage;
-        progress.made = std::min(records, before) * copies;
-        if (progress.cancelRequested)
-            throw cancelledFailure();
-    }, Qt::DirectConnection);
+                     [&report] { labels::hideInfoBoxWhenPrinting(report); }, Qt::DirectConnection);
     const auto disconnect = qScopeGuard([&report] { QObject::disconnect(&report, nullptr, nullptr, nullptr); });
 
+    int copies = 1;
     try {
-        if (progress.cancelRequested)
-            throw cancelledFailure();
-        if (!request.pdfPath.isEmpty() && request.printer.isEmpty()) {
-            // A file without a printer to lay it out for (none is installed).
+        if (!request.job) {
             report.exportPdf(request.pdfPath, labels::DisplayMode::Print);
+            result.end = JobResult::End::Printed;
         } else if (!request.pdfPath.isEmpty()) {
-            labels::writePdfAsPrinted(report, request.pdfPath, request.printer, request.settings);
+            request.job->writePdf(report, request.pdfPath);
+            result.end = JobResult::End::Printed;
         } else {
-            const labels::PrintedJob job = labels::printOnPrinter(report, request.printer, request.settings, copies);
-            result.jobId = job.jobId;
+            const labels::PrintedJob done = request.job->print(report);
+            result.jobId = done.jobId;
+            result.end = done.end == labels::JobEnd::Cancelled ? JobResult::End::Cancelled : JobResult::End::Printed;
         }
-        progress.made = result.labels;
-        progress.sent = result.labels;
-        result.end = JobResult::End::Printed;
     } catch (const data::Failure &failure) {
-        result.end = progress.cancelRequested ? JobResult::End::Cancelled
-            : failure.isRefusal()             ? JobResult::End::Refused
-                                              : JobResult::End::Failed;
+        result.end = request.job && request.job->cancelRequested() ? JobResult::End::Cancelled
+            : failure.isRefusal() || failure.isPrinterRefusal()     ? JobResult::End::Refused
+                                                                     : JobResult::End::Failed;
         result.message = failure.message();
     } catch (const std::exception &e) {
         result.end = JobResult::End::Failed;
         result.message = data::Failure::messageOf(e);
     }
-    result.made = progress.made;
-    result.sent = progress.sent;
-    result.printed = progress.printed;
+    if (request.job) {
+        const labels::PrintProgress progress = request.job->progress();
+        result.labels = progress.total;
+        result.made = progress.made;
+        result.sent = progress.sent;
+        result.printed = progress.printed;
+        if (result.jobId == 0)
+            result.jobId = progress.jobId;
+        copies = records > 0 && progress.total > 0 ? std::max(1, progress.total / records) : 1;
+    }
+    if (result.labels == 0)
+        result.labels = records * copies;
+    if (result.end == JobResult::End::Printed && result.printed < 0 && result.pdfPath.isEmpty())
+        result.sent = std::max(result.sent, result.labels);
     // Labels are known printed only where the printer says so; without a word from it,
     // nothing of a failed job is taken as printed.
-    result.firstUnprinted = result.end == JobResult::End::Printed ? records
-                                                                  : std::max(0, result.printed) / copies;
+    result.firstUnprinted = result.end == JobResult::End::Printed ? records : std::max(0, result.printed) / copies;
     return result;
 }
 
-PrintJobRunner::PrintJobRunner(QObject *parent) : QObject(parent), m_progress(std::make_shared<JobProgress>()) {}
+PrintJobRunner::PrintJobRunner(QObject *parent) : QObject(parent) {}
 
 PrintJobRunner::~PrintJobRunner()
 {
-    // The window is going: the job stops at the next label, and nobody is told.
+    // The window is going: the job stops, and nobody is told.
     if (m_thread) {
-        m_progress->cancelRequested = true;
+        if (m_job)
+            m_job->cancel();
         m_thread->wait();
     }
 }
@@ -99,14 +84,11 @@ bool PrintJobRunner::start(JobRequest request)
 {
     if (m_thread)
         return false;
-    m_progress = std::make_shared<JobProgress>();
+    m_job = request.job;
     m_result = std::make_shared<JobResult>();
     // The thread owns what it works on, so that nothing it uses goes away before it ends.
-    auto progress = m_progress;
     auto result = m_result;
-    m_thread.reset(QThread::create([request = std::move(request), progress, result] {
-        *result = runJob(request, *progress);
-    }));
+    m_thread.reset(QThread::create([request = std::move(request), result] { *result = runJob(request); }));
     m_thread->setObjectName(QStringLiteral("print job"));
     QThread *thread = m_thread.get();
     connect(thread, &QThread::finished, this, [this, thread] {
@@ -117,15 +99,15 @@ bool PrintJobRunner::start(JobRequest request)
     return true;
 }
 
-void PrintJobRunner::cancel()
+labels::PrintProgress PrintJobRunner::progress() const
 {
-    m_progress->cancelRequested = true;
+    return m_job ? m_job->progress() : labels::PrintProgress();
 }
 
-void PrintJobRunner::waitForEnd()
+void PrintJobRunner::cancel()
 {
-    if (m_thread)
-        threadEnded();
+    if (m_job)
+        m_job->cancel();
 }
 
 void PrintJobRunner::threadEnded()

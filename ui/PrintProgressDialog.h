@@ -9,7 +9,7 @@ class QPushButton;
 
 namespace ui {
 
-struct JobProgress;
+class PrintJobRunner;
 
 /// The progress of a print job: labels made, sent and printed of all, with 取消. Reads the
 /// job's progress a few times a second; 取消, Esc and the close box ask the job to stop (the
@@ -19,7 +19,7 @@ class PrintProgressDialog : public QDialog
 {
     Q_OBJECT
 public:
-    PrintProgressDialog(const JobProgress &progress, const QString &printer, QWidget *parent = nullptr);
+    PrintProgressDialog(const PrintJobRunner &runner, const QString &printer, QWidget *parent = nullptr);
 
     /// Reads the progress now.
     void refresh();
@@ -35,9 +35,10 @@ protected:
 private:
     void requestCancel();
 
-    const JobProgress &m_progress;
+    const PrintJobRunner &m_runner;
     QLabel *m_title = nullptr;
     QLabel *m_counts = nullptr;
+    QLabel *m_state = nullptr;
     QProgressBar *m_bar = nullptr;
     QPushButton *btnCancelPrint = nullptr;
     QTimer m_timer;

@@ -4,7 +4,8 @@
 #include "data/Failure.h"
 #include "data/IniFile.h"
 #include "data/ProgramDir.h"
-#include "labels/LabelPrinter.h"
+#include "labels/PrinterDriver.h"
+#include "labels/PrinterSettings.h"
 #include "labels/PrinterDestination.h"
 #include "ui/Fonts.h"
 
@@ -107,18 +108,19 @@ PrinterFacts printerFacts(const QString &programDir, const QString &printer)
     facts.name = printer;
     if (printer.isEmpty())
         return facts;
-    labels::LabelPrinterSettings settings;
     QString settingsError;
-    try {
-        settings = labels::LabelPrinterSettings::load(programDir, printer);
-    } catch (const data::Failure &failure) {
-        settingsError = failure.message();
-    }
+    const labels::LabelPrinterSettings settings = [&] {
+        try {
+            return labels::LabelPrinterSettings::load(programDir, printer);
+        } catch (const data::Failure &failure) {
+            settingsError = failure.message();
+            return labels::LabelPrinterSettings();
+        }
+    }();
     const auto languageOf = [&](bool raw) {
-        const labels::PrinterLanguage language =
-            settings.language.value_or(raw ? labels::PrinterLanguage::Zpl : labels::PrinterLanguage::Driver);
-        return language == labels::PrinterLanguage::Driver ? QStringLiteral("驱动")
-                                                           : labels::printerLanguageName(language).toUpper();
+        const labels::PrinterDriver &driver =
+            settings.driver ? *settings.driver : raw ? labels::defaultDeviceDriver() : labels::queueDriver();
+        return driver.speaksToDevice ? driver.title : QStringLiteral("驱动");
     };
     if (isDirectPrinter(printer)) {
         facts.found = true;
