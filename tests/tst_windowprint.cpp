@@ -35,6 +35,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cups/cups.h>
+
+#include <QRegularExpression>
+
 #include <map>
 #include <memory>
 
@@ -56,6 +60,23 @@ void makeAccountSets(const QString &dir)
         "insert into l_goods values (2, 'A002', '绿茶', '绿茶', '500ml', '6901234567908', 1, 1);"
         "insert into l_goods values (3, 'B001', '矿泉水', '水', '550ml', '6901234567915', 1, 1);")),
              QString());
+}
+
+// A printer that runs out of paper part-way: it takes the first few kilobytes of the job,
+// then stops, as CUPS's driver is still sending pages.
+const QByteArray runsOutBackend = "#!/bin/sh\n"
+                                  "if [ $# -eq 0 ]; then echo 'direct runsout \"Unknown\" \"Runs out of paper\"'; exit 0; fi\n"
+                                  "head -c 6000 ${6:--} > /dev/null\n"
+                                  "echo 'STATE: +media-empty-error' >&2\n"
+                                  "echo 'ERROR: Out of paper' >&2\n"
+                                  "exit 1\n";
+
+int activeJobs(const QString &queue)
+{
+    cups_job_t *jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(count, jobs);
+    return count;
 }
 
 labels::Template standardTemplate(const QString &name)
@@ -91,6 +112,9 @@ private:
     /// A port held by the test that nothing listens at: a printer that never takes a job.
     std::unique_ptr<testsupport::TcpPort> m_closed;
     int m_closedPort = 0;
+    /// A printer's port that takes connections into its backlog and never reads: a CUPS job
+    /// to it stays printing.
+    testsupport::TcpPort m_neverReads;
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
     template <typename T>
@@ -180,6 +204,11 @@ private Q_SLOTS:
         m_cups->admin(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("out of labels"), QStringLiteral("Stopped")});
         m_closed = std::make_unique<testsupport::TcpPort>();
         m_closedPort = m_closed->port();
+        m_neverReads.listen();
+        const QString abort = QStringLiteral("printer-error-policy=abort-job");
+        m_cups->addQueue(QStringLiteral("NeverReads"), QStringLiteral("socket://127.0.0.1:%1").arg(m_neverReads.port()), {}, {abort});
+        m_cups->addBackend(QStringLiteral("runsout"), runsOutBackend);
+        m_cups->addQueue(QStringLiteral("RunsOut"), QStringLiteral("runsout:/"), QStringLiteral("drv:///sample.drv/zebra.ppd"), {abort});
     }
 
     void cleanupTestCase()
@@ -367,6 +396,85 @@ private Q_SLOTS:
             QVERIFY2(box.text.contains(direct) && box.text.contains(QStringLiteral("重新打印未打印的 3 张")), qPrintable(box.text));
         }
         QVERIFY2(statusLine().startsWith(QStringLiteral("打印失败")) && statusLine().contains(direct), qPrintable(statusLine()));
+    }
+    /// Esc while CUPS has the job: the CUPS job is cancelled, and the status bar says so.
+    void cancelWhileCupsPrints()
+    {
+        start(rollTemplate, QStringLiteral("4"), false);
+        choosePrinter(QStringLiteral("NeverReads"));
+        QString state;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ui::PrintProgressDialog *>(QApplication::activeModalWidget()), 10000);
+            auto *dialog = qobject_cast<ui::PrintProgressDialog *>(QApplication::activeModalWidget());
+            auto *lbl = dialog->findChild<QLabel *>(QStringLiteral("lblPrintState"));
+            QTRY_VERIFY_WITH_TIMEOUT(lbl->text().startsWith(QStringLiteral("打印机正在打印")), 20000);
+            state = lbl->text();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        printAll();
+        QVERIFY2(state.contains(QStringLiteral("作业")), qPrintable(state));
+        QVERIFY2(statusLine().startsWith(QStringLiteral("已取消打印：NeverReads 上的作业")), qPrintable(statusLine()));
+        QCOMPARE(activeJobs(QStringLiteral("NeverReads")), 0);
+        QCOMPARE(m_dialogs->messages(), QStringList());
+    }
+
+    /// A job that ends with the printer out of paper says so; 重新打印 sends only the labels
+    /// CUPS did not print, here to the same queue once it has paper again.
+    void reprintSendsOnlyTheLabelsNotPrinted()
+    {
+        start(rollTemplate, QStringLiteral("4"), false);
+        choosePrinter(QStringLiteral("RunsOut"));
+        int printed = -1;
+        m_dialogs->messageAnswers = {true};
+        m_dialogs->onMessage = [&](const testsupport::ScriptedDialogs::Shown &box) {
+            const QRegularExpressionMatch counts =
+                QRegularExpression(QStringLiteral("12 张标签中已打印 (\\d+) 张")).match(box.text);
+            if (!counts.hasMatch())
+                return;
+            printed = counts.captured(1).toInt();
+            // Paper in: the queue's printer is a working one now.
+            m_cups->admin(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("RunsOut"), QStringLiteral("-v"),
+                                                      sink(QStringLiteral("RunsOut")).uri()});
+        };
+        printAll();
+        const QStringList messages = m_dialogs->messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QStringLiteral("RunsOut")) && messages.first().contains(QStringLiteral("缺纸")),
+                 qPrintable(messages.first()));
+        QVERIFY2(printed >= 0 && printed < 12, qPrintable(messages.first()));
+        QCOMPARE(m_dialogs->shown.last().buttons, labels::MessageButtons::Reprint);
+        QCOMPARE(labelsAt(QStringLiteral("RunsOut"), 12 - printed), 12 - printed);
+        QTest::qWait(500);
+        QCOMPARE(labelsAt(QStringLiteral("RunsOut"), 12 - printed, 0), 12 - printed);
+        // The labels of the run from the first one not printed on: four of each goods item.
+        const QStringList run{QStringLiteral("EAN-13:6901234567892"), QStringLiteral("EAN-13:6901234567908"),
+                              QStringLiteral("EAN-13:6901234567915")};
+        QStringList reprinted;
+        for (const QByteArray &stream : sink(QStringLiteral("RunsOut")).streams())
+            for (const testsupport::ReceivedLabel &label : testsupport::decodeZpl(stream))
+                for (int copy = 0; copy < label.copies; ++copy)
+                    reprinted << testsupport::scanBarcodes(label.image).join(u' ');
+        QStringList expected;
+        for (int i = printed; i < 12; ++i)
+            expected << run[i / 4];
+        QCOMPARE(reprinted, expected);
+        QCOMPARE(statusLine(), QStringLiteral("已打印 %1 张到 RunsOut").arg(12 - printed));
+    }
+
+    /// A sheet template for a roll label printer is asked about; no sends nothing.
+    void aSheetForARollPrinterIsAskedAbout()
+    {
+        start(QStringLiteral("A4不干胶3x8"), QStringLiteral("1"), false);
+        choosePrinter(QStringLiteral("RawZpl"));
+        m_dialogs->messageAnswers = {false};
+        printAll();
+        const QStringList messages = m_dialogs->messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().endsWith(QStringLiteral("仍要打印吗？")) && messages.first().contains(QStringLiteral("RawZpl"))
+                     && messages.first().contains(QStringLiteral("A4不干胶3x8")),
+                 qPrintable(messages.first()));
+        QVERIFY2(statusLine().startsWith(QStringLiteral("没有打印")), qPrintable(statusLine()));
+        QCOMPARE(labelsAt(QStringLiteral("RawZpl"), 1, 1500), 0);
     }
 };
 

@@ -46,6 +46,8 @@ bool ScriptedDialogs::message(QWidget *, const QString &caption, const QString &
                               labels::MessageIcon icon, labels::MessageButtons buttons)
 {
     shown.append({QStringLiteral("message"), caption, text, icon, buttons});
+    if (onMessage)
+        onMessage(shown.last());
     if (buttons == labels::MessageButtons::Ok || messageAnswers.isEmpty())
         return true;
     return messageAnswers.takeFirst();

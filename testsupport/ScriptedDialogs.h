@@ -31,6 +31,8 @@ public:
 
     QList<Shown> shown;
     QList<bool> messageAnswers;
+    /// Called with each message box as it is shown, before it is answered.
+    std::function<void(const Shown &)> onMessage;
     /// Answers of the save questions, in order; nothing queued: cancelled.
     QList<labels::SaveChoice> saveAnswers;
     QList<std::optional<QString>> inputAnswers;

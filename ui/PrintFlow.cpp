@@ -205,12 +205,13 @@ bool PrintFlow::reportEnd(const JobResult &result)
     const int printed = std::max(0, result.printed);
     const int rest = result.labels - printed;
     setStatus(QStringLiteral("打印失败：%1").arg(result.message));
-    const QString counts = result.printed >= 0
-        ? QStringLiteral("%1 张标签中已打印 %2 张，未打印 %3 张。").arg(result.labels).arg(printed).arg(rest)
-        : QStringLiteral("%1 张标签没有打印完，不知道已打印几张。").arg(result.labels);
+    // The job's message tells the labels printed where CUPS knows them.
+    const QString unknown = result.printed < 0
+        ? QStringLiteral("\n打印机没有告知已打印几张，重新打印会把这 %1 张全部再打印一次。").arg(result.labels)
+        : QString();
     return labels::dialogs().message(m_window, QStringLiteral("打印失败"),
-                                     QStringLiteral("%1\n\n%2\n是否重新打印未打印的 %3 张标签？")
-                                         .arg(result.message, counts)
+                                     QStringLiteral("%1%2\n\n是否重新打印未打印的 %3 张标签？")
+                                         .arg(result.message, unknown)
                                          .arg(rest),
                                      labels::MessageIcon::Error, labels::MessageButtons::Reprint);
 }
