@@ -360,6 +360,10 @@ Print anyway?</source>
 
 仍要打印吗？</translation>
     </message>
+    <message>
+        <source>There is no page %1 of the labels.</source>
+        <translation>标签没有第 %1 页。</translation>
+    </message>
 </context>
 <context>
     <name>PrintJob</name>
@@ -607,14 +611,6 @@ Print anyway?</source>
     <message>
         <source>图片 (*.png *.jpg *.jpeg *.bmp *.gif)</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>PDF</source>
-        <translation>PDF</translation>
-    </message>
-    <message>
-        <source>Export to PDF</source>
-        <translation>导出为 PDF</translation>
     </message>
 </context>
 <context>
@@ -1510,6 +1506,57 @@ Print anyway?</source>
     <message>
         <source>the template&apos;s texts have more than %1 characters together</source>
         <translation>模板中的文本合计超过 %1 个字符</translation>
+    </message>
+</context>
+<context>
+    <name>ui::LabelPreviewDialog</name>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation>PDF</translation>
+    </message>
+    <message>
+        <source>Export to PDF</source>
+        <translation>导出为 PDF</translation>
+    </message>
+    <message>
+        <source>First page</source>
+        <translation>首页</translation>
+    </message>
+    <message>
+        <source>Previous page</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>Next page</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>Last page</source>
+        <translation>末页</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Fit width</source>
+        <translation>适合宽度</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>实际大小</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 </TS>
