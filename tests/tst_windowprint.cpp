@@ -18,12 +18,15 @@
 #include "testsupport/TcpPort.h"
 #include "testsupport/TestMain.h"
 #include "ui/GoodsModel.h"
+#include "ui/LabelPreview.h"
 #include "ui/MainWindow.h"
 #include "ui/PrintFlow.h"
 #include "ui/PrintProgressDialog.h"
 #include "ui/PrinterPanel.h"
 
 #include <QCheckBox>
+#include <QPainter>
+#include <QSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -475,6 +478,64 @@ private Q_SLOTS:
                  qPrintable(messages.first()));
         QVERIFY2(statusLine().startsWith(QStringLiteral("没有打印")), qPrintable(statusLine()));
         QCOMPARE(labelsAt(QStringLiteral("RawZpl"), 1, 1500), 0);
+    }
+    /// The preview of a long run paints only the pages in view, keeps page images within its
+    /// budget however far the clerk pages, and answers the keys of paging.
+    void thePreviewPaintsPagesAsTheyAreViewed()
+    {
+        labels::PreviewSource source;
+        source.pageCount = 100000;
+        source.pageSizeMm = QSizeF(40, 30);
+        source.layoutDpi = 203;
+        QList<int> painted;
+        int dpiSeen = 0;
+        source.paintPage = [&](int page, QPainter &painter, int dpi) {
+            painted << page;
+            dpiSeen = dpi;
+            // One dot-wide bar on the printer's grid, at the page's left edge.
+            painter.fillRect(QRect(0, 0, 8, 240), Qt::black);
+        };
+        ui::LabelPreviewDialog dialog(QStringLiteral("打印预览"), source);
+        dialog.resize(900, 700);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        ui::PreviewPageView *view = dialog.view();
+        QTRY_VERIFY(!painted.isEmpty());
+        QTest::qWait(200);
+        const int firstScreen = int(painted.size());
+        QVERIFY2(firstScreen < 60, qPrintable(QString::number(firstScreen)));
+        QCOMPARE(*std::max_element(painted.begin(), painted.end()), firstScreen - 1);
+        QCOMPARE(dpiSeen, 203);
+        QCOMPARE(view->lastError(), QString());
+
+        // End goes to the last page, Home back to the first, PgDn a screen further.
+        QTest::keyClick(view, Qt::Key_End);
+        QTRY_VERIFY(painted.contains(99999));
+        auto *number = dialog.findChild<QSpinBox *>(QStringLiteral("pageNumber"));
+        QTRY_VERIFY(number->value() > 99900);
+        QTest::keyClick(view, Qt::Key_Home);
+        QTRY_COMPARE(number->value(), 1);
+        QTest::keyClick(view, Qt::Key_PageDown);
+        QTRY_VERIFY(number->value() > 1);
+
+        // Paging through a thousand screens keeps the images within the budget.
+        for (int i = 0; i < 1000; ++i) {
+            view->showPage(i * 97);
+            view->renderPending();
+        }
+        QVERIFY(view->cachedBytes() <= ui::PreviewPageView::cacheBudget);
+        QVERIFY(painted.size() > 1000);
+
+        // The page as shown: the bar of the printer's grid, scaled to the screen, in black.
+        view->showPage(0);
+        view->renderPending();
+        const QImage shown = view->viewport()->grab().toImage();
+        QVERIFY(!shown.isNull());
+        int black = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                black += qGray(shown.pixel(x, y)) < 64;
+        QVERIFY(black > 0);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "labels/PrintJob.h"
 #include "ui/PrintProgressDialog.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPrinter>
@@ -156,7 +157,9 @@ JobResult PrintFlow::runWithProgress(JobRequest request, int labels)
     // has got, with 取消.
     std::unique_ptr<PrintProgressDialog> dialog;
     if (labels > fewLabels) {
-        dialog = std::make_unique<PrintProgressDialog>(*m_runner, target, m_window);
+        // Over the preview when the labels are printed from there.
+        QWidget *over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_window;
+        dialog = std::make_unique<PrintProgressDialog>(*m_runner, target, over);
         connect(dialog.get(), &PrintProgressDialog::cancelRequestedByUser, m_runner, &PrintJobRunner::cancel);
         dialog->open();
     }
