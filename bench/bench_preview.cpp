@@ -7,16 +7,23 @@
 #include "data/ProgramDir.h"
 #include "testsupport/Files.h"
 #include "testsupport/OdbcRegistry.h"
+#include "testsupport/ScriptedDialogs.h"
 #include "testsupport/SqliteFile.h"
+#include "ui/GoodsListView.h"
 #include "ui/GoodsModel.h"
 #include "ui/LabelPreview.h"
 #include "ui/MainWindow.h"
+#include "ui/PrintProgressDialog.h"
 #include "ui/QtDialogs.h"
 
 #include "app/Application.h"
 #include "translations/Translations.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QPrinter>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -130,12 +137,51 @@ int main(int argc, char **argv)
     window->btnPrintAllClick();
     watch.stop();
 
+    // A run of 2,000 labels printed to a PDF file, laid out on the job's thread: the longest
+    // stall of the window's event loop meanwhile.
+    const int runLabels = 2000;
+    double runMs = -1;
+    qint64 runStall = 0;
+    {
+        testsupport::ScriptedDialogs scripted;
+        scripted.messageAnswers = {true};
+        scripted.printDialogAnswer = true;
+        const QString pdf = dir.filePath(QStringLiteral("run.pdf"));
+        scripted.onPrintDialog = [&pdf](QPrinter *printer) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+        };
+        window->findChild<QCheckBox *>(QStringLiteral("chkPrintPreview"))->setChecked(false);
+        auto *list = window->findChild<ui::GoodsListView *>(QStringLiteral("lv1"));
+        const QAbstractItemModel *model = list->model();
+        list->selectionModel()->select(QItemSelection(model->index(0, 0), model->index(runLabels - 1, model->columnCount() - 1)),
+                                       QItemSelectionModel::ClearAndSelect);
+        QTimer stallWatch;
+        stallWatch.setInterval(5);
+        QObject::connect(&stallWatch, &QTimer::timeout, [&] {
+            // While the job runs, that is while its progress shows.
+            if (qobject_cast<ui::PrintProgressDialog *>(QApplication::activeModalWidget()))
+                runStall = std::max(runStall, tick.elapsed());
+            tick.restart();
+        });
+        QElapsedTimer run;
+        run.start();
+        tick.restart();
+        stallWatch.start();
+        window->btnPrintClick();
+        runMs = run.nsecsElapsed() / 1e6;
+        if (QFileInfo(pdf).size() <= 0)
+            std::fprintf(stderr, "bench_preview: the run wrote no PDF\n");
+    }
+
     std::printf("bench_preview: %d goods in the list, %d pages in the preview\n", rows, pages);
     std::printf("  打印全部 to the first pages painted: %.0f ms\n", firstPages);
     std::printf("  turning to the last page:           %.1f ms\n", lastPage);
     std::printf("  window memory before / at the preview / largest: %.0f / %.0f / %.0f MB\n", before, atPreview,
                 statusMb("VmHWM:"));
     std::printf("  longest event-loop stall with the preview open: %lld ms\n", static_cast<long long>(longestStall));
+    std::printf("  %d labels printed to a PDF file: %.0f ms, longest event-loop stall while the job ran %lld ms\n", runLabels, runMs,
+                static_cast<long long>(runStall));
     delete window;
     return 0;
 }
