@@ -77,15 +77,18 @@ void Tfrmmain::printRun(bool selectedOnly)
     request.output = [this, preview](labels::TLabelReport &report) { printOrPreview(report, preview); };
     const labels::PrintOutcome outcome =
         labels::runPrint(*ReportBarCode, labels::TemplateStore(m_templateStoreText), request);
-    if (outcome != labels::PrintOutcome::Done)
+    if (outcome != labels::PrintOutcome::Done) {
+        m_printFlow->showStatus(QStringLiteral("没有打印：%1").arg(labels::printRefusalText(outcome)));
         labels::dialogs().message(this, QStringLiteral("信息"), labels::printRefusalText(outcome),
                                   labels::MessageIcon::Information, labels::MessageButtons::Ok);
+    }
 }
 
 void Tfrmmain::buildPrinting()
 {
-    // Beside 条码模板: the printer the chosen template's labels go to.
-    m_printerPanel = new PrinterPanel(grp1, cbbPrintFile, 1093, 19, m_install.codePage);
+    // Under 条码模板, right of the look-ups: the printer the chosen template's labels go to.
+    // It stays within the window's design width, where the parameter group ends at 条码模板.
+    m_printerPanel = new PrinterPanel(pnl1, cbbPrintFile, 1015, 63, m_install.codePage);
     m_printFlow = new PrintFlow(stat1, this, *m_cipher);
     connect(m_printFlow, &PrintFlow::printerChosen, m_printerPanel, &PrinterPanel::choose);
     // A job's end may have changed the printer's state (stopped, out of paper).
@@ -101,10 +104,17 @@ void Tfrmmain::printOrPreview(labels::TLabelReport &report, bool preview)
         print();
         return;
     }
-    labels::PreviewSource source = report.previewSource(print);
+    bool tried = false;
+    labels::PreviewSource source = report.previewSource([&print, &tried] {
+        tried = true;
+        return print();
+    });
     // The pages as the chosen printer makes them: barcodes on its grid.
     source.layoutDpi = m_printerPanel->currentDpi();
     labels::dialogs().preview(this, QStringLiteral("打印预览"), source);
+    // A print from the preview has told how it ended.
+    if (!tried)
+        m_printFlow->showStatus(QStringLiteral("预览了 %1 张标签，没有打印。").arg(report.recordset().recordCount()));
 }
 
 bool Tfrmmain::confirmPrintable(labels::PrintRequest &request, bool selectedOnly)

@@ -37,6 +37,8 @@ public:
     bool running() const { return m_runner->running(); }
     /// The line in the status bar.
     QString statusText() const;
+    /// Puts @p text on the status bar's line (a run that ended before it reached the flow).
+    void showStatus(const QString &text) { setStatus(text); }
     /// Runs of more labels than this show the progress dialog.
     static constexpr int fewLabels = 10;
     /// Runs of more labels than this are asked about first.

@@ -157,10 +157,12 @@ PrinterPanel::PrinterPanel(QWidget *group, QComboBox *templates, int left, int t
     cbbPrinter->setFont(ui::songti(15));
     cbbPrinter->setGeometry(left + 56, top, 160, 23);
     cbbPrinter->setToolTip(QStringLiteral("这个模板的标签打印到的打印机"));
+    // Below the choice, on up to two lines: state, resolution, media and language.
     lblPrinterState = new QLabel(group);
     lblPrinterState->setObjectName(QStringLiteral("lblPrinterState"));
     lblPrinterState->setFont(ui::songti(13));
-    lblPrinterState->setGeometry(left + 222, top - 4, 300, 31);
+    lblPrinterState->setGeometry(left, top + 27, 216, 36);
+    lblPrinterState->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblPrinterState->setWordWrap(true);
     lblPrinter->setBuddy(cbbPrinter);
 

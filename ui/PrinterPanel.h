@@ -43,6 +43,8 @@ public:
     /// Puts its controls into @p group at @p left, @p top and follows @p templates.
     PrinterPanel(QWidget *group, QComboBox *templates, int left, int top, QString codePage);
 
+    /// The printer box, for the window's tab order.
+    QComboBox *printerBox() const { return cbbPrinter; }
     /// The chosen printer; empty when the printing system offers none.
     QString currentPrinter() const;
     /// The resolution of the chosen printer, 0 while unknown.
