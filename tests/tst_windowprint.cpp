@@ -421,6 +421,23 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->messages(), QStringList());
     }
 
+    /// A short run to a printer that does not take it shows its progress after a moment, so
+    /// that it can be cancelled; printing again meanwhile is refused.
+    void aSlowShortRunCanBeCancelled()
+    {
+        start(rollTemplate, QStringLiteral("1"), false);
+        choosePrinter(QStringLiteral("NeverReads"));
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ui::PrintProgressDialog *>(QApplication::activeModalWidget()), 10000);
+            m_window->btnPrintAllClick();
+            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+        });
+        printAll();
+        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("上一批标签还在打印，请等它打印完或取消后再打印。")});
+        QVERIFY2(statusLine().startsWith(QStringLiteral("已取消打印")), qPrintable(statusLine()));
+        QTRY_COMPARE(activeJobs(QStringLiteral("NeverReads")), 0);
+    }
+
     /// A job that ends with the printer out of paper says so; 重新打印 sends only the labels
     /// CUPS did not print, here to the same queue once it has paper again.
     void reprintSendsOnlyTheLabelsNotPrinted()

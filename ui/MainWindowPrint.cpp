@@ -53,6 +53,12 @@ void Tfrmmain::btnPrintAllClick()
 
 void Tfrmmain::printRun(bool selectedOnly)
 {
+    // The running job's labels stay in the report until it has ended (重新打印 reads them).
+    if (m_printFlow->running()) {
+        labels::dialogs().message(this, QStringLiteral("信息"), QStringLiteral("上一批标签还在打印，请等它打印完或取消后再打印。"),
+                                  labels::MessageIcon::Information, labels::MessageButtons::Ok);
+        return;
+    }
     // 打印全部 prints the whole result: a running fill reads the rest first. The selected
     // rows are on screen already.
     if (!selectedOnly)

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace ui {
 
@@ -57,17 +58,25 @@ void PrintFlow::setStatus(const QString &text)
     statPrint->setToolTip(text);
 }
 
+QWidget *PrintFlow::dialogParent() const
+{
+    // Over the preview when the labels are printed from there.
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return m_window;
+}
+
 bool PrintFlow::print(const labels::TLabelReport &report, const QString &printer)
 {
     if (m_runner->running()) {
-        labels::dialogs().message(m_window, QStringLiteral("信息"),
+        labels::dialogs().message(dialogParent(), QStringLiteral("信息"),
                                   QStringLiteral("上一批标签还在打印，请等它打印完或取消后再打印。"),
                                   labels::MessageIcon::Information, labels::MessageButtons::Ok);
         return false;
     }
     const int records = report.recordset().recordCount();
     if (records > askAbove
-        && !labels::dialogs().message(m_window, QStringLiteral("信息"), QStringLiteral("打印 %1 张标签？").arg(records),
+        && !labels::dialogs().message(dialogParent(), QStringLiteral("信息"), QStringLiteral("打印 %1 张标签？").arg(records),
                                       labels::MessageIcon::Question, labels::MessageButtons::OkCancel)) {
         setStatus(QStringLiteral("没有打印：%1 张标签未发送。").arg(records));
         return false;
@@ -82,7 +91,7 @@ bool PrintFlow::print(const labels::TLabelReport &report, const QString &printer
         QPrinter dialogPrinter(QPrinter::HighResolution);
         if (!printer.isEmpty())
             dialogPrinter.setPrinterName(printer);
-        if (!labels::dialogs().printDialog(m_window, &dialogPrinter))
+        if (!labels::dialogs().printDialog(dialogParent(), &dialogPrinter))
             return false;
         if (dialogPrinter.outputFormat() == QPrinter::PdfFormat) {
             pdfPath = dialogPrinter.outputFileName();
@@ -111,7 +120,7 @@ bool PrintFlow::print(const labels::TLabelReport &report, const QString &printer
                 request.job->setCopies(copies);
                 const QString misfit = first ? request.job->mediaMisfit(report) : QString();
                 if (!misfit.isEmpty()) {
-                    if (!labels::dialogs().message(m_window, QStringLiteral("信息"),
+                    if (!labels::dialogs().message(dialogParent(), QStringLiteral("信息"),
                                                    QStringLiteral("%1\n\n仍要打印吗？").arg(misfit),
                                                    labels::MessageIcon::Question, labels::MessageButtons::OkCancel)) {
                         setStatus(QStringLiteral("没有打印：%1").arg(misfit));
@@ -153,22 +162,24 @@ JobResult PrintFlow::runWithProgress(JobRequest request, int labels)
         result = r;
         loop.quit();
     });
-    // A run of a few labels ends before a dialog could be read; a longer one shows how far it
-    // has got, with 取消.
-    std::unique_ptr<PrintProgressDialog> dialog;
-    if (labels > fewLabels) {
-        // Over the preview when the labels are printed from there.
-        QWidget *over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_window;
-        dialog = std::make_unique<PrintProgressDialog>(*m_runner, target, over);
-        connect(dialog.get(), &PrintProgressDialog::cancelRequestedByUser, m_runner, &PrintJobRunner::cancel);
+    // A longer run shows how far it has got, with 取消. A run of a few labels usually ends
+    // before a dialog could be read; it shows one only when it takes longer than that (a
+    // printer that is slow to take the job), so that it can be cancelled too.
+    auto dialog = std::make_unique<PrintProgressDialog>(*m_runner, target, dialogParent());
+    connect(dialog.get(), &PrintProgressDialog::cancelRequestedByUser, m_runner, &PrintJobRunner::cancel);
+    QTimer later;
+    later.setSingleShot(true);
+    connect(&later, &QTimer::timeout, dialog.get(), &QDialog::open);
+    if (labels > fewLabels)
         dialog->open();
-    }
+    else
+        later.start(slowJobMs);
     setStatus(QStringLiteral("正在打印 %1 张标签到 %2…").arg(labels).arg(target));
     if (m_runner->running())
         loop.exec();
     disconnect(ended);
-    if (dialog)
-        dialog->accept();
+    later.stop();
+    dialog->accept();
     return result;
 }
 
@@ -199,7 +210,7 @@ bool PrintFlow::reportEnd(const JobResult &result)
     case JobResult::End::Refused:
         // Nothing was sent: the clerk mends what the message says and prints again.
         setStatus(QStringLiteral("没有打印：%1").arg(result.message));
-        labels::dialogs().message(m_window, QStringLiteral("信息"), result.message, labels::MessageIcon::Information,
+        labels::dialogs().message(dialogParent(), QStringLiteral("信息"), result.message, labels::MessageIcon::Information,
                                   labels::MessageButtons::Ok);
         return false;
     case JobResult::End::Failed:
@@ -208,11 +219,17 @@ bool PrintFlow::reportEnd(const JobResult &result)
     const int printed = std::max(0, result.printed);
     const int rest = result.labels - printed;
     setStatus(QStringLiteral("打印失败：%1").arg(result.message));
+    if (rest <= 0) {
+        // Every label printed, though the job did not end well: nothing to print again.
+        labels::dialogs().message(dialogParent(), QStringLiteral("打印失败"), result.message, labels::MessageIcon::Error,
+                                  labels::MessageButtons::Ok);
+        return false;
+    }
     // The job's message tells the labels printed where CUPS knows them.
     const QString unknown = result.printed < 0
         ? QStringLiteral("\n打印机没有告知已打印几张，重新打印会把这 %1 张全部再打印一次。").arg(result.labels)
         : QString();
-    return labels::dialogs().message(m_window, QStringLiteral("打印失败"),
+    return labels::dialogs().message(dialogParent(), QStringLiteral("打印失败"),
                                      QStringLiteral("%1%2\n\n是否重新打印未打印的 %3 张标签？")
                                          .arg(result.message, unknown)
                                          .arg(rest),

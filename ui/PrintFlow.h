@@ -39,8 +39,10 @@ public:
     QString statusText() const;
     /// Puts @p text on the status bar's line (a run that ended before it reached the flow).
     void showStatus(const QString &text) { setStatus(text); }
-    /// Runs of more labels than this show the progress dialog.
+    /// Runs of more labels than this show the progress dialog at once; shorter ones after
+    /// slowJobMs.
     static constexpr int fewLabels = 10;
+    static constexpr int slowJobMs = 800;
     /// Runs of more labels than this are asked about first.
     static constexpr int askAbove = 1000;
 
@@ -53,6 +55,7 @@ Q_SIGNALS:
 private:
     JobResult runWithProgress(JobRequest request, int labels);
     void setStatus(const QString &text);
+    QWidget *dialogParent() const;
     /// Tells how @p result ended; true when the clerk asked to print the rest again.
     bool reportEnd(const JobResult &result);
 
