@@ -17,10 +17,12 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace labels {
 
@@ -173,7 +175,7 @@ QString PrintJob::mediaMisfit(const TLabelReport &report) const
 {
     const Template &tpl = report.definition();
     const QString &name = report.templateName();
-    const QString goods = goodsOf(const_cast<TLabelReport &>(report).recordset().records());
+    const QString goods = goodsOf(report.recordset().records());
     const QSizeF media = mediaOf(tpl);
     if (!isRollLabel(tpl) && rollPrinter())
         return QCoreApplication::translate("PrintJob", "The template \"%1\" is a sheet of %2 × %3 mm, but the printer \"%4\" is a label printer fed "
@@ -214,8 +216,7 @@ void PrintJob::check(const TLabelReport &report) const
     if (!m_forceMedia)
         if (const QString misfit = mediaMisfit(report); !misfit.isEmpty())
             throw data::Failure::printerRefusal(misfit);
-    TLabelReport &records = const_cast<TLabelReport &>(report);
-    checkBarcodeModules(report.definition(), report.templateName(), records.recordset().records(),
+    checkBarcodeModules(report.definition(), report.templateName(), report.recordset().records(),
                         dpiFor(report) / 25.4, m_printer);
 }
 
@@ -307,6 +308,14 @@ PrintedJob PrintJob::print(TLabelReport &report)
     progress.total = int(std::min<qint64>(qint64(records.size()) * m_copies, std::numeric_limits<int>::max()));
     publish(progress);
 
+    // However the job ends, a failure included, the last progress says it has ended.
+    const auto atEnd = qScopeGuard([this] {
+        PrintProgress last = this->progress();
+        if (last.stage != PrintProgress::Stage::Ended) {
+            last.stage = PrintProgress::Stage::Ended;
+            publish(last);
+        }
+    });
     PrintedJob done;
     const PrinterDriver &driver = driverFor(report);
     done.language = driver.key;
@@ -425,7 +434,9 @@ PrintedJob PrintJob::follow(CupsJob &job, PrintedJob done, double labelsPerImpre
     for (;;) {
         const CupsJobState state = job.state();
         progress.printed = printedOf(state);
-        progress.state = state.jobState == 0 ? QString() : cupsReasonText(state.printerReasons + state.jobReasons);
+        progress.state = cupsReasonText(state.printerReasons + state.jobReasons);
+        if (progress.state.isEmpty())
+            progress.state = state.printerMessage;
         done.printed = progress.printed;
         if (m_cancel) {
             job.cancel();
@@ -440,6 +451,13 @@ PrintedJob PrintJob::follow(CupsJob &job, PrintedJob done, double labelsPerImpre
             publish(progress);
             return done;
         }
+        if (state.gone)
+            throw data::Failure(
+                QCoreApplication::translate("PrintJob", "The printing system no longer knows job %2 on the printer \"%1\", so "
+                                                        "how it ended is not known (it may be set to keep no job history).")
+                    .arg(m_printer)
+                    .arg(done.jobId),
+                state.askError);
         const bool timedOut = deadline.hasExpired();
         if (state.ended() || state.stalled() || timedOut) {
             progress.stage = PrintProgress::Stage::Ended;
@@ -490,13 +508,15 @@ void PrintJob::writePdf(TLabelReport &report, const QString &path)
         QPdfWriter writer(&file);
         writer.setResolution(dpi);
         writer.setCreator(QStringLiteral("Barcode labels"));
+        int index = 0;
         try {
             if (isRollLabel(report.definition()))
-                writeBitmapPages(report, writer, dpi, m_printer, [this](const QImage &image) {
+                writeBitmapPages(report, writer, dpi, m_printer, [this, &index](const QImage &image) {
                     if (m_cancel)
                         throw Cancelled();
                     if (m_labelCheck)
-                        m_labelCheck(image, 0);
+                        m_labelCheck(image, index);
+                    ++index;
                 });
             else
                 report.render(&writer, DisplayMode::Print);
