@@ -188,8 +188,23 @@ void PrinterPanel::refresh()
                 self->listArrived(names, generation);
         }, Qt::QueuedConnection);
     });
+    track(thread);
+}
+
+void PrinterPanel::track(QThread *thread)
+{
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_threads.append(thread);
+    m_threads.removeAll(nullptr);
     thread->start();
+}
+
+PrinterPanel::~PrinterPanel()
+{
+    // A question under way ends before the window goes; its answer is dropped.
+    for (const QPointer<QThread> &thread : std::as_const(m_threads))
+        if (thread)
+            thread->wait();
 }
 
 void PrinterPanel::listArrived(const QStringList &names, unsigned generation)
@@ -245,8 +260,7 @@ void PrinterPanel::askFacts()
                 self->showFacts(facts, generation);
         }, Qt::QueuedConnection);
     });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    track(thread);
 }
 
 void PrinterPanel::showFacts(const PrinterFacts &facts, unsigned generation)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QThread>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +45,7 @@ class PrinterPanel : public QObject
 public:
     /// Puts its controls into @p group at @p left, @p top and follows @p templates.
     PrinterPanel(QWidget *group, QComboBox *templates, int left, int top, QString codePage);
+    ~PrinterPanel() override;
 
     /// The printer box, for the window's tab order.
     QComboBox *printerBox() const { return cbbPrinter; }
@@ -66,6 +70,8 @@ private:
     void templateChanged();
     void printerActivated(int index);
     void askFacts();
+    /// Starts @p thread, a question to the printing system; it deletes itself when done.
+    void track(QThread *thread);
     void showFacts(const PrinterFacts &facts, unsigned generation);
     void listArrived(const QStringList &names, unsigned generation);
     QString rememberedPrinter() const;
@@ -82,6 +88,7 @@ private:
     unsigned m_listGeneration = 0;
     unsigned m_factsGeneration = 0;
     int m_pending = 0;
+    QList<QPointer<QThread>> m_threads;
 };
 
 } // namespace ui
