@@ -1,22 +1,16 @@
 #include "ui/QtDialogs.h"
 
-#include "data/Failure.h"
 #include "ui/LabelPreview.h"
 
-#include <QAction>
-#include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QToolBar>
 #include <QWidget>
 
 namespace ui {
