@@ -18,6 +18,7 @@
 #include "ui/GoodsListView.h"
 #include "ui/GoodsModel.h"
 #include "ui/MainWindow.h"
+#include "ui/LabelPreview.h"
 #include "ui/QtDialogs.h"
 #include "ui/TemplateManager.h"
 
@@ -599,24 +600,30 @@ private Q_SLOTS:
         auto restore = qScopeGuard([scripted] { labels::setDialogs(scripted); });
         bool wasPreview = false;
         QString printCommand;
+        int pages = 0;
         whenModal(nullptr, [&](QWidget *preview) {
-            wasPreview = qobject_cast<QPrintPreviewDialog *>(preview) != nullptr;
-            // Ctrl+P in the preview opens what Qt's print command opens (the print dialog, or
-            // the file dialog where no printer is installed).
-            whenModal(preview, [&printCommand, preview](QWidget *next) {
+            wasPreview = qobject_cast<ui::LabelPreviewDialog *>(preview) != nullptr;
+            // The pages in view are painted before the clerk does anything.
+            QTRY_VERIFY(pages > 0);
+            // Ctrl+P in the preview runs the preview's print command: here the print dialog.
+            whenModal(preview, [&printCommand](QWidget *next) {
                 printCommand = QString::fromLatin1(next->metaObject()->className());
                 next->close();
-                QTimer::singleShot(50, preview, [preview] { preview->close(); });
             });
             QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
+            if (preview->isVisible())
+                preview->close();
         });
-        int pages = 0;
-        labels::dialogs().preview(nullptr, QStringLiteral("预览"), [&](QPrinter *) { ++pages; },
-                                  [](const QString &) {});
+        labels::PreviewSource source;
+        source.pageCount = 3;
+        source.pageSizeMm = QSizeF(40, 30);
+        source.paintPage = [&](int, QPainter &, int) { ++pages; };
+        QPrinter printer;
+        source.print = [&] { return labels::dialogs().printDialog(nullptr, &printer); };
+        labels::dialogs().preview(nullptr, QStringLiteral("预览"), source);
         QVERIFY(wasPreview);
         QVERIFY2(printCommand == QLatin1String("QPrintDialog") || printCommand == QLatin1String("QFileDialog"),
                  qPrintable(printCommand));
-        QVERIFY(pages > 0);
     }
 
     void thePreviewNoticeCoversNoLabelText_data()

@@ -3,6 +3,10 @@
 #include "testsupport/Messages.h"
 
 #include <QTest>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
 
 namespace testsupport {
 
@@ -74,6 +78,8 @@ bool ScriptedDialogs::message(QWidget *, const QString &caption, const QString &
 {
     checkChinese(text);
     shown.append({QStringLiteral("message"), caption, text, icon, buttons});
+    if (onMessage)
+        onMessage(shown.last());
     if (buttons == labels::MessageButtons::Ok)
         return true;
     if (messageAnswers.isEmpty())
@@ -102,13 +108,30 @@ bool ScriptedDialogs::printDialog(QWidget *, QPrinter *printer)
     return printDialogAnswer;
 }
 
-void ScriptedDialogs::preview(QWidget *, const QString &title,
-                              const std::function<void(QPrinter *)> &render,
-                              const std::function<void(const QString &)> &exportPdf)
+void ScriptedDialogs::preview(QWidget *, const QString &title, const labels::PreviewSource &source)
 {
     shown.append({QStringLiteral("preview"), title, QString()});
-    if (previewHook)
-        previewHook(render, exportPdf);
+    if (previewSourceHook)
+        previewSourceHook(source);
+    if (!previewHook)
+        return;
+    // Every page onto the printer, as a printer of that page size would take them.
+    const auto render = [&source](QPrinter *printer) {
+        printer->setFullPage(true);
+        printer->setPageLayout(QPageLayout(QPageSize(source.pageSizeMm, QPageSize::Millimeter, QString(),
+                                                     QPageSize::ExactMatch),
+                                           QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+        QPainter painter;
+        if (!painter.begin(printer))
+            return;
+        for (int page = 0; page < source.pageCount; ++page) {
+            if (page > 0)
+                printer->newPage();
+            source.paintPage(page, painter, printer->logicalDpiX());
+        }
+        painter.end();
+    };
+    previewHook(render, source.exportPdf);
 }
 
 } // namespace testsupport

@@ -37,13 +37,19 @@ public:
     QList<bool> messageAnswers;
     /// Answers of the choices, as button indexes; nothing queued: the escape button.
     QList<int> choiceAnswers;
+    /// Called with each message box as it is shown, before it is answered.
+    std::function<void(const Shown &)> onMessage;
     /// Answers of the save questions, in order; nothing queued: cancelled.
     QList<labels::SaveChoice> saveAnswers;
     QList<std::optional<QString>> inputAnswers;
     bool printDialogAnswer = false;
     std::function<void(QPrinter *)> onPrintDialog;
+    /// Called with a function that paints every page of the preview onto a printer (as the
+    /// old whole-run preview did) and the PDF export.
     std::function<void(const std::function<void(QPrinter *)> &,
                        const std::function<void(const QString &)> &)> previewHook;
+    /// Called with what the preview shows and does, before previewHook.
+    std::function<void(const labels::PreviewSource &)> previewSourceHook;
 
     QStringList messages() const;  ///< texts of the message boxes shown, in order
     QStringList choices() const;   ///< texts of the choices shown, in order
@@ -59,9 +65,7 @@ public:
                                      const QString &prompt, const QString &initial,
                                      int maxLength) override;
     bool printDialog(QWidget *parent, QPrinter *printer) override;
-    void preview(QWidget *parent, const QString &title,
-                 const std::function<void(QPrinter *)> &render,
-                 const std::function<void(const QString &path)> &exportPdf) override;
+    void preview(QWidget *parent, const QString &title, const labels::PreviewSource &source) override;
 
 private:
     /// Fails the running test when the first sentence of @p text is not Chinese.

@@ -1,5 +1,7 @@
 #include "ui/MainWindow.h"
 
+#include "ui/PrinterPanel.h"
+
 #include "data/ConnectionText.h"
 #include "data/Failure.h"
 #include "data/ProgramDir.h"
@@ -142,6 +144,7 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QMainWindow(parent)
     ReportBarCode->setObjectName(QStringLiteral("ReportBarCode"));
     connect(ReportBarCode, &labels::TLabelReport::OnInitialize, this, &Tfrmmain::ReportBarCodeInitialize);
     connect(ReportBarCode, &labels::TLabelReport::OnSectionFormat, this, &Tfrmmain::ReportBarCodeSectionFormat);
+    buildPrinting();
 
     m_filler = new ui::GoodsFiller(this);
 
@@ -323,7 +326,7 @@ void Tfrmmain::buildTabOrder()
     // and last the server parameters, which are set once.
     const QList<QWidget *> order = {
         edtBarcode, btnFindBarCode, edtCode, btnGoodsCodeFind, edtname, btnFindByName,
-        edtSorder, Button1, edtOrder, btnOrderFind, chkPrintPreview, cbbCopys, lv1,
+        edtSorder, Button1, edtOrder, btnOrderFind, chkPrintPreview, cbbCopys, m_printerPanel->printerBox(), lv1,
         btnConnect, btnPrint, btnPrintAll, btnDesign, ToolButton1, btnClose,
         edtIP, edtUsername, edtpwd, cbbzt, cbbPrintFile};
     for (int i = 0; i + 1 < order.size(); ++i)

@@ -33,6 +33,8 @@ namespace ui {
 
 class GoodsFiller;
 class GoodsModel;
+class PrintFlow;
+class PrinterPanel;
 class TfrmColView;
 
 /// The main window: the search panel, the goods list, the tool bar commands, and the show and
@@ -161,6 +163,10 @@ private:
     void openAccountConnection();
     void runLookup(data::LookupKind kind, QLineEdit *box);
     void printRun(bool selectedOnly);
+    /// The printer choice beside 条码模板 and the print path with its status-bar line.
+    void buildPrinting();
+    /// The labels loaded into @p report go to the preview or the printer.
+    void printOrPreview(labels::TLabelReport &report, bool preview);
     void ReportBarCodeInitialize();
     void ReportBarCodeSectionFormat(labels::LabelSection *section);
 
@@ -192,6 +198,8 @@ private:
     std::unique_ptr<data::CredentialCipher> m_cipher;
     std::unique_ptr<data::IniFile> m_iniFile;  ///< the settings file object, show to close
     GoodsFiller *m_filler = nullptr;
+    PrinterPanel *m_printerPanel = nullptr;
+    PrintFlow *m_printFlow = nullptr;
     SortState m_sort;
     TfrmColView *m_colView = nullptr;
     int m_connectTag = 0;

@@ -7,8 +7,8 @@ namespace ui {
 /// The name the preview's PDF export writes: @p path, with ".pdf" added when it has no suffix.
 QString pdfFileName(const QString &path);
 
-/// The dialog seam on real Qt windows: QMessageBox, QInputDialog, QPrintDialog and a print
-/// preview with page navigation, zoom, printing and PDF export.
+/// The dialog seam on real Qt windows: QMessageBox, QInputDialog, QPrintDialog and the print
+/// preview of ui/LabelPreview.h.
 class QtDialogs : public labels::DialogSeam
 {
 public:
@@ -21,9 +21,7 @@ public:
                                      const QString &prompt, const QString &initial,
                                      int maxLength) override;
     bool printDialog(QWidget *parent, QPrinter *printer) override;
-    void preview(QWidget *parent, const QString &title,
-                 const std::function<void(QPrinter *)> &render,
-                 const std::function<void(const QString &path)> &exportPdf) override;
+    void preview(QWidget *parent, const QString &title, const labels::PreviewSource &source) override;
 };
 
 } // namespace ui
