@@ -79,10 +79,13 @@ QString PrinterFacts::summary() const
 QStringList offeredPrinters(const QString &programDir)
 {
     QStringList names = labels::printerNames();
-    // The direct printers are the [printer socket://…] sections of install.ini, in file order.
-    const QString path = QDir(programDir).filePath(QStringLiteral("install.ini"));
-    try {
-        if (const std::optional<QByteArray> bytes = data::readBoundedFile(path, data::maxSettingsFileSize)) {
+    // The direct printers are the [printer socket://…] sections of the install.ini files, in
+    // file order.
+    for (const QString &path : data::installIniPaths(programDir)) {
+        try {
+            const std::optional<QByteArray> bytes = data::readBoundedFile(path, data::maxSettingsFileSize);
+            if (!bytes)
+                continue;
             for (const QByteArray &raw : bytes->split('\n')) {
                 const QString line = QString::fromUtf8(raw).trimmed();
                 if (!line.startsWith(u'[') || !line.endsWith(u']'))
@@ -94,10 +97,10 @@ QStringList offeredPrinters(const QString &programDir)
                 if (isDirectPrinter(printer) && !names.contains(printer, Qt::CaseInsensitive))
                     names << printer;
             }
+        } catch (const data::Failure &) {
+            // An install.ini that cannot be read offers no direct printers; printing names the
+            // file when it reads the printer's settings.
         }
-    } catch (const data::Failure &) {
-        // An install.ini that cannot be read offers no direct printers; printing names the
-        // file when it reads the printer's settings.
     }
     return names;
 }
