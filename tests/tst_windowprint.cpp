@@ -347,7 +347,8 @@ private Q_SLOTS:
         m_dialogs->messageAnswers = {false};
         printAll();
         QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("打印 1200 张标签？")});
-        QCOMPARE(m_dialogs->shown.first().buttons, labels::MessageButtons::OkCancel);
+        // Enter or Esc prints nothing: the default is 取消.
+        QCOMPARE(m_dialogs->shown.first().buttons, labels::MessageButtons::OkCancelDefaultCancel);
         // The print dialog is not even shown.
         QCOMPARE(m_dialogs->shown.size(), 1);
         QVERIFY2(statusLine().startsWith(QStringLiteral("没有打印")), qPrintable(statusLine()));
@@ -495,7 +496,16 @@ private Q_SLOTS:
                  qPrintable(messages.first()));
         QVERIFY2(statusLine().startsWith(QStringLiteral("没有打印")), qPrintable(statusLine()));
         QCOMPARE(labelsAt(QStringLiteral("RawZpl"), 1, 1500), 0);
+        QCOMPARE(m_dialogs->shown.last().buttons, labels::MessageButtons::OkCancelDefaultCancel);
+
+        // Printed anyway when the clerk says so: the one sheet of three labels.
+        m_dialogs->clear();
+        m_dialogs->messageAnswers = {true};
+        printAll();
+        QCOMPARE(labelsAt(QStringLiteral("RawZpl"), 1), 1);
+        QCOMPARE(statusLine(), QStringLiteral("已打印 3 张到 RawZpl"));
     }
+
     /// The preview of a long run paints only the pages in view, keeps page images within its
     /// budget however far the clerk pages, and answers the keys of paging.
     void thePreviewPaintsPagesAsTheyAreViewed()
