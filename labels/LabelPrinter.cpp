@@ -3,6 +3,8 @@
 #include "data/Failure.h"
 #include "data/IniFile.h"
 #include "labels/Barcode.h"
+#include "labels/Gs1Standing.h"
+#include "labels/LabelBitmap.h"
 #include "labels/LabelReport.h"
 #include "labels/PrinterDestination.h"
 #include "labels/Renderer.h"
@@ -10,6 +12,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -108,29 +111,6 @@ void checkControls(const Template &tpl, const QString &templateName, const QList
                 .arg(needed)
                 .arg(mmText(neededMm), mmText(rect.width())));
     });
-}
-
-/// Paints the report's labels onto @p writer as bitmaps of @p dpi, one page of the label's
-/// fed size each; returns the page count.
-int writeBitmapPages(TLabelReport &report, QPdfWriter &writer, int dpi, const QString &printer)
-{
-    writer.setPageLayout(QPageLayout(QPageSize(feedPageSizeMm(report.definition()), QPageSize::Millimeter, QString(),
-                                               QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
-    QPainter painter;
-    const int pages = report.renderImages(dpi, dpi, [&](const QImage &image) {
-        if (!painter.isActive()) {
-            if (!painter.begin(&writer))
-                throw data::Failure(QCoreApplication::translate("Printing", "The labels cannot be laid out for the printer \"%1\".").arg(printer));
-        } else {
-            writer.newPage();
-        }
-        painter.drawImage(QRect(QPoint(0, 0), image.size()),
-                          image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly));
-    });
-    if (painter.isActive())
-        painter.end();
-    return pages;
 }
 
 /// The destination named @p printer with what is needed to lay out labels for it.
@@ -270,20 +250,21 @@ PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
     if (records.empty())
         return job;
 
+    job.warnings = gs1Warnings(tpl, records, job.dpi);
     QByteArray document;
     if (job.language == PrinterLanguage::Driver) {
         QBuffer buffer(&document);
         buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(job.dpi);
-        writer.setCreator(QStringLiteral("Barcode labels"));
         if (isRollLabel(tpl)) {
             // A label printer's driver places the page on its grid where the page's size puts
-            // it, a fraction of a dot off when the label is not a whole number of dots, and
-            // drawn bar edges would then be rounded up into wider bars. A bitmap of the
-            // printer's own dots keeps every bar as laid out at any such offset.
-            job.pages = writeBitmapPages(report, writer, job.dpi, printer);
+            // it, and drawn bar edges would be rounded there into wider or narrower bars. The
+            // 1-bit bitmap of the printer's own dots on a page of the label's exact size is
+            // imaged dot for dot as the raw languages send it.
+            job.pages = writeCheckedPdf(report, buffer, job.dpi, settings.skipUnreadable, &job.skipped);
         } else {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(job.dpi);
+            writer.setCreator(QStringLiteral("Barcode labels"));
             job.pages = report.render(&writer, DisplayMode::Print);
         }
     } else {
@@ -297,7 +278,7 @@ PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
             if (run > 0)
                 document += label(previous, run * copies, commands);
         };
-        job.pages = report.renderImages(job.dpi, job.dpi, [&](const QImage &image) {
+        job.pages = renderCheckedBitmaps(report, job.dpi, settings.skipUnreadable, &job.skipped, [&](const QImage &image) {
             if (run > 0 && image == previous) {
                 ++run;
                 return;
@@ -333,11 +314,15 @@ PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
     return job;
 }
 
-void writePdfAsPrinted(TLabelReport &report, const QString &path, const QString &printer,
-                       const LabelPrinterSettings &settings)
+PrintedJob writePdfAsPrinted(TLabelReport &report, const QString &path, const QString &printer,
+                             const LabelPrinterSettings &settings)
 {
     const Target target = targetOf(report.definition(), printer, settings);
     checkBarcodeModules(report.definition(), report.templateName(), report.recordset().records(), target.dpi / 25.4);
+    PrintedJob job;
+    job.dpi = target.dpi;
+    job.language = target.language;
+    job.warnings = gs1Warnings(report.definition(), report.recordset().records(), target.dpi);
     // Written through a temporary file: a failed export leaves an existing file as it was.
     QSaveFile file(path);
     const auto failed = [&] {
@@ -346,17 +331,18 @@ void writePdfAsPrinted(TLabelReport &report, const QString &path, const QString 
     };
     if (!file.open(QIODevice::WriteOnly))
         throw failed();
-    {
+    if (isRollLabel(report.definition())) {
+        job.pages = writeCheckedPdf(report, file, target.dpi, settings.skipUnreadable, &job.skipped);
+    } else {
         QPdfWriter writer(&file);
         writer.setResolution(target.dpi);
         writer.setCreator(QStringLiteral("Barcode labels"));
-        if (isRollLabel(report.definition()))
-            writeBitmapPages(report, writer, target.dpi, printer);
-        else
-            report.render(&writer, DisplayMode::Print);
+        job.pages = report.render(&writer, DisplayMode::Print);
     }
     if (!file.commit())
         throw failed();
+    job.bytes = QFileInfo(path).size();
+    return job;
 }
 
 } // namespace labels

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "labels/PrinterLanguage.h"
+#include "labels/ReadBack.h"
 
 #include <QString>
 #include <optional>
@@ -30,6 +31,9 @@ struct LabelPrinterSettings
     int dpi = 203;
     double gapMm = 2.0;
     int darkness = -1;
+    /// Not a key of install.ini: the command line's --skip-invalid. Roll labels whose barcodes
+    /// do not read back are left out of the job (PrintedJob::skipped) instead of refusing it.
+    bool skipUnreadable = false;
 
     /// Reads dir/install.ini. A missing file or key keeps the default. Throws data::Failure
     /// for a value that is out of range or not a number, naming the file and the key.
@@ -62,6 +66,11 @@ struct PrintedJob
     PrinterLanguage language = PrinterLanguage::Driver;
     int pages = 0;     ///< pages (labels on a roll) in the document, without job copies
     qint64 bytes = 0;  ///< the size of the document sent
+    /// Labels left out because their barcodes do not read back (skipUnreadable).
+    std::vector<UnreadableLabel> skipped;
+    /// EAN/UPC barcodes that are not 合格 by GS1's retail rule at the printer's resolution
+    /// (gs1Warnings): printed, but the clerk is told.
+    QStringList warnings;
 };
 
 /// Prints the report's records on @p printer: a CUPS destination, or "socket://host:port"
@@ -74,10 +83,11 @@ PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
                           const LabelPrinterSettings &settings, int copies = 1);
 
 /// Writes the report's labels to the PDF file @p path as @p printer would image them: laid out
-/// on its grid, a roll label as a bitmap of its dots, with the printer and the barcode modules
-/// checked as for printing. Throws data::Failure; a failed write leaves an
-/// existing file as it was.
-void writePdfAsPrinted(TLabelReport &report, const QString &path, const QString &printer,
+/// on its grid, a roll label as the 1-bit bitmap of its dots (whose barcodes are read back as
+/// for printing), with the printer and the barcode modules checked as for printing. Returns
+/// what was written as printOnPrinter does (no job id). Throws data::Failure; a failed write
+/// leaves an existing file as it was.
+PrintedJob writePdfAsPrinted(TLabelReport &report, const QString &path, const QString &printer,
                        const LabelPrinterSettings &settings);
 
 } // namespace labels

@@ -70,19 +70,6 @@ void applyPageLayout(QPagedPaintDevice *device, const Template &tpl)
     device->setPageLayout(layout);
 }
 
-/// The painter's transformation from the template's page (millimetres, as designed) to the
-/// device at @p dotsPerMmX × @p dotsPerMmY. A label rotated on the roll is turned a quarter
-/// clockwise onto the fed page, its corner moved to a whole dot so that bars stay on the
-/// device's grid.
-QTransform pageTransform(const Template &tpl, double dotsPerMmX, double dotsPerMmY)
-{
-    const QTransform scale = QTransform::fromScale(dotsPerMmX, dotsPerMmY);
-    if (!turnedOnFeed(tpl))
-        return scale;
-    const double across = std::round(feedPageSizeMm(tpl).width() * dotsPerMmX) / dotsPerMmX;
-    return QTransform(0, 1, -1, 0, across, 0) * scale;
-}
-
 /// True when @p printer is the preview's own printer that records pages for display, rather
 /// than a printer (or file) that the user chose to print on from the preview.
 bool isPreviewPrinter(QPrinter *printer)
