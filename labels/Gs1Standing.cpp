@@ -196,6 +196,43 @@ QStringList gs1Warnings(const Template &tpl, const std::vector<Record> &records,
     return warnings;
 }
 
+QString barcodeSummary(const Template &tpl, const std::vector<Record> &records, int dpi)
+{
+    QStringList lines;
+    const auto visit = [&](const Control &control, const QString &data, const Record &, size_t) {
+        if (lines.size() > 3)
+            return;
+        try {
+            const QString line = measureText(measureBarcode(tpl, control, data, dpi / 25.4), dpi);
+            if (!lines.contains(line))
+                lines << line;
+        } catch (const data::Failure &) {
+            // Refused by the encoding check, with its own message.
+        }
+    };
+    forEachBarcodeData(tpl.controls, records, true, visit);
+    forEachBarcodeData(tpl.floating, records, false, visit);
+    if (lines.size() > 3) {
+        lines = lines.mid(0, 3);
+        lines << QStringLiteral("…");
+    }
+    return lines.join(QStringLiteral("；"));
+}
+
+QString barcodeMeasureLines(const Template &tpl, const Control &control, const QList<int> &dpis)
+{
+    const bool ownText = control.field.isEmpty() && !control.text.isEmpty() && !control.text.contains(QLatin1String("[#"));
+    const QString data = ownText ? control.text : sampleBarcodeData(control.symbology);
+    QStringList lines;
+    try {
+        for (const int dpi : dpis)
+            lines << measureText(measureBarcode(tpl, control, data, dpi / 25.4), dpi);
+    } catch (const data::Failure &failure) {
+        return failure.message();
+    }
+    return lines.join(u'\n');
+}
+
 QString sampleBarcodeData(const QString &symbology)
 {
     const QString name = symbology.trimmed().toLower();

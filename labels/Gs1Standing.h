@@ -69,6 +69,16 @@ QString measureText(const BarcodeMeasure &measure, int dpi);
 /// alike are named once. Data that cannot be encoded is left to the encoding check.
 QStringList gs1Warnings(const Template &tpl, const std::vector<Record> &records, int dpi);
 
+/// The barcodes that @p tpl prints over @p records, measured at @p dpi: their distinct
+/// measureText lines joined by "；" (at most three, then "…"); empty without barcodes.
+QString barcodeSummary(const Template &tpl, const std::vector<Record> &records, int dpi);
+
+/// What the designer shows for a barcode control: one line per resolution of @p dpis
+/// (measureText), measured on the control's own text or, when it prints a field of the goods
+/// or the text merges fields, on sampleBarcodeData. The encoder's message when the text cannot
+/// be encoded.
+QString barcodeMeasureLines(const Template &tpl, const Control &control, const QList<int> &dpis);
+
 /// Data that shows what a barcode control of @p symbology looks like when the control has no
 /// data of its own (a field of the goods): a retail number for EAN/UPC and "auto", a goods
 /// code for the others.

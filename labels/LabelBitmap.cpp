@@ -28,6 +28,12 @@ QByteArray reference(int object)
 
 } // namespace
 
+QString exactCustomPageSize(const QSizeF &mm)
+{
+    return QStringLiteral("Custom.%1x%2")
+        .arg(QString::fromLatin1(number(mm.width() * kPointsPerMm)), QString::fromLatin1(number(mm.height() * kPointsPerMm)));
+}
+
 QImage labelBitmap(const QImage &rendered)
 {
     const QImage gray = rendered.convertToFormat(QImage::Format_Grayscale8);

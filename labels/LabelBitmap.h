@@ -19,6 +19,10 @@ namespace labels {
 /// rule of monoRows). The dots per metre are kept.
 QImage labelBitmap(const QImage &rendered);
 
+/// The PPD option value of a custom page of @p mm in points, exactly to a ten-thousandth:
+/// "Custom.113.3858x85.0394" for 40 × 30 mm.
+QString exactCustomPageSize(const QSizeF &mm);
+
 /// Writes label bitmaps as the pages of a PDF document: each page exactly the label's size in
 /// points (not rounded to whole points), each label a 1-bit image compressed without loss
 /// (Flate), placed at the page's top-left corner at one image pixel a printer dot. A driver

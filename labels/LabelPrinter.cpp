@@ -298,7 +298,13 @@ PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
     }
     QList<std::pair<QString, QString>> options;
     if (job.language == PrinterLanguage::Driver) {
-        options.append({QStringLiteral("media"), mediaName(media, isRollLabel(tpl))});
+        const QString mediaOption = mediaName(media, isRollLabel(tpl));
+        options.append({QStringLiteral("media"), mediaOption});
+        // CUPS turns a custom media into the driver's PageSize in whole points (40 mm becomes
+        // 113 pt of 113.386), and the page would then be centred on it a fraction of a dot
+        // off: every dot one column over. The exact size in points keeps the dots in place.
+        if (mediaOption.startsWith(QLatin1String("Custom.")))
+            options.append({QStringLiteral("PageSize"), exactCustomPageSize(media)});
         // The page is the printer's media dot for dot: scaling it to a driver's printable area
         // would resample the bars. Labels leave in the order of the run, even where a driver
         // would stack office pages in reverse (driverless label printers among them).

@@ -4,7 +4,9 @@
 #include "data/ProgramDir.h"
 #include "labels/Barcode.h"
 #include "labels/DialogSeam.h"
+#include "labels/Gs1Standing.h"
 #include "labels/LabelPrinter.h"
+#include "labels/PrinterDestination.h"
 #include "labels/Renderer.h"
 #include "labels/TemplateText.h"
 
@@ -435,7 +437,12 @@ void TLabelReport::PrintPreview(bool showModal)
     };
     // The preview's PDF is the print job written to a file: laid out as on paper.
     const auto exportPdf = [this](const QString &path) { this->exportPdf(path, labels::DisplayMode::Print); };
-    dialogs().preview(nullptr, QStringLiteral("打印预览"), render, exportPdf);
+    // The title tells how the barcodes will print on the report's printer (a 203-dpi label
+    // printer when none is known): their modules in dots and their GS1 standing.
+    const std::optional<PrinterDestination> printer = m_printerName.isEmpty() ? std::nullopt : findPrinter(m_printerName);
+    const QString barcodes = barcodeSummary(m_template, m_recordset.records(), printer && printer->dpiX > 0 ? printer->dpiX : 203);
+    dialogs().preview(nullptr, barcodes.isEmpty() ? QStringLiteral("打印预览") : QStringLiteral("打印预览 — ") + barcodes,
+                      render, exportPdf);
 }
 
 void TLabelReport::exportPdf(const QString &path, labels::DisplayMode mode)
