@@ -145,7 +145,10 @@ bool LabelReadBack::readsBack(const QImage &bitmap, const QTransform &toDots, co
     hints.setBinarizer(ZXing::Binarizer::BoolCast);
     hints.setTryRotate(false);
     hints.setTryDownscale(false);
-    hints.setMaxNumberOfSymbols(4);
+    // One symbol: the crop holds one, and Debian's ZXing-cpp 1.4 keeps its assertions, one
+    // of which aborts the program when further rows of a linear symbol are merged into a
+    // result that already counts several (measured on a half-covered EAN-13).
+    hints.setMaxNumberOfSymbols(1);
     const ZXing::Results results = ZXing::ReadBarcodes(ZXing::ImageView(lum.data(), width, height, ZXing::ImageFormat::Lum), hints);
     for (const ZXing::Result &result : results) {
         if (!result.isValid())
