@@ -42,6 +42,17 @@ void writeErr(const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
+/// Tells on standard error what a printed job left out and what it warns of: labels whose
+/// barcodes did not read back (--skip-invalid) and barcodes below GS1's retail rule.
+void reportJob(const labels::PrintedJob &job)
+{
+    if (!job.skipped.empty())
+        writeErr(QCoreApplication::translate("Cli", "Skipped, as their barcodes do not read back from the printed image:\n%1")
+                     .arg(labels::unreadableList(job.skipped)));
+    for (const QString &warning : job.warnings)
+        writeErr(QCoreApplication::translate("Cli", "Warning: %1").arg(warning));
+}
+
 /// One line of standard input without its line break: the text "-" stands for on the command
 /// line. Bounded like every other input: a credential is a short text.
 QString standardInputLine()
@@ -212,17 +223,19 @@ int run(const QStringList &args)
         request.rowIndexes.append(i);
     request.templateName = hasTemplate ? templateName : settings.templateName;
     request.copiesText = copiesText;
+    if (printerSettings)
+        printerSettings->skipUnreadable = args.contains(QStringLiteral("--skip-invalid"));
     if (hasPdf && hasPrinter) {
         // The labels as that printer will image them, to look at before a roll is wasted.
         request.output = [&pdf, &printerName, &printerSettings](labels::TLabelReport &r) {
-            labels::writePdfAsPrinted(r, pdf, printerName, *printerSettings);
+            reportJob(labels::writePdfAsPrinted(r, pdf, printerName, *printerSettings));
         };
     } else if (hasPdf) {
         // A print job that goes to a file: laid out as on paper, without the preview's notice.
         request.output = [&pdf](labels::TLabelReport &r) { r.exportPdf(pdf, labels::DisplayMode::Print); };
     } else {
         request.output = [&printerName, &printerSettings](labels::TLabelReport &r) {
-            labels::printOnPrinter(r, printerName, *printerSettings);
+            reportJob(labels::printOnPrinter(r, printerName, *printerSettings));
         };
     }
     const labels::TemplateStore store(data::templateStoreConnectionText(data::programDir()));

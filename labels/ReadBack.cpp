@@ -144,6 +144,7 @@ bool LabelReadBack::readsBack(const QImage &bitmap, const QTransform &toDots, co
     hints.setFormats(format);
     hints.setBinarizer(ZXing::Binarizer::BoolCast);
     hints.setTryRotate(false);
+    hints.setTryHarder(false);
     hints.setTryDownscale(false);
     // One symbol: the crop holds one, and Debian's ZXing-cpp 1.4 keeps its assertions, one
     // of which aborts the program when further rows of a linear symbol are merged into a
