@@ -49,11 +49,6 @@ QString mm(double value)
     return QString::number(value, 'f', value < 1 ? 3 : 2);
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Gs1Standing", text);
-}
-
 } // namespace
 
 BarcodePlacement placeBarcode(const BarcodeSymbol &symbol, const QRectF &rectMm, double dotsPerMm)
@@ -111,12 +106,12 @@ BarcodeMeasure measureBarcode(const Template &tpl, const Control &control, const
     const auto shortOf = [&](double moduleMm, double heightMm) {
         QStringList reasons;
         if (measure.barHeightMm + 1e-6 < heightMm)
-            reasons << tr("the bars are %1 mm high, GS1 asks for %2 mm").arg(mm(measure.barHeightMm), mm(heightMm));
+            reasons << QCoreApplication::translate("Gs1Standing", "the bars are %1 mm high, GS1 asks for %2 mm").arg(mm(measure.barHeightMm), mm(heightMm));
         if (measure.quietLeftMm + slack < rule->quietLeft * moduleMm)
-            reasons << tr("the quiet zone on the left is %1 mm, GS1 asks for %2 mm")
+            reasons << QCoreApplication::translate("Gs1Standing", "the quiet zone on the left is %1 mm, GS1 asks for %2 mm")
                            .arg(mm(measure.quietLeftMm), mm(rule->quietLeft * moduleMm));
         if (measure.quietRightMm + slack < rule->quietRight * moduleMm)
-            reasons << tr("the quiet zone on the right is %1 mm, GS1 asks for %2 mm")
+            reasons << QCoreApplication::translate("Gs1Standing", "the quiet zone on the right is %1 mm, GS1 asks for %2 mm")
                            .arg(mm(measure.quietRightMm), mm(rule->quietRight * moduleMm));
         return reasons;
     };
@@ -124,7 +119,7 @@ BarcodeMeasure measureBarcode(const Template &tpl, const Control &control, const
     const double x = measure.moduleMm;
     QStringList reasons;
     if (x > kMaximumModuleMm + 1e-6) {
-        reasons << tr("the module of %1 mm is wider than GS1's 0.660 mm").arg(mm(x));
+        reasons << QCoreApplication::translate("Gs1Standing", "the module of %1 mm is wider than GS1's 0.660 mm").arg(mm(x));
     } else if (x + 1e-6 >= kMinimumModuleMm) {
         reasons = shortOf(x, rule->minimumHeightMm);
         if (reasons.isEmpty()) {
@@ -136,15 +131,15 @@ BarcodeMeasure measureBarcode(const Template &tpl, const Control &control, const
         reasons = shortOf(kNominalModuleMm, rule->nominalHeightMm);
         if (reasons.isEmpty()) {
             measure.standing = Gs1Standing::ThermalOnly;
-            measure.reason = tr("the module of %1 mm is below GS1's 0.264 mm, allowed for thermal printers only").arg(mm(x));
+            measure.reason = QCoreApplication::translate("Gs1Standing", "the module of %1 mm is below GS1's 0.264 mm, allowed for thermal printers only").arg(mm(x));
             return measure;
         }
-        reasons.prepend(tr("the module of %1 mm is below GS1's 0.264 mm").arg(mm(x)));
+        reasons.prepend(QCoreApplication::translate("Gs1Standing", "the module of %1 mm is below GS1's 0.264 mm").arg(mm(x)));
     } else {
-        reasons << tr("the module of %1 mm is below GS1's 0.264 mm").arg(mm(x));
+        reasons << QCoreApplication::translate("Gs1Standing", "the module of %1 mm is below GS1's 0.264 mm").arg(mm(x));
     }
     measure.standing = Gs1Standing::Fail;
-    measure.reason = reasons.join(tr("; "));
+    measure.reason = reasons.join(QStringLiteral("；"));
     return measure;
 }
 
@@ -165,17 +160,16 @@ QString gs1StandingText(Gs1Standing standing)
 
 QString measureText(const BarcodeMeasure &measure, int dpi)
 {
-    QString text = tr("%1: %2 dot(s) a module (%3 mm at %4 dpi)")
-                       .arg(symbologyTitle(measure.symbology))
-                       .arg(measure.moduleDots)
-                       .arg(mm(measure.moduleMm))
-                       .arg(dpi);
+    const QString symbology = symbologyTitle(measure.symbology);
+    const QString module = mm(measure.moduleMm);
     if (measure.standing == Gs1Standing::NotRetail)
-        return text;
-    text += tr(", GS1 %1").arg(gs1StandingText(measure.standing));
-    if (!measure.reason.isEmpty())
-        text += tr(" (%1)").arg(measure.reason);
-    return text;
+        return QCoreApplication::translate("Gs1Standing", "%1: %2 dot(s) a module (%3 mm at %4 dpi)")
+            .arg(symbology).arg(measure.moduleDots).arg(module).arg(dpi);
+    if (measure.reason.isEmpty())
+        return QCoreApplication::translate("Gs1Standing", "%1: %2 dot(s) a module (%3 mm at %4 dpi), GS1 %5")
+            .arg(symbology).arg(measure.moduleDots).arg(module).arg(dpi).arg(gs1StandingText(measure.standing));
+    return QCoreApplication::translate("Gs1Standing", "%1: %2 dot(s) a module (%3 mm at %4 dpi), GS1 %5 (%6)")
+        .arg(symbology).arg(measure.moduleDots).arg(module).arg(dpi).arg(gs1StandingText(measure.standing), measure.reason);
 }
 
 QStringList gs1Warnings(const Template &tpl, const std::vector<Record> &records, int dpi)

@@ -113,6 +113,17 @@ void checkControls(const Template &tpl, const QString &templateName, const QList
     });
 }
 
+/// True when @p destination has a range of custom sizes that holds @p mediaMm.
+bool takesCustomSize(const PrinterDestination &destination, const QSizeF &mediaMm)
+{
+    for (const QRectF &range : destination.mediaMm)
+        if (range.width() > 0 && range.height() > 0 && mediaMm.width() >= range.left() - 0.01
+            && mediaMm.width() <= range.right() + 0.01 && mediaMm.height() >= range.top() - 0.01
+            && mediaMm.height() <= range.bottom() + 0.01)
+            return true;
+    return false;
+}
+
 /// The destination named @p printer with what is needed to lay out labels for it.
 struct Target
 {
@@ -303,7 +314,9 @@ PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
         // CUPS turns a custom media into the driver's PageSize in whole points (40 mm becomes
         // 113 pt of 113.386), and the page would then be centred on it a fraction of a dot
         // off: every dot one column over. The exact size in points keeps the dots in place.
-        if (mediaOption.startsWith(QLatin1String("Custom.")))
+        // Only where the driver has custom sizes that take the label: elsewhere CUPS matches
+        // the media to one of the driver's own sizes.
+        if (mediaOption.startsWith(QLatin1String("Custom.")) && takesCustomSize(destination, media))
             options.append({QStringLiteral("PageSize"), exactCustomPageSize(media)});
         // The page is the printer's media dot for dot: scaling it to a driver's printable area
         // would resample the bars. Labels leave in the order of the run, even where a driver

@@ -166,14 +166,18 @@ QString unreadableList(const std::vector<UnreadableLabel> &failures)
 {
     QStringList lines;
     for (const UnreadableLabel &failure : failures) {
-        const QString barcode = QStringLiteral("%1 %2").arg(symbologyTitle(failure.symbology), failure.data);
-        QString line = failure.goods.isEmpty()
-            ? QCoreApplication::translate("ReadBack", "label %1: %2").arg(failure.record + 1).arg(barcode)
-            : QCoreApplication::translate("ReadBack", "%1: %2").arg(failure.goods, barcode);
-        line += failure.found.isEmpty()
-            ? QCoreApplication::translate("ReadBack", " does not read back")
-            : QCoreApplication::translate("ReadBack", " reads back as \"%1\"").arg(failure.found);
-        lines << line;
+        const QString symbology = symbologyTitle(failure.symbology);
+        if (failure.goods.isEmpty() && failure.found.isEmpty())
+            lines << QCoreApplication::translate("ReadBack", "label %1: %2 %3 does not read back")
+                         .arg(failure.record + 1).arg(symbology, failure.data);
+        else if (failure.goods.isEmpty())
+            lines << QCoreApplication::translate("ReadBack", "label %1: %2 %3 reads back as \"%4\"")
+                         .arg(failure.record + 1).arg(symbology, failure.data, failure.found);
+        else if (failure.found.isEmpty())
+            lines << QCoreApplication::translate("ReadBack", "%1: %2 %3 does not read back").arg(failure.goods, symbology, failure.data);
+        else
+            lines << QCoreApplication::translate("ReadBack", "%1: %2 %3 reads back as \"%4\"")
+                         .arg(failure.goods, symbology, failure.data, failure.found);
     }
     lines.removeDuplicates();
     return lines.join(u'\n');
