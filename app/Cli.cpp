@@ -16,13 +16,15 @@
 #include "labels/BarcodeCheck.h"
 #include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
-#include "labels/PrinterDestination.h"
+#include "labels/PrintJob.h"
 #include "labels/PrintRun.h"
+#include "labels/ReadBack.h"
 #include "labels/TemplateStore.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -76,7 +78,7 @@ const char usage[] = QT_TRANSLATE_NOOP("Cli",
     "usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX \"-\": one line of standard input)\n"
     "       barcode-labels --lookup KIND TEXT\n"
     "       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--skip-invalid]\n"
-    "                      [--pdf FILE] [--printer NAME]\n"
+    "                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media]\n"
     "KIND is one of barcode, code, name, purchase, sales.\n");
 
 QString usageText()
@@ -187,13 +189,18 @@ int run(const QStringList &args)
     const QString printerName = optionValue(args, QStringLiteral("--printer"), &hasPrinter);
     if (!hasPdf && !hasPrinter)
         throw data::Failure::refusal(QCoreApplication::translate("Cli", "Give --pdf FILE, --printer NAME or both."));
-    // The printer is asked for before anything is looked up, so that a wrong name ends the run
-    // with the printers there are and nothing goes to any other printer.
-    std::optional<labels::LabelPrinterSettings> printerSettings;
+    // The printer is looked up and asked for before anything else, so that a wrong name ends
+    // the run with the printers there are and nothing goes to any other printer.
+    std::unique_ptr<labels::PrintJob> job;
     if (hasPrinter) {
-        if (!printerName.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive))
-            labels::usablePrinter(printerName);
-        printerSettings = labels::LabelPrinterSettings::load(data::programDir(), printerName);
+        job = std::make_unique<labels::PrintJob>(printerName,
+                                                 labels::LabelPrinterSettings::load(data::programDir(), printerName));
+        job->setForceMedia(args.contains(QStringLiteral("--force-media")));
+        job->setWaitForEnd(!args.contains(QStringLiteral("--no-wait")));
+        // Labels whose barcodes do not read back are left out like goods that cannot be encoded.
+        job->setSkipUnreadable(args.contains(QStringLiteral("--skip-invalid")));
+        if (!hasPdf)
+            job->checkPrinter();
     }
 
     // Refused before anything connects or any file is opened for writing: no label would be
@@ -223,19 +230,17 @@ int run(const QStringList &args)
         request.rowIndexes.append(i);
     request.templateName = hasTemplate ? templateName : settings.templateName;
     request.copiesText = copiesText;
-    if (printerSettings)
-        printerSettings->skipUnreadable = args.contains(QStringLiteral("--skip-invalid"));
+    std::optional<labels::PrintedJob> printed;
     if (hasPdf && hasPrinter) {
         // The labels as that printer will image them, to look at before a roll is wasted.
-        request.output = [&pdf, &printerName, &printerSettings](labels::TLabelReport &r) {
-            reportJob(labels::writePdfAsPrinted(r, pdf, printerName, *printerSettings));
-        };
+        request.output = [&pdf, &job](labels::TLabelReport &r) { reportJob(job->writePdf(r, pdf)); };
     } else if (hasPdf) {
         // A print job that goes to a file: laid out as on paper, without the preview's notice.
         request.output = [&pdf](labels::TLabelReport &r) { r.exportPdf(pdf, labels::DisplayMode::Print); };
     } else {
-        request.output = [&printerName, &printerSettings](labels::TLabelReport &r) {
-            reportJob(labels::printOnPrinter(r, printerName, *printerSettings));
+        request.output = [&job, &printed](labels::TLabelReport &r) {
+            printed = job->print(r);
+            reportJob(*printed);
         };
     }
     const labels::TemplateStore store(data::templateStoreConnectionText(data::programDir()));
@@ -263,6 +268,9 @@ int run(const QStringList &args)
     case labels::PrintOutcome::Done:
         break;
     }
+    // A job handed over without being followed: its id, for the printing system's own tools.
+    if (printed && printed->end == labels::JobEnd::Accepted)
+        writeOut(QString::number(printed->jobId) + u'\n');
     return 0;
 }
 
@@ -286,6 +294,8 @@ int runCommandLine(const QStringList &arguments)
         return run(arguments);
     } catch (const data::Failure &failure) {
         writeErr(failure.message());
+        if (failure.isPrinterRefusal())
+            return 3;
         return failure.isRefusal() ? 1 : 2;
     }
 }

@@ -28,18 +28,6 @@ namespace labels {
 
 namespace {
 
-const QString &goodsCodeField()
-{
-    static const QString name = QStringLiteral("编码");
-    return name;
-}
-
-const QString &goodsNameField()
-{
-    static const QString name = QStringLiteral("名称");
-    return name;
-}
-
 /// The page of the template as the device's page layout, with no margins, so that the
 /// painter's origin is the paper's top-left corner.
 /// - A roll label is a page of the label's own size, width across the head and length along
@@ -81,38 +69,6 @@ bool isPreviewPrinter(QPrinter *printer)
 }
 
 } // namespace
-
-QString recordGoods(const Record &record)
-{
-    QStringList goods;
-    for (const QString &field : {goodsCodeField(), goodsNameField()}) {
-        const QString value = record.value(field);
-        if (!value.isEmpty())
-            goods << value;
-    }
-    return goods.join(QLatin1Char(' '));
-}
-
-void forEachBarcodeData(const QList<Control> &controls, const std::vector<Record> &records, bool useRecords,
-                        const std::function<void(const Control &control, const QString &data,
-                                                 const Record &values, size_t index)> &visit)
-{
-    static const Record noValues;
-    for (const Control &control : controls) {
-        if (control.kind != ControlKind::Barcode || !control.visible)
-            continue;
-        const size_t count = useRecords ? records.size() : 1;
-        QString previous;
-        for (size_t i = 0; i < count; ++i) {
-            const Record &values = useRecords ? records[i] : noValues;
-            const QString data = resolvedText(control, values);
-            if (data.isEmpty() || (i > 0 && data == previous))
-                continue;
-            previous = data;
-            visit(control, data, values, i);
-        }
-    }
-}
 
 void LabelField::setText(const QString &text)
 {
@@ -419,10 +375,22 @@ void TLabelReport::Print(bool showPrintDialog)
         printTo(&printer);
         return;
     }
-    // A printer of the printing system: laid out on its own grid and sent to exactly that
-    // printer, which Qt would silently replace by another one when it is gone.
-    const QString name = printer.printerName();
-    printOnPrinter(*this, name, LabelPrinterSettings::load(data::programDir(), name), printer.copyCount());
+    printOnPrintingSystem(printer.printerName(), printer.copyCount());
+}
+
+void TLabelReport::printOnPrintingSystem(const QString &name, int copies)
+{
+    // Laid out on the printer's own grid, with every check of a print job, and sent to exactly
+    // that printer, which Qt would silently replace by another one when it is gone.
+    PrintJob job(name, LabelPrinterSettings::load(data::programDir(), name));
+    job.setCopies(copies);
+    if (const QString misfit = job.mediaMisfit(*this); !misfit.isEmpty()) {
+        const QString question = QCoreApplication::translate("LabelReport", "%1\n\nPrint anyway?").arg(misfit);
+        if (!dialogs().message(nullptr, QStringLiteral("信息"), question, MessageIcon::Question, MessageButtons::OkCancel))
+            return;
+        job.setForceMedia(true);
+    }
+    job.print(*this);
     m_printerName = name;
 }
 
@@ -432,8 +400,13 @@ void TLabelReport::PrintPreview(bool showModal)
     Q_UNUSED(showModal)
     validateRecords(m_template, m_recordset.records());
     const auto render = [this](QPrinter *printer) {
-        this->render(printer, isPreviewPrinter(printer) ? labels::DisplayMode::Preview
-                                                        : labels::DisplayMode::Print);
+        if (isPreviewPrinter(printer) || printer->outputFormat() == QPrinter::PdfFormat) {
+            this->render(printer, isPreviewPrinter(printer) ? labels::DisplayMode::Preview
+                                                            : labels::DisplayMode::Print);
+            return;
+        }
+        // Printing from the preview is a print job like any other, with all its checks.
+        printOnPrintingSystem(printer->printerName(), printer->copyCount());
     };
     // The preview's PDF is the print job written to a file: laid out as on paper.
     const auto exportPdf = [this](const QString &path) { this->exportPdf(path, labels::DisplayMode::Print); };

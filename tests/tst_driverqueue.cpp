@@ -5,6 +5,7 @@
 #include "labels/LabelBitmap.h"
 #include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
+#include "labels/PrinterLanguage.h"
 #include "labels/ReadBack.h"
 #include "labels/StandardTemplates.h"
 #include "labels/TemplateText.h"
@@ -108,7 +109,7 @@ QList<QImage> rawLabels(TLabelReport &report, int dpi)
 {
     QByteArray zpl;
     renderCheckedBitmaps(report, dpi, false, nullptr, [&](const QImage &bitmap) {
-        zpl += zplLabel(bitmap, 1, LabelCommandSettings{dpi, 2.0, -1});
+        zpl += zplLabel(bitmap, 1, dpi, LabelPrinterSettings());
     });
     return expand(testsupport::decodeZpl(zpl));
 }

@@ -9,6 +9,7 @@
 #include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
 #include "labels/PrinterDestination.h"
+#include "labels/PrinterDriver.h"
 #include "labels/StandardTemplates.h"
 #include "labels/TemplateText.h"
 #include "testsupport/PrintServers.h"
@@ -248,7 +249,7 @@ private Q_SLOTS:
         load(report, rollTemplate(), QStringLiteral("热敏标签40x30"), goods);
         LabelPrinterSettings settings;
         if (language == u"tspl")
-            settings.language = PrinterLanguage::Tspl;
+            settings.driver = printerDriver(QStringLiteral("tspl"));
         const QString printer = queue == u"socket" ? sink(queue).uri() : queue;
 
         const PrintedJob job = printOnPrinter(report, printer, settings);
@@ -368,6 +369,10 @@ private Q_SLOTS:
             << "Dymo" << "" << QStringList{"\"Dymo\"", "40 × 30 mm", "试样"};
         QTest::newRow("label wider than the printer's media")
             << "LPrint" << "wide" << QStringList{"\"LPrint\"", "120 × 30 mm", "试样"};
+        QTest::newRow("A4 sheet on a roll label printer's driver queue")
+            << "Zebra203" << "a4" << QStringList{"\"Zebra203\"", "标准模板", "roll", "A001 矿泉水550ml"};
+        QTest::newRow("A4 sheet on a raw label printer queue")
+            << "RawZpl" << "a4" << QStringList{"\"RawZpl\"", "标准模板", "roll", "A001 矿泉水550ml"};
         QTest::newRow("EAN-13 modules below 2 dots at 203 dpi")
             << "Zebra203" << "narrow" << QStringList{"6901028075862", "A001", "矿泉水550ml", "试样", "203 dpi"};
     }
@@ -377,19 +382,20 @@ private Q_SLOTS:
         QFETCH(QString, queue);
         QFETCH(QString, change);
         QFETCH(QStringList, message);
-        Template tpl = rollTemplate();
+        Template tpl = change == u"a4" ? standardTemplate(QStringLiteral("标准模板")) : rollTemplate();
         if (change == u"wide") {
             tpl.paper.width = tpl.layout.labelWidth = 12.0;
         } else if (change == u"narrow") {
             barcodeOf(tpl).width = 2.0;
         }
         TLabelReport report;
-        load(report, tpl, QStringLiteral("试样"), {goods[0]});
+        load(report, tpl, change == u"a4" ? QStringLiteral("标准模板") : QStringLiteral("试样"), {goods[0]});
         QString failure;
         try {
             printOnPrinter(report, queue, LabelPrinterSettings());
         } catch (const data::Failure &f) {
             failure = f.message();
+            QVERIFY(f.isPrinterRefusal());
         }
         for (const QString &part : message)
             QVERIFY2(failure.contains(part), qPrintable(failure));
@@ -465,7 +471,8 @@ private Q_SLOTS:
         const Run r = run({QStringLiteral("--print"), QStringLiteral("purchase"), QStringLiteral("CG20261201-001"),
                            QStringLiteral("--printer"), printer},
                           server);
-        QCOMPARE(r.status, 2);
+        // Every refusal about the printer exits 3.
+        QCOMPARE(r.status, 3);
         for (const QString &part : message)
             QVERIFY2(r.err.contains(part), qPrintable(r.err));
         QTest::qWait(300);
@@ -483,11 +490,12 @@ private Q_SLOTS:
         ini.write("[printer]\nlanguage=tspl\ngap_mm=3\n[printer RawTspl]\ndarkness=12\n[printer Bad]\ndpi=many\n");
         ini.close();
         const LabelPrinterSettings defaults = LabelPrinterSettings::load(QDir::tempPath() + QStringLiteral("/none"), QStringLiteral("RawTspl"));
-        QVERIFY(!defaults.language);
+        QVERIFY(!defaults.driver);
+        QCOMPARE(defaults.jobWaitS, 120);
         QCOMPARE(defaults.dpi, 203);
         QCOMPARE(defaults.darkness, -1);
         const LabelPrinterSettings settings = LabelPrinterSettings::load(dir.path(), QStringLiteral("RawTspl"));
-        QCOMPARE(settings.language, std::optional<PrinterLanguage>(PrinterLanguage::Tspl));
+        QCOMPARE(settings.driver, printerDriver(QStringLiteral("tspl")));
         QCOMPARE(settings.gapMm, 3.0);
         QCOMPARE(settings.darkness, 12);
         QVERIFY_THROWS_EXCEPTION(data::Failure, LabelPrinterSettings::load(dir.path(), QStringLiteral("Bad")));

@@ -6,6 +6,8 @@
 #include "labels/Gs1Standing.h"
 #include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
+#include "labels/PrintJob.h"
+#include "labels/PrinterDriver.h"
 #include "labels/ReadBack.h"
 #include "labels/StandardTemplates.h"
 #include "labels/TemplateText.h"
@@ -225,9 +227,9 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(sink.streams().isEmpty());
 
-        LabelPrinterSettings skipping;
-        skipping.skipUnreadable = true;
-        const PrintedJob job = printOnPrinter(report, sink.uri(), skipping);
+        PrintJob skipping(sink.uri(), LabelPrinterSettings());
+        skipping.setSkipUnreadable(true);
+        const PrintedJob job = skipping.print(report);
         QCOMPARE(job.pages, 1);
         QCOMPARE(job.skipped.size(), size_t(1));
         QCOMPARE(job.skipped.front().goods, QStringLiteral("A001 矿泉水550ml"));
@@ -322,7 +324,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("labels.pdf"));
         LabelPrinterSettings settings;
-        settings.language = PrinterLanguage::Driver;
+        settings.driver = &queueDriver();
         const PrintedJob job = writePdfAsPrinted(report, path, QStringLiteral("socket://127.0.0.1:9"), settings);
         QCOMPARE(job.pages, 2);
         const QString info = run(QStringLiteral("pdfinfo"), {path});
