@@ -1,6 +1,7 @@
 // bench_print: printing roll labels (40 × 30 mm, name, price and an EAN-13) on a private CUPS
 // scheduler whose printers are socket sinks on 127.0.0.1, and prints per case the time from
-// the call to the last byte at the printer's port and to the job's completion in CUPS, the
+// the call to the last byte at the printer's port and to the print job's end (completed in
+// CUPS, as the job follows it; the job runs on a worker thread as in the window), the
 // bytes per label the queue receives from the program and the printer from the queue, and
 // the time to the first byte of a one-label job. Then the cost of reading every barcode back
 // from the printed bitmap, per label, beside the time to render the label.
@@ -13,6 +14,7 @@
 //   qt       the same 203-dpi queue through Qt's own printing on its 1,200-dpi grid, as
 //            every job was printed before the printer's grid was known
 
+#include "data/Failure.h"
 #include "labels/LabelBitmap.h"
 #include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
@@ -29,9 +31,9 @@
 #include <QPrinter>
 #include <QThread>
 
-#include <cups/cups.h>
-
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -67,29 +69,10 @@ struct Figures
 {
     double firstByteMs = 0;  ///< a job's end at the sink, for the one-label job
     double lastByteMs = 0;
-    double completedMs = -1;  ///< CUPS calls the job completed; -1 when it is not a CUPS job
+    double completedMs = -1;  ///< the job's end as the print job tells it (completed); -1 for Qt's
     qint64 bytes = 0;         ///< what the printer's port received
     qint64 queueBytes = 0;    ///< what the program sent to the queue
 };
-
-/// Waits until CUPS lists job @p jobId of @p queue among the completed ones; the milliseconds
-/// since @p timer started, or -1 after five minutes.
-double waitForCompletion(const QString &queue, int jobId, const QElapsedTimer &timer)
-{
-    const QByteArray name = queue.toUtf8();
-    while (timer.elapsed() < 300000) {
-        cups_job_t *jobs = nullptr;
-        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 0, CUPS_WHICHJOBS_COMPLETED);
-        bool done = false;
-        for (int i = 0; i < count; ++i)
-            done = done || (jobs[i].id == jobId && jobs[i].state == IPP_JSTATE_COMPLETED);
-        cupsFreeJobs(count, jobs);
-        if (done)
-            return timer.nsecsElapsed() / 1e6;
-        QThread::msleep(5);
-    }
-    return -1;
-}
 
 /// Waits until @p sink has received a stream; returns the milliseconds since @p timer started.
 double waitForStream(const testsupport::SocketSink &sink, const QElapsedTimer &timer)
@@ -110,18 +93,33 @@ Figures runCase(const QString &queue, testsupport::SocketSink &sink, bool viaQt,
     QElapsedTimer timer;
     timer.start();
     Figures f;
-    labels::PrintedJob job;
     if (viaQt) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(queue);
         report.printTo(&printer);
+        f.lastByteMs = waitForStream(sink, timer);
     } else {
-        job = labels::printOnPrinter(report, queue, labels::LabelPrinterSettings());
+        // The job runs on a worker, as the window runs it, and is followed to its end there
+        // while this thread watches the printer's port.
+        std::atomic<double> completed{-1};
+        labels::PrintedJob job;
+        QString failure;
+        std::thread worker([&] {
+            try {
+                job = labels::printOnPrinter(report, queue, labels::LabelPrinterSettings());
+                if (job.end == labels::JobEnd::Completed)
+                    completed = timer.nsecsElapsed() / 1e6;
+            } catch (const data::Failure &e) {
+                failure = e.message();
+            }
+        });
+        f.lastByteMs = waitForStream(sink, timer);
+        worker.join();
+        if (!failure.isEmpty())
+            std::fprintf(stderr, "%s\n", failure.toUtf8().constData());
+        f.completedMs = completed;
         f.queueBytes = job.bytes;
     }
-    f.lastByteMs = waitForStream(sink, timer);
-    if (job.jobId > 0)
-        f.completedMs = waitForCompletion(queue, job.jobId, timer);
     for (const QByteArray &stream : sink.streams())
         f.bytes += stream.size();
     return f;
