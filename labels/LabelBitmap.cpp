@@ -52,9 +52,9 @@ QImage labelBitmap(const QImage &rendered)
     return bitmap;
 }
 
-BitmapPdfWriter::BitmapPdfWriter(QIODevice *device, const QSizeF &pageMm, int dpi)
+BitmapPdfWriter::BitmapPdfWriter(QIODevice *device, const QSizeF &pageMm, int dpi, QPoint shiftDots)
     : m_device(device), m_widthPt(pageMm.width() * kPointsPerMm),
-      m_heightPt(pageMm.height() * kPointsPerMm), m_dpi(dpi)
+      m_heightPt(pageMm.height() * kPointsPerMm), m_dpi(dpi), m_shift(shiftDots)
 {
     // 1: the catalogue, 2: the page tree, 3: the document information; written at the end.
     m_objectOffsets.resize(3);
@@ -112,9 +112,11 @@ void BitmapPdfWriter::addPage(const QImage &bitmap)
         // less than a dot on the right or at the bottom, which the page cuts off.
         const double width = bitmap.width() * 72.0 / m_dpi;
         const double height = bitmap.height() * 72.0 / m_dpi;
+        const double left = m_shift.x() * 72.0 / m_dpi;
+        const double bottom = m_heightPt - height - m_shift.y() * 72.0 / m_dpi;
         m_lastContent = beginObject();
         writeStream(m_lastContent, QByteArray(),
-                    "q " + number(width) + " 0 0 " + number(height) + " 0 " + number(m_heightPt - height)
+                    "q " + number(width) + " 0 0 " + number(height) + ' ' + number(left) + ' ' + number(bottom)
                         + " cm /L Do Q");
     }
     const int page = beginObject();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPoint>
 #include <QSizeF>
 #include <QVector>
 
@@ -33,8 +34,10 @@ class BitmapPdfWriter
 {
 public:
     /// @p device must be open for writing; @p pageMm is the page (width across the head ×
-    /// length along the feed), @p dpi the printer's resolution.
-    BitmapPdfWriter(QIODevice *device, const QSizeF &pageMm, int dpi);
+    /// length along the feed), @p dpi the printer's resolution. @p shiftDots moves every label
+    /// on its page by whole dots (right, down), as a printer's calibration asks; what it moves
+    /// past the page's edge is cut off.
+    BitmapPdfWriter(QIODevice *device, const QSizeF &pageMm, int dpi, QPoint shiftDots = QPoint());
 
     /// Adds a page showing @p bitmap (of labelBitmap). Throws data::Failure when the device
     /// refuses the bytes.
@@ -54,6 +57,7 @@ private:
     double m_widthPt;
     double m_heightPt;
     int m_dpi;
+    QPoint m_shift;
     qint64 m_offset = 0;
     QVector<qint64> m_objectOffsets;  // by object number − 1; 0 while not written
     QVector<int> m_pageObjects;
