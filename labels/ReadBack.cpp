@@ -218,14 +218,4 @@ int renderCheckedBitmaps(TLabelReport &report, int dpi, bool skipUnreadable,
     return handed;
 }
 
-int writeCheckedPdf(TLabelReport &report, QIODevice &device, int dpi, bool skipUnreadable,
-                    std::vector<UnreadableLabel> *skipped)
-{
-    BitmapPdfWriter pdf(&device, feedPageSizeMm(report.definition()), dpi);
-    const int pages = renderCheckedBitmaps(report, dpi, skipUnreadable, skipped,
-                                           [&pdf](const QImage &bitmap) { pdf.addPage(bitmap); });
-    pdf.finish();
-    return pages;
-}
-
 } // namespace labels

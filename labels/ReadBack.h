@@ -9,8 +9,6 @@
 #include <functional>
 #include <vector>
 
-class QIODevice;
-
 // Every barcode is read back, before the label leaves, from the very 1-bit bitmap that goes to
 // the printer or into the PDF: a barcode covered by a picture, squeezed below the printer's
 // dots or cut by the label's edge does not read and its label is refused. Decoding is
@@ -77,10 +75,5 @@ QString unreadableRefusal(const std::vector<UnreadableLabel> &failures, const QS
 int renderCheckedBitmaps(TLabelReport &report, int dpi, bool skipUnreadable,
                          std::vector<UnreadableLabel> *skipped,
                          const std::function<void(const QImage &bitmap)> &page);
-
-/// Writes the report's roll labels, checked as renderCheckedBitmaps does, to @p device as the
-/// PDF of BitmapPdfWriter (pages of the label's fed size); returns the pages written.
-int writeCheckedPdf(TLabelReport &report, QIODevice &device, int dpi, bool skipUnreadable,
-                    std::vector<UnreadableLabel> *skipped);
 
 } // namespace labels
