@@ -20,6 +20,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -329,6 +330,14 @@ PrintedJob PrintJob::print(TLabelReport &report)
     progress.total = int(std::min<qint64>(qint64(records.size()) * m_copies, std::numeric_limits<int>::max()));
     publish(progress);
 
+    // However the job ends, a failure included, the last progress says it has ended.
+    const auto atEnd = qScopeGuard([this] {
+        PrintProgress last = this->progress();
+        if (last.stage != PrintProgress::Stage::Ended) {
+            last.stage = PrintProgress::Stage::Ended;
+            publish(last);
+        }
+    });
     PrintedJob done;
     const PrinterDriver &driver = driverFor(report);
     done.language = driver.key;
@@ -463,7 +472,9 @@ PrintedJob PrintJob::follow(CupsJob &job, PrintedJob done, double labelsPerImpre
     for (;;) {
         const CupsJobState state = job.state();
         progress.printed = printedOf(state);
-        progress.state = state.jobState == 0 ? QString() : cupsReasonText(state.printerReasons + state.jobReasons);
+        progress.state = cupsReasonText(state.printerReasons + state.jobReasons);
+        if (progress.state.isEmpty())
+            progress.state = state.printerMessage;
         done.printed = progress.printed;
         if (m_cancel) {
             job.cancel();
@@ -478,6 +489,13 @@ PrintedJob PrintJob::follow(CupsJob &job, PrintedJob done, double labelsPerImpre
             publish(progress);
             return done;
         }
+        if (state.gone)
+            throw data::Failure(
+                QCoreApplication::translate("PrintJob", "The printing system no longer knows job %2 on the printer \"%1\", so "
+                                                        "how it ended is not known (it may be set to keep no job history).")
+                    .arg(m_printer)
+                    .arg(done.jobId),
+                state.askError);
         const bool timedOut = deadline.hasExpired();
         if (state.ended() || state.stalled() || timedOut) {
             progress.stage = PrintProgress::Stage::Ended;

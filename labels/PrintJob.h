@@ -112,7 +112,10 @@ public:
     void setSkipUnreadable(bool skip) { m_skipUnreadable = skip; }
     /// A check of every label image before anything is sent: @p page is the 1-bit bitmap of the
     /// page as the printer will image it (a label of a roll) whose barcodes read back, @p index
-    /// its place in the run. It throws data::Failure to refuse the run.
+    /// its place in the run. It throws data::Failure to refuse the run. Called on print()'s
+    /// thread, for every page made as a bitmap (roll labels on any printer, every page in a
+    /// printer's own language); a sheet on a driver queue is drawn as vectors and is not
+    /// handed to it.
     void setLabelCheck(std::function<void(const QImage &page, int index)> check) { m_labelCheck = std::move(check); }
 
     /// The language and resolution that @p report's template gets on this printer.

@@ -2,6 +2,7 @@
 
 #include "labels/Barcode.h"
 #include "labels/LabelLimits.h"
+#include "labels/PrinterDriver.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -487,8 +488,9 @@ public:
             || !string(o, p, "language", &t->printer.language))
             return false;
         t->printer.language = t->printer.language.trimmed().toLower();
-        if (!t->printer.language.isEmpty() && t->printer.language != QLatin1String("zpl")
-            && t->printer.language != QLatin1String("tspl"))
+        // A language of the printer's own, as the driver table knows them.
+        const PrinterDriver *driver = printerDriver(t->printer.language);
+        if (!t->printer.language.isEmpty() && !(driver && driver->speaksToDevice))
             return fail(join(p, QStringLiteral("language")), QCoreApplication::translate("TemplateText", "must be \"zpl\", \"tspl\" or empty"));
         return true;
     }

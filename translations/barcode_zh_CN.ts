@@ -287,9 +287,9 @@ KIND is one of barcode, code, name, purchase, sales.
         </translation>
     </message>
     <message numerus="yes">
-        <source>the printer did not confirm the job within %n second(s)</source>
+        <source>The printer &quot;%1&quot; did not confirm the job within %n second(s): all %2 bytes of its %3 labels were sent, but whether the printer took them is not known.</source>
         <translation>
-            <numerusform>打印机在 %n 秒内没有确认收到作业</numerusform>
+            <numerusform>打印机“%1”在 %n 秒内没有确认收到作业：%3 张标签的 %2 字节已全部发出，但不知道打印机是否收到。</numerusform>
         </translation>
     </message>
 </context>
@@ -471,6 +471,10 @@ Print anyway?</source>
     <message>
         <source>How many of its %1 labels were printed is not known.</source>
         <translation>不知道作业的 %1 张标签中已打印了多少张。</translation>
+    </message>
+    <message>
+        <source>The printing system no longer knows job %2 on the printer &quot;%1&quot;, so how it ended is not known (it may be set to keep no job history).</source>
+        <translation>打印系统已不再记录打印机“%1”上的作业 %2，无法得知它是如何结束的（打印系统可能设置为不保留作业记录）。</translation>
     </message>
 </context>
 <context>
