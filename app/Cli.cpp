@@ -1,10 +1,13 @@
 #include "app/Cli.h"
 
+#include "app/CliInfo.h"
 #include "data/AccountSets.h"
 #include "data/ConnectionText.h"
+#include "data/SuiteConnection.h"
 #include "data/CredentialCipher.h"
 #include "data/Database.h"
 #include "data/Failure.h"
+#include "data/Quoted.h"
 #include "data/GoodsCsv.h"
 #include "data/GoodsQueries.h"
 #include "data/GoodsRow.h"
@@ -23,7 +26,9 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -79,7 +84,10 @@ const char usage[] = QT_TRANSLATE_NOOP("Cli",
     "       barcode-labels --lookup KIND TEXT\n"
     "       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--skip-invalid]\n"
     "                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media]\n"
-    "KIND is one of barcode, code, name, purchase, sales.\n");
+    "       barcode-labels --paths | --version | --help\n"
+    "KIND is one of barcode, code, name, purchase, sales.\n"
+    "--paths tells which settings and template files are used, and why. Without arguments the\n"
+    "program opens its window.\n");
 
 QString usageText()
 {
@@ -97,42 +105,42 @@ data::LookupKind lookupKind(const QString &kind)
     };
     const auto it = kinds.find(kind);
     if (it == kinds.end())
-        throw data::Failure::refusal(QCoreApplication::translate("Cli", "Unknown look-up kind \"%1\": use barcode, code, name, purchase or sales.").arg(kind));
+        throw data::Failure::refusal(QCoreApplication::translate("Cli", "Unknown look-up kind \"%1\": use barcode, code, name, purchase or sales.").arg(data::quoted(kind)));
     return *it;
 }
 
-/// Connects as the main window's start-up does and runs one look-up; returns the rows as
-/// the list would show them.
-std::vector<data::GoodsRow> lookUp(const data::InstallSettings &install, const data::DbSettings &s,
-                                   data::LookupKind kind, const QString &text)
+/// Connects as the main window's start-up does and hands the account set's connection and
+/// the look-up's query to @p use, which runs it.
+void lookUp(const data::InstallSettings &install, const data::DbSettings &s, data::LookupKind kind, const QString &text,
+            const std::function<void(data::Connection &, const data::GoodsQuery &)> &use)
 {
+    const data::SuiteConnector connector(install);
+    const data::SuiteLogin login{s.serverIp, s.userName, s.password};
     data::Connection system;
-    system.setConnectionText(data::suiteConnectionText(install.odbcDriver, s.serverIp,
-                                                       data::systemDatabaseName(s.systemDatabase), s.userName,
-                                                       s.password, install.odbcAttributes));
-    system.open();
+    connector.openSystem(system, login, s.systemDatabase);
     data::Query listQuery(&system);
-    QStringList leftOut;
-    const QStringList names =
-        data::carriableAccountSets(data::readAccountSets(listQuery), install.odbcDriver, &leftOut);
-    if (!leftOut.isEmpty())
-        writeErr(data::accountSetsLeftOutMessage(leftOut, install.odbcDriver));
-    const int chosen = data::chooseAccountSet(names, s.accountSetName);
+    const data::AccountSetList sets = connector.readAccountSets(listQuery);
+    if (!sets.leftOutMessage.isEmpty())
+        writeErr(sets.leftOutMessage);
+    const int chosen = data::chooseAccountSet(sets.names, s.accountSetName);
     // A saved name that is not listed leaves the prefix alone, as at the first start-up.
-    const QString accountSet = chosen >= 0 ? names.at(chosen) : QString();
+    const QString accountSet = chosen >= 0 ? sets.names.at(chosen) : QString();
 
     data::Connection account;
-    account.setConnectionText(data::suiteConnectionText(install.odbcDriver, s.serverIp,
-                                                        data::accountDatabaseName(s.accountDatabasePrefix, accountSet),
-                                                        s.userName,
-                                                        s.password, install.odbcAttributes));
-    account.open();
+    connector.openAccount(account, login, s.accountDatabasePrefix, accountSet);
     if (!account.isOpen())
         throw data::Failure::refusal(QStringLiteral("没有连接到数据库！"));
     if (data::trimmed(text).isEmpty())
         throw data::Failure::refusal(QStringLiteral("请输入查询内容！"));
 
-    return data::fetchGoods(account, data::goodsQuery(kind, text));
+    use(account, data::goodsQuery(kind, text));
+}
+
+/// Says on standard error which values of the look-up could not be read.
+void reportUnreadable(const QVector<data::UnreadableCell> &cells, qint64 count, const QStringList &captions)
+{
+    if (count > 0)
+        writeErr(data::unreadableCellsMessage(cells, count, captions));
 }
 
 QString optionValue(const QStringList &args, const QString &name, bool *present = nullptr)
@@ -143,7 +151,7 @@ QString optionValue(const QStringList &args, const QString &name, bool *present 
     if (at < 0)
         return QString();
     if (at + 1 >= args.size())
-        throw data::Failure::refusal(QCoreApplication::translate("Cli", "%1 needs a value.").arg(name));
+        throw data::Failure::refusal(QCoreApplication::translate("Cli", "%1 needs a value.").arg(data::quoted(name)));
     return args.at(at + 1);
 }
 
@@ -159,7 +167,20 @@ int run(const QStringList &args)
         // "-" reads the text from standard input, so that a password need not stand in the
         // process list.
         const QString input = args.at(2) == QLatin1String("-") ? standardInputLine() : args.at(2);
-        writeOut((mode == QLatin1String("--encipher") ? cipher.encipher(input) : cipher.decipher(input)) + u'\n');
+        const bool encipher = mode == QLatin1String("--encipher");
+        QString result;
+        try {
+            result = encipher ? cipher.encipher(input) : cipher.decipher(input);
+        } catch (const data::Failure &failure) {
+            // The cipher's own words stay, after what failed and what to give instead.
+            throw data::Failure(
+                encipher ? QCoreApplication::translate("app::Cli", "The text cannot be enciphered: %1").arg(failure.message())
+                         : QCoreApplication::translate("app::Cli", "The text cannot be deciphered: %1\nGive the hexadecimal text "
+                                                                   "that --encipher wrote.")
+                               .arg(failure.message()),
+                failure.cause(), failure.kind());
+        }
+        writeOut(result + u'\n');
         return 0;
     }
 
@@ -174,11 +195,14 @@ int run(const QStringList &args)
     const data::DbSettings settings = data::loadDbSettings(ini, cipher);
 
     if (mode == QLatin1String("--lookup")) {
-        const std::vector<data::GoodsRow> rows = lookUp(install, settings, kind, text);
-        QString out = data::goodsCsvHeader();
-        for (const data::GoodsRow &row : rows)
-            out += data::goodsCsvLine(row);
-        writeOut(out);
+        // Each row is written as it is read: a large result takes no more memory than a small
+        // one, and the first lines come while the server still sends the rest.
+        lookUp(install, settings, kind, text, [](data::Connection &account, const data::GoodsQuery &query) {
+            QVector<data::UnreadableCell> cells;
+            qint64 count = 0;
+            data::writeGoodsCsv(account, query, stdout, &cells, &count);
+            reportUnreadable(cells, count, data::GoodsRows(query.extraColumns).captions());
+        });
         return 0;
     }
 
@@ -214,9 +238,12 @@ int run(const QStringList &args)
     }
     if (copiesWanted < 1)
         throw data::Failure::refusal(
-            QCoreApplication::translate("app::Cli", "The number of copies must be at least 1, not %1.").arg(copiesText));
+            QCoreApplication::translate("app::Cli", "The number of copies must be at least 1, not %1.").arg(data::quoted(copiesText)));
 
-    const std::vector<data::GoodsRow> rows = lookUp(install, settings, kind, text);
+    data::GoodsRows rows;
+    lookUp(install, settings, kind, text, [&rows](data::Connection &account, const data::GoodsQuery &query) {
+        rows = data::fetchGoodsRows(account, query);
+    });
     labels::TLabelReport report;
     QObject::connect(&report, &labels::TLabelReport::OnInitialize, &report,
                      [&report, &cipher] { labels::addInfoBox(report, cipher); });
@@ -225,7 +252,8 @@ int run(const QStringList &args)
 
     labels::PrintRequest request;
     request.rowCount = int(rows.size());
-    request.cell = [&rows](int row, int column) { return rows[size_t(row)][size_t(column)]; };
+    request.cell = [&rows](int row, int column) { return rows.text(row, column); };
+    request.unreadableColumns = [&rows](int row) { return rows.unreadableCaptions(row); };
     for (int i = 0; i < request.rowCount; ++i)
         request.rowIndexes.append(i);
     request.templateName = hasTemplate ? templateName : settings.templateName;
@@ -243,18 +271,24 @@ int run(const QStringList &args)
             reportJob(*printed);
         };
     }
-    const labels::TemplateStore store(data::templateStoreConnectionText(data::programDir()));
+    const labels::TemplateStore store(data::templateStoreConnectionText(data::templateStoreDir()));
     // Goods whose barcode cannot be encoded stop the run, naming every one of them, unless
     // the caller asked for the others to be printed.
     const QVector<labels::UnencodableRow> bad = labels::findUnencodableRows(report, store, request);
     if (!bad.isEmpty()) {
+        const bool allBarcodes =
+            std::none_of(bad.cbegin(), bad.cend(), [](const labels::UnencodableRow &row) { return row.unreadable; });
         if (!args.contains(QStringLiteral("--skip-invalid")))
             throw data::Failure::refusal(
-                QCoreApplication::translate("Cli", "The barcodes of %n goods item(s) cannot be encoded:\n%1\n"
-                                                   "Nothing was printed; --skip-invalid prints the others.",
-                                            nullptr, int(bad.size()))
+                (allBarcodes ? QCoreApplication::translate("Cli", "The barcodes of %n goods item(s) cannot be encoded:\n%1\n"
+                                                                  "Nothing was printed; --skip-invalid prints the others.",
+                                                           nullptr, int(bad.size()))
+                             : QCoreApplication::translate("Cli", "%n goods item(s) cannot be printed:\n%1\n"
+                                                                  "Nothing was printed; --skip-invalid prints the others.",
+                                                           nullptr, int(bad.size())))
                     .arg(labels::unencodableList(bad)));
-        writeErr(QCoreApplication::translate("Cli", "Skipped, as their barcodes cannot be encoded:\n%1")
+        writeErr((allBarcodes ? QCoreApplication::translate("Cli", "Skipped, as their barcodes cannot be encoded:\n%1")
+                              : QCoreApplication::translate("Cli", "Skipped, as they cannot be printed:\n%1"))
                      .arg(labels::unencodableList(bad)));
         request = labels::withoutRows(request, bad);
         if (request.rowIndexes.isEmpty())
@@ -280,15 +314,27 @@ bool isCommandLine(const QStringList &arguments)
 {
     static const QStringList modes = {QStringLiteral("--encipher"), QStringLiteral("--decipher"),
                                       QStringLiteral("--lookup"), QStringLiteral("--print"),
-                                      QStringLiteral("--help")};
+                                      QStringLiteral("--help"), QStringLiteral("--version"),
+                                      QStringLiteral("--paths")};
     return arguments.size() > 1 && modes.contains(arguments.at(1));
+}
+
+bool needsGui(const QStringList &arguments)
+{
+    const QString mode = arguments.value(1);
+    return mode == QLatin1String("--print");
 }
 
 int runCommandLine(const QStringList &arguments)
 {
     try {
-        if (arguments.value(1) == QLatin1String("--help")) {
-            writeOut(usageText());
+        const QString mode = arguments.value(1);
+        if (mode == QLatin1String("--help") || mode == QLatin1String("--version") || mode == QLatin1String("--paths")) {
+            if (arguments.size() != 2)
+                throw data::Failure::refusal(usageText());
+            writeOut(mode == QLatin1String("--help")      ? usageText()
+                     : mode == QLatin1String("--version") ? versionText()
+                                                          : pathsText());
             return 0;
         }
         return run(arguments);

@@ -1,11 +1,15 @@
 #include "data/GoodsRow.h"
 
 #include "data/Database.h"
+#include "data/Failure.h"
 #include "data/GoodsQueries.h"
 #include "data/Text.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <charconv>
+#include <cmath>
+#include <cstring>
 
 namespace data {
 
@@ -30,28 +34,40 @@ bool isPriceColumn(int column)
 
 namespace {
 
-// Beyond this many distinct texts a result is not repetitive enough to gain from sharing.
-constexpr qsizetype shareLimit = 8192;
+/// The price text of @p value in @p buffer, with "." as separator; returns its length.
+qsizetype plainPriceText(double value, char (&buffer)[352])
+{
+    // Correctly rounded fixed point, locale-free. QLocale::toString would add group
+    // separators and, in some locales, a typographic minus sign.
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                      std::chars_format::fixed, 2);
+    qsizetype n = 0;
+    if (result.ec == std::errc()) {
+        n = result.ptr - buffer;
+    } else {
+        const QByteArray text = QByteArray::number(value, 'f', 2);
+        n = std::min<qsizetype>(text.size(), qsizetype(sizeof buffer));
+        std::memcpy(buffer, text.constData(), size_t(n));
+    }
+    if (n == 5 && std::memcmp(buffer, "-0.00", 5) == 0) {
+        // A negative value that rounds to nothing is no negative price.
+        std::memmove(buffer, buffer + 1, 4);
+        n = 4;
+    }
+    return n;
+}
 
 QString formatPrice(double value, const QString &point)
 {
-    // Correctly rounded fixed point, locale-free: "-" and "." are mapped to the locale's
-    // separator here. QLocale::toString would add group separators and, in some locales, a
-    // typographic minus sign.
     char buffer[352];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                                      std::chars_format::fixed, 2);
-    QString text = result.ec == std::errc() ? QString::fromLatin1(buffer, result.ptr - buffer)
-                                            : QString::number(value, 'f', 2);
-    if (text == QLatin1String("-0.00"))
-        text.remove(0, 1);  // a negative value that rounds to nothing is no negative price
+    QString text = QString::fromLatin1(buffer, plainPriceText(value, buffer));
     if (point != QLatin1String(".") && text.size() >= 3)
         text.replace(text.size() - 3, 1, point);
     return text;
 }
 
 /// The number in @p text when it is plain ASCII decimal notation.
-bool parseNumber(const QString &text, double *value)
+bool parseNumber(QStringView text, double *value)
 {
     char buffer[64];
     const qsizetype n = text.size();
@@ -75,78 +91,243 @@ QString priceText(double value)
     return formatPrice(value, QLocale().decimalPoint());
 }
 
-GoodsRowReader::GoodsRowReader(const data::Query &query)
+namespace {
+
+// Values quoted in messages are cut to this many characters: a 1 MB name stays one line.
+constexpr qsizetype quotedLength = 40;
+
+QString cutForMessage(QStringView text)
+{
+    if (text.size() <= quotedLength)
+        return text.toString();
+    return text.left(quotedLength).toString() + u'…';
+}
+
+QStringView trimmedView(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+const char *const sourceNames[goodsColumnCount] = {"code",  "name",  "shortname", "specs",   "unit",
+                                                   "sprice", "brand", "barcode",  "lprice1", "lprice2",
+                                                   "lprice3", "lprice4", "lprice5"};
+
+} // namespace
+
+// The price texts of recent driver texts, per price column, so that a column's text stays in
+// place while the row is read. Prices repeat a lot: most rows find theirs here.
+struct GoodsRowReader::PriceCache
+{
+    static constexpr int slots = 64;
+    // Texts of prices as the drivers give them ("12.5000") fit; longer ones are not kept.
+    static constexpr int slotLength = 30;
+    struct Slot
+    {
+        int rawLength = -1;  ///< -1: unused
+        int textLength = 0;
+        char16_t raw[slotLength];
+        char16_t text[slotLength];
+    };
+    std::array<std::array<Slot, slots>, maxGoodsColumns> columns;
+    std::array<QString, maxGoodsColumns> scratch;
+};
+
+QString unreadableCellText(const UnreadableCell &cell, const QString &caption)
+{
+    return QCoreApplication::translate("GoodsRow", "Goods item \"%1 %2\": its %3 \"%4\" cannot be read; the item is listed "
+                                                   "with it empty and cannot be printed.")
+        .arg(cell.code, cell.name, caption.trimmed(), cell.value);
+}
+
+QString unreadableCellsMessage(const QVector<UnreadableCell> &cells, qint64 total, const QStringList &captions,
+                               int listed)
+{
+    QStringList lines;
+    lines << QCoreApplication::translate("GoodsRow", "%n value(s) of the look-up cannot be read:", nullptr, int(total));
+    for (int i = 0; i < cells.size() && i < listed; ++i)
+        lines << unreadableCellText(cells.at(i), captions.value(cells.at(i).column));
+    const qint64 shown = std::min<qint64>(std::min<qint64>(cells.size(), listed), total);
+    if (total > shown)
+        lines << QCoreApplication::translate("GoodsRow", "… and %n more.", nullptr, int(total - shown));
+    return lines.join(u'\n');
+}
+
+GoodsRowReader::GoodsRowReader(const data::Query &query, const QVector<ExtraGoodsColumn> &extra)
     : m_query(query),
-      m_code(query.column(QStringLiteral("code"))),
-      m_name(query.column(QStringLiteral("name"))),
-      m_shortname(query.column(QStringLiteral("shortname"))),
-      m_specs(query.column(QStringLiteral("specs"))),
-      m_unit(query.column(QStringLiteral("unit"))),
-      m_sprice(query.column(QStringLiteral("sprice"))),
-      m_brand(query.column(QStringLiteral("brand"))),
-      m_barcode(query.column(QStringLiteral("barcode"))),
+      m_extra(extra),
       m_point(QLocale().decimalPoint()),
-      m_zero(formatPrice(0.0, m_point))
+      m_zero(formatPrice(0.0, m_point)),
+      m_cache(std::make_unique<PriceCache>())
 {
-    for (int i = 0; i < 5; ++i)
-        m_lprice[size_t(i)] = query.column(QStringLiteral("lprice%1").arg(i + 1));
+    if (columnCount() > maxGoodsColumns)
+        throw Failure(QCoreApplication::translate("GoodsRows", "A goods list has at most %1 columns, not %2.")
+                          .arg(maxGoodsColumns)
+                          .arg(columnCount()));
+    for (int c = 0; c < goodsColumnCount; ++c)
+        m_sources[size_t(c)] = query.column(QLatin1String(sourceNames[c]));
+    for (int i = 0; i < m_extra.size(); ++i)
+        m_sources[size_t(goodsColumnCount + i)] = query.column(m_extra.at(i).source);
+    m_cells = GoodsCells(columnCount());
 }
 
-QString GoodsRowReader::price(int column) const
+GoodsRowReader::~GoodsRowReader() = default;
+
+void GoodsRowReader::markUnreadable(int column, int source)
 {
-    if (m_query.isNull(column))
+    m_cells.texts[column] = QStringView();
+    m_cells.unreadable |= 1u << column;
+    ++m_unreadableCount;
+    if (m_unreadable.size() >= 100)
+        return;
+    UnreadableCell cell;
+    cell.code = cutForMessage(trimmedView(m_texts[m_sources[0]]));
+    cell.name = cutForMessage(trimmedView(m_texts[m_sources[1]]));
+    cell.column = column;
+    cell.value = cutForMessage(m_texts[source]);
+    m_unreadable.append(cell);
+}
+
+QStringView GoodsRowReader::price(int column, int source)
+{
+    if (m_nulls[source])
         return m_zero;
-    const QString raw = m_query.text(column);
-    const auto found = m_prices.constFind(raw);
-    if (found != m_prices.constEnd())
-        return *found;
+    const QStringView raw = m_texts[source];
+    auto &slots = m_cache->columns[size_t(column)];
+    // A price text is short: a few multiplications spread it over the slots, where qHash's
+    // set-up would cost more than the text.
+    quint32 hash = 2166136261u;
+    for (const QChar c : raw)
+        hash = (hash ^ c.unicode()) * 16777619u;
+    PriceCache::Slot &slot = slots[(hash ^ (hash >> 15)) % PriceCache::slots];
+    if (slot.rawLength == raw.size() && std::memcmp(raw.utf16(), slot.raw, size_t(raw.size()) * sizeof(char16_t)) == 0)
+        return QStringView(slot.text, slot.textLength);
     double value = 0.0;
-    if (!parseNumber(raw, &value))
-        value = m_query.number(column);
-    const QString text = formatPrice(value, m_point);
-    if (m_prices.size() < shareLimit)
-        m_prices.insert(raw, text);
+    bool ok = parseNumber(raw, &value);
+    if (!ok) {
+        const QStringView blank = trimmedView(raw);
+        if (blank.isEmpty()) {
+            value = 0.0;
+            ok = true;
+        } else {
+            value = blank.toString().toDouble(&ok);
+        }
+    }
+    if (!ok || !std::isfinite(value)) {
+        markUnreadable(column, source);
+        return QStringView();
+    }
+    char buffer[352];
+    const qsizetype n = plainPriceText(value, buffer);
+    if (m_point.size() != 1 || raw.size() > PriceCache::slotLength || n > PriceCache::slotLength) {
+        QString &text = m_cache->scratch[size_t(column)];
+        text = formatPrice(value, m_point);
+        return text;
+    }
+    // Without an allocation: most prices of a large result are read once or twice.
+    const char16_t point = m_point.at(0).unicode();
+    for (qsizetype i = 0; i < n; ++i)
+        slot.text[i] = buffer[i] == '.' ? point : char16_t(uchar(buffer[i]));
+    std::memcpy(slot.raw, raw.utf16(), size_t(raw.size()) * sizeof(char16_t));
+    slot.rawLength = int(raw.size());
+    slot.textLength = int(n);
+    return QStringView(slot.text, slot.textLength);
+}
+
+QStringView GoodsRowReader::number(int column, int source)
+{
+    const QStringView text = trimmedView(m_texts[source]);
+    if (text.isEmpty())
+        return text;
+    double value = 0.0;
+    bool ok = parseNumber(text, &value);
+    if (!ok)
+        value = text.toString().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) {
+        markUnreadable(column, source);
+        return QStringView();
+    }
     return text;
 }
 
-QString GoodsRowReader::shared(const QString &text) const
+const GoodsCells &GoodsRowReader::read()
 {
-    const auto found = m_texts.constFind(text);
-    if (found != m_texts.constEnd())
-        return *found;
-    if (m_texts.size() < shareLimit)
-        m_texts.insert(text, text);
-    return text;
+    m_cells.unreadable = 0;
+    m_texts = m_query.rowTexts();
+    m_nulls = m_query.rowNulls();
+    if (!m_texts || !m_nulls)
+        throw Failure(QCoreApplication::translate("Database", "The query has no current row."));
+    QStringView *texts = m_cells.texts.data();
+    const auto source = [this](int c) { return m_sources[size_t(c)]; };
+    texts[0] = m_texts[source(0)];
+    for (const int c : {1, 2, 3, 4, 6, 7})
+        texts[c] = trimmedView(m_texts[source(c)]);
+    for (const int c : {5, 8, 9, 10, 11, 12})
+        texts[c] = price(c, source(c));
+    for (int i = 0; i < m_extra.size(); ++i) {
+        const int c = goodsColumnCount + i;
+        texts[c] = m_extra.at(i).number ? number(c, source(c)) : trimmedView(m_texts[source(c)]);
+    }
+    return m_cells;
 }
 
-GoodsRow GoodsRowReader::read() const
+GoodsRow GoodsRowReader::readRow()
 {
-    const Query &q = m_query;
+    const GoodsCells &cells = read();
     GoodsRow row;
-    row[0] = q.text(m_code);
-    row[1] = trimmed(q.text(m_name));
-    row[2] = trimmed(q.text(m_shortname));
-    row[3] = shared(trimmed(q.text(m_specs)));
-    row[4] = shared(trimmed(q.text(m_unit)));
-    row[5] = price(m_sprice);
-    row[6] = shared(trimmed(q.text(m_brand)));
-    row[7] = trimmed(q.text(m_barcode));
-    for (int i = 0; i < 5; ++i)
-        row[size_t(8 + i)] = price(m_lprice[size_t(i)]);
+    for (int c = 0; c < goodsColumnCount; ++c)
+        row[size_t(c)] = cells.texts[c].toString();
     return row;
+}
+
+namespace {
+
+void runGoods(Query &query, const GoodsQuery &goods)
+{
+    query.setSql(goods.sql);
+    for (const QString &value : goods.binds)
+        query.addBindValue(value);
+    query.open();
+}
+
+} // namespace
+
+void forEachGoods(Connection &connection, const GoodsQuery &goods, const std::function<void(const GoodsCells &)> &row,
+                  QVector<UnreadableCell> *unreadable, qint64 *unreadableCount)
+{
+    Query query(&connection);
+    runGoods(query, goods);
+    GoodsRowReader reader(query, goods.extraColumns);
+    for (; !query.atEnd(); query.next())
+        row(reader.read());
+    if (unreadable)
+        *unreadable = reader.unreadable();
+    if (unreadableCount)
+        *unreadableCount = reader.unreadableCount();
+}
+
+GoodsRows fetchGoodsRows(Connection &connection, const GoodsQuery &goods, QVector<UnreadableCell> *unreadable,
+                         qint64 *unreadableCount)
+{
+    GoodsRows rows(goods.extraColumns);
+    forEachGoods(
+        connection, goods, [&rows](const GoodsCells &cells) { rows.append(cells); }, unreadable, unreadableCount);
+    return rows;
 }
 
 std::vector<GoodsRow> fetchGoods(Connection &connection, const GoodsQuery &goods)
 {
     Query query(&connection);
-    query.setSql(goods.sql);
-    for (const QString &value : goods.binds)
-        query.addBindValue(value);
-    query.open();
+    runGoods(query, goods);
     std::vector<GoodsRow> rows;
-    const GoodsRowReader reader(query);
+    GoodsRowReader reader(query, goods.extraColumns);
     for (; !query.atEnd(); query.next())
-        rows.push_back(reader.read());
+        rows.push_back(reader.readRow());
     return rows;
 }
 

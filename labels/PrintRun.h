@@ -22,6 +22,10 @@ struct PrintRequest
     int rowCount = 0;
     /// The text of @p column (0 = goods code, i = sub-item i − 1) of list row @p row.
     std::function<QString(int row, int column)> cell;
+    /// The captions of the columns of list row @p row that the look-up could not read,
+    /// joined for a message; empty text (or no function) when the whole row was read. Such a
+    /// row is refused by the check before the run, as a barcode that cannot be encoded is.
+    std::function<QString(int row)> unreadableColumns;
     /// The list rows to print, in list order (all rows, or the selected ones).
     QVector<int> rowIndexes;
     /// The template to print with; empty when none is chosen.
@@ -51,7 +55,7 @@ QString printRefusalText(PrintOutcome outcome);
 QStringList labelFieldNames();
 
 /// The number of copies in @p text: a decimal integer (optional sign) making up the whole text
-/// and fitting an int. Throws data::Failure("'<text>' is not a valid integer value") otherwise.
+/// and fitting an int. Throws data::Failure("'<text>' is not a valid integer value", through the catalogue) otherwise.
 int copiesFromText(const QString &text);
 
 /// The print run: reads the template by name from @p store, loads it into @p report

@@ -129,14 +129,15 @@ public:
             return true;
         const QString where = join(path, member);
         const QJsonValue v = o.value(member);
-        const char *expected = range == Range::Positive      ? "must be a positive number"
-                               : range == Range::NonNegative ? "must be a number of at least 0"
-                                                             : "must be a number";
+        const char *expected = range == Range::Positive ? QT_TRANSLATE_NOOP("TemplateText", "must be a positive number")
+                               : range == Range::NonNegative
+                                   ? QT_TRANSLATE_NOOP("TemplateText", "must be a number of at least 0")
+                                   : QT_TRANSLATE_NOOP("TemplateText", "must be a number");
         if (!v.isDouble() || !std::isfinite(v.toDouble()))
-            return fail(where, QLatin1String(expected));
+            return fail(where, QCoreApplication::translate("TemplateText", expected));
         const double value = v.toDouble();
         if ((range == Range::Positive && value <= 0) || (range == Range::NonNegative && value < 0))
-            return fail(where, QLatin1String(expected));
+            return fail(where, QCoreApplication::translate("TemplateText", expected));
         if (std::abs(value) * mmPerUnitValue > maxLengthMm)
             return fail(where, QCoreApplication::translate("TemplateText", "must be at most %1 mm").arg(maxLengthMm));
         *out = value;

@@ -7,13 +7,14 @@ packages=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-  libzint-dev libzxing-dev nettle-dev
+  libzint-dev libzxing-dev nettle-dev libgnutls28-dev gnutls-bin
   unixodbc unixodbc-dev odbcinst tdsodbc libsqliteodbc odbc-postgresql
   postgresql sqlite3 libsqlite3-dev
   fonts-wqy-zenhei
   zbar-tools poppler-utils xvfb xauth
   cups cups-client cups-filters lprint libcups2-dev ghostscript
   clang libclang-rt-14-dev
+  dpkg-dev fakeroot lintian desktop-file-utils appstream
 )
 
 SUDO=""

@@ -1,4 +1,5 @@
 #include "data/CredentialCipher.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/Files.h"
 #include "data/Failure.h"
 #include "data/IniFile.h"
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/prctl.h>
 
 using namespace data;
 
@@ -43,7 +46,9 @@ private Q_SLOTS:
     void damagedCredential();
     void saveThenLoad();
     void emptyCredentialsFallBack();
-    void saveStopsAtTheFailingKey();
+    void refusedSaveLeavesTheFileAsItWas();
+    void strayTemporariesRemoved();
+    void wholeSaveInOneFile();
     void columnWidths_data();
     void columnWidths();
     void columnWidthsRoundTrip();
@@ -52,6 +57,7 @@ private Q_SLOTS:
     void unknownValueRefused_data();
     void unknownValueRefused();
     void programDirIsTheExecutables();
+    void credentialsMakeTheProcessUndumpable();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -195,25 +201,65 @@ void TestSettingsIo::emptyCredentialsFallBack()
     QCOMPARE(back.printQuantity, QString());
 }
 
-void TestSettingsIo::saveStopsAtTheFailingKey()
+void TestSettingsIo::refusedSaveLeavesTheFileAsItWas()
 {
     DbSettings s;
     s.serverIp = QStringLiteral("192.168.1.20");
     s.userName = QStringLiteral("admin");
     s.password = QStringLiteral("secret");
+    const QByteArray before("[db]\r\nserverip=" + kHexServer + "\r\n");
+    QVERIFY(putFile(m_path, before));
     IniFile ini(m_path);
-    QString message;
+    QString message, cause;
     {
-        // Room for "[db]", serverip and name, not for pwd.
+        // Room for "[db]", serverip and name, not for the rest: the save is all or nothing.
         const testsupport::FileSizeLimit limit(80);
         try {
             saveDbSettings(ini, CredentialCipher(), s);
         } catch (const Failure &failure) {
             message = failure.message();
+            cause = failure.cause();
         }
     }
     QCOMPARE(message, QStringLiteral("Unable to write to %1").arg(m_path));
-    QCOMPARE(fileBytes(m_path), QByteArray("[db]\r\nserverip=" + kHexServer + "\r\nname=" + kHexAdmin + "\r\n"));
+    // Why, in words the clerk can act on, then the system's own text.
+    QVERIFY2(cause.startsWith(QStringLiteral("the file would grow past the size this program may write (")), qPrintable(cause));
+    QCOMPARE(fileBytes(m_path), before);
+}
+
+void TestSettingsIo::strayTemporariesRemoved()
+{
+    // A write killed before its rename leaves "system.ini.XXXXXX"; other files stay.
+    const QStringList strays{QStringLiteral("system.ini.a1B2c3"), QStringLiteral("system.ini.ZZZZZZ")};
+    const QStringList kept{QStringLiteral("system.ini.bak"), QStringLiteral("system.ini.abcdefg"),
+                           QStringLiteral("other.ini.a1B2c3"), QStringLiteral("SYSTEM.INI.a1B2c3"),
+                           QStringLiteral("system.ini")};
+    for (const QString &name : strays + kept)
+        QVERIFY(putFile(m_dir->filePath(name), "x"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("system.ini.folder")));
+    IniFile(m_path).removeStrayTemporaries();
+    for (const QString &name : strays)
+        QVERIFY2(!QFileInfo::exists(m_dir->filePath(name)), qPrintable(name));
+    for (const QString &name : kept + QStringList{QStringLiteral("system.ini.folder")})
+        QVERIFY2(QFileInfo::exists(m_dir->filePath(name)), qPrintable(name));
+}
+
+void TestSettingsIo::wholeSaveInOneFile()
+{
+    // The close sequence's [db] and [colview] in one replacement; the column view's later
+    // "1" = 350 replaces the earlier value where it stands.
+    IniFile ini(m_path);
+    DbSettings s;
+    s.printQuantity = QStringLiteral("2");
+    saveSettings(ini, CredentialCipher(), s, QVector<int>(13, 90));
+    QVector<IniValue> values = columnWidthValues(QVector<int>(13, 180));
+    values.append({QStringLiteral("colview"), QStringLiteral("1"), QStringLiteral("350")});
+    ini.writeValues(values);
+    QVector<int> widths(13, 180);
+    widths[1] = 350;
+    QCOMPARE(loadColumnWidths(ini), widths);
+    QCOMPARE(loadDbSettings(ini, CredentialCipher()).printQuantity, QStringLiteral("2"));
+    QCOMPARE(fileBytes(m_path).count("1=350"), 1);
 }
 
 void TestSettingsIo::columnWidths_data()
@@ -265,16 +311,15 @@ void TestSettingsIo::installSettings_data()
     QTest::newRow("empty values") << QByteArray("[install]\ncredential_key=\nodbc_driver=\nodbc_attributes=\ncodepage=\n")
                                   << QStringList{QStringLiteral("46019382"), QStringLiteral("SQL Server"), QString(),
                                                  QStringLiteral("GBK")};
-    // The key is read regardless of letter case, as written in the README: Encryption=require.
-    QTest::newRow("encryption after the default attributes")
-        << QByteArray("[install]\nEncryption=require\n")
-        << QStringList{defaults[0], defaults[1], QStringLiteral("TDS_Version=7.4;Timeout=30;Encryption=require;"), defaults[3]};
-    QTest::newRow("encryption never glued to an unended attribute")
-        << QByteArray("[install]\nodbc_attributes=TDS_Version=7.4;Port=1433\nencryption=Require\n")
-        << QStringList{defaults[0], defaults[1], QStringLiteral("TDS_Version=7.4;Port=1433;Encryption=require;"), defaults[3]};
-    QTest::newRow("encryption without other attributes")
-        << QByteArray("[install]\nodbc_attributes=\nencryption=off\n")
-        << QStringList{defaults[0], defaults[1], QStringLiteral("Encryption=off;"), defaults[3]};
+    // The key is read regardless of letter case; the level is kept apart from the attributes.
+    // Encrypted, and the certificate checked against the system's trust store, unless told.
+    QTest::newRow("encryption by default")
+        << QByteArray() << QStringList{defaults[0], defaults[1], defaults[2], defaults[3], QStringLiteral("require"),
+                                       QString(), QStringLiteral("no")};
+    QTest::newRow("encryption")
+        << QByteArray("[install]\nEncryption=Request\nca_file=/etc/ssl/shop-ca.pem\ntrust_server_certificate=YES\n")
+        << QStringList{defaults[0], defaults[1], defaults[2], defaults[3], QStringLiteral("request"),
+                       QStringLiteral("/etc/ssl/shop-ca.pem"), QStringLiteral("yes")};
 }
 
 void TestSettingsIo::installSettings()
@@ -285,7 +330,10 @@ void TestSettingsIo::installSettings()
     if (!content.isNull())
         QVERIFY(putFile(m_dir->filePath(QStringLiteral("install.ini")), content));
     const InstallSettings s = InstallSettings::load(m_dir->path());
-    QCOMPARE(QStringList({s.credentialKey, s.odbcDriver, s.odbcAttributes, s.codePage}), values);
+    QStringList read{s.credentialKey, s.odbcDriver, s.odbcAttributes, s.codePage};
+    if (values.size() > 4)
+        read << s.encryption << s.caFile << QString::fromLatin1(s.trustServerCertificate ? "yes" : "no");
+    QCOMPARE(read, values);
 }
 
 void TestSettingsIo::unknownValueRefused_data()
@@ -295,6 +343,8 @@ void TestSettingsIo::unknownValueRefused_data()
     QTest::newRow("code page") << QByteArray("[install]\ncodepage=NO-SUCH-PAGE\n") << QStringLiteral("NO-SUCH-PAGE");
     // A mistyped level must not quietly leave the login unencrypted.
     QTest::newRow("encryption") << QByteArray("[install]\nencryption=required\n") << QStringLiteral("\"required\"");
+    QTest::newRow("trust_server_certificate") << QByteArray("[install]\ntrust_server_certificate=1\n")
+                                              << QStringLiteral("\"1\"");
     QTest::newRow("encryption adding an attribute") << QByteArray("[install]\nencryption=require;Port=1\n")
                                                     << QStringLiteral("require;Port=1");
 }
@@ -313,15 +363,44 @@ void TestSettingsIo::unknownValueRefused()
     }
 }
 
+void TestSettingsIo::credentialsMakeTheProcessUndumpable()
+{
+    // In a child of its own: a core file of a process that holds the password would carry it.
+    QVERIFY(putFile(m_path, QByteArray("[db]\npwd=") + CredentialCipher().encipher(QStringLiteral("secret")).toLatin1()
+                                + '\n'));
+    testsupport::ChildLimits limits;
+    limits.unprivileged = false;
+    const QByteArray states = testsupport::outputOfChild(limits, [this]() -> QByteArray {
+        // Earlier loads in this test process have already made it undumpable.
+        prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+        QByteArray out = QByteArray::number(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0));
+        const IniFile ini(m_path);
+        const DbSettings s = loadDbSettings(ini, CredentialCipher());
+        return out + ' ' + QByteArray::number(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0)) + ' ' + s.password.toLatin1();
+    });
+    QCOMPARE(states, QByteArray("1 0 secret"));
+}
+
 void TestSettingsIo::programDirIsTheExecutables()
 {
+    // The folder follows the executable's path and what stands beside it (portable), or is the
+    // user's configuration folder; never the working directory, even one holding system.ini.
     const QString executableDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + u'/';
+    QVERIFY(putFile(m_dir->filePath(QStringLiteral("system.ini")), "[db]\n"));
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString config = m_dir->filePath(QStringLiteral("config"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
     const QString oldCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir->path()));
     setProgramDir(QString());
+    const bool portable = fileLocations().portable;
     const QString dir = programDir();
     QVERIFY(QDir::setCurrent(oldCurrent));
-    QCOMPARE(dir, executableDir);
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    QCOMPARE(dir, portable ? executableDir : config + QStringLiteral("/barcode-labels/"));
 
     setProgramDir(m_dir->path());
     QCOMPARE(systemIniPath(), m_dir->path() + QStringLiteral("/system.ini"));

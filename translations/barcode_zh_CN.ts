@@ -38,6 +38,17 @@
         <source>Auto (EAN/UPC or Code 128)</source>
         <translation>自动（EAN/UPC 或 Code 128）</translation>
     </message>
+    <message>
+        <source>%1 characters, more than any barcode holds</source>
+        <translation>%1 个字符，超出任何条码能容纳的长度</translation>
+    </message>
+</context>
+<context>
+    <name>BarcodeCheck</name>
+    <message>
+        <source>%1 could not be read from the database</source>
+        <translation>%1无法从数据库读取</translation>
+    </message>
 </context>
 <context>
     <name>Cli</name>
@@ -73,18 +84,39 @@ Nothing was printed; --skip-invalid prints the others.</source>
         <source>Give --pdf FILE, --printer NAME or both.</source>
         <translation>请给出 --pdf 文件、--printer 打印机，或两者都给出。</translation>
     </message>
+    <message numerus="yes">
+        <source>%n goods item(s) cannot be printed:
+%1
+Nothing was printed; --skip-invalid prints the others.</source>
+        <translation>
+            <numerusform>以下 %n 个货品不能打印：
+%1
+没有打印任何标签；加 --skip-invalid 可打印其余货品。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Skipped, as they cannot be printed:
+%1</source>
+        <translation>以下货品不能打印，已跳过：
+%1</translation>
+    </message>
     <message>
         <source>usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX &quot;-&quot;: one line of standard input)
        barcode-labels --lookup KIND TEXT
        barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--skip-invalid]
                       [--pdf FILE] [--printer NAME] [--no-wait] [--force-media]
+       barcode-labels --paths | --version | --help
 KIND is one of barcode, code, name, purchase, sales.
+--paths tells which settings and template files are used, and why. Without arguments the
+program opens its window.
 </source>
         <translation>用法：barcode-labels [--encipher 文本 | --decipher 十六进制]   （文本或十六进制为“-”时：从标准输入读一行）
       barcode-labels --lookup 类型 文本
       barcode-labels --print 类型 文本 [--template 模板名] [--copies 份数] [--skip-invalid]
                      [--pdf 文件] [--printer 打印机] [--no-wait] [--force-media]
+      barcode-labels --paths | --version | --help
 类型为 barcode（条码）、code（货品编码）、name（货品名称）、purchase（采购订单）、sales（销售订单）之一。
+--paths 说明程序使用哪些设置文件和模板文件，以及原因。不带参数时打开程序窗口。
 </translation>
     </message>
     <message>
@@ -294,6 +326,36 @@ KIND is one of barcode, code, name, purchase, sales.
     </message>
 </context>
 <context>
+    <name>GoodsRow</name>
+    <message>
+        <source>Goods item &quot;%1 %2&quot;: its %3 &quot;%4&quot; cannot be read; the item is listed with it empty and cannot be printed.</source>
+        <translation>货品“%1 %2”的%3“%4”无法读取：该货品照常列出，此项为空，不能打印。请在帐套中改正此值。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n value(s) of the look-up cannot be read:</source>
+        <translation>
+            <numerusform>有 %n 个值无法读取：</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… and %n more.</source>
+        <translation>
+            <numerusform>…… 另有 %n 个。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>GoodsRows</name>
+    <message>
+        <source>A goods list has at most %1 columns, not %2.</source>
+        <translation>货品列表最多 %1 列，不能有 %2 列。</translation>
+    </message>
+    <message>
+        <source>A goods row is too long to be listed.</source>
+        <translation>货品行太长，无法列出。</translation>
+    </message>
+</context>
+<context>
     <name>Gs1Standing</name>
     <message>
         <source>the bars are %1 mm high, GS1 asks for %2 mm</source>
@@ -341,6 +403,10 @@ KIND is one of barcode, code, name, purchase, sales.
     <message>
         <source>Unknown code page &quot;%1&quot; in %2</source>
         <translation>%2 中的代码页“%1”无法识别</translation>
+    </message>
+    <message>
+        <source>Unknown trust_server_certificate &quot;%1&quot; in %2: use yes or no</source>
+        <translation>%2 中的 trust_server_certificate “%1”无法识别：请填 yes 或 no</translation>
     </message>
 </context>
 <context>
@@ -408,6 +474,10 @@ Print anyway?</source>
         <translation>%1
 
 仍要打印吗？</translation>
+    </message>
+    <message>
+        <source>There is no page %1 of the labels.</source>
+        <translation>标签没有第 %1 页。</translation>
     </message>
 </context>
 <context>
@@ -568,6 +638,10 @@ Print anyway?</source>
         <translation>打印机无法读取该作业</translation>
     </message>
     <message>
+        <source>held in the queue</source>
+        <translation>在打印队列中被挂起</translation>
+    </message>
+    <message>
         <source>, </source>
         <translation>、</translation>
     </message>
@@ -661,14 +735,6 @@ Print anyway?</source>
         <source>图片 (*.png *.jpg *.jpeg *.bmp *.gif)</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>PDF</source>
-        <translation>PDF</translation>
-    </message>
-    <message>
-        <source>Export to PDF</source>
-        <translation>导出为 PDF</translation>
-    </message>
 </context>
 <context>
     <name>ReadBack</name>
@@ -740,6 +806,24 @@ Nothing was printed.</source>
     <message>
         <source>The template store &quot;%1&quot; is a Microsoft Access database, which this program cannot read. Convert it to an SQLite database with the table 模板.</source>
         <translation>模板库“%1”是 Microsoft Access 数据库，本程序无法读取。请把它转换为含有“模板”表的 SQLite 数据库。</translation>
+    </message>
+    <message>
+        <source>The template store &quot;%1&quot; is read-only: templates cannot be saved, added or deleted. Check that this user may write the file and its folder.
+%2</source>
+        <translation>模板库“%1”是只读的：模板无法保存、新建或删除。请检查模板库文件和它所在的文件夹是否只读、当前用户能否写入。
+%2</translation>
+    </message>
+    <message>
+        <source>The template store &quot;%1&quot; cannot be opened for this change. Check that this user may write the file and its folder.
+%2</source>
+        <translation>无法打开模板库“%1”来保存更改。请检查模板库文件和它所在的文件夹是否只读、当前用户能否写入。
+%2</translation>
+    </message>
+    <message>
+        <source>The template store &quot;%1&quot; cannot be written: the disk is full. Free some space and try again.
+%2</source>
+        <translation>无法写入模板库“%1”：磁盘已满。请腾出磁盘空间后再试。
+%2</translation>
     </message>
 </context>
 <context>
@@ -852,6 +936,18 @@ Nothing was printed.</source>
         <source>the template text must be a JSON object</source>
         <translation>模板文本必须是 JSON 对象</translation>
     </message>
+    <message>
+        <source>must be a positive number</source>
+        <translation>必须是大于 0 的数</translation>
+    </message>
+    <message>
+        <source>must be a number of at least 0</source>
+        <translation>必须是不小于 0 的数</translation>
+    </message>
+    <message>
+        <source>must be a number</source>
+        <translation>必须是数字</translation>
+    </message>
 </context>
 <context>
     <name>app::Cli</name>
@@ -863,6 +959,73 @@ Nothing was printed.</source>
         <source>The number of copies must be at least 1, not %1.</source>
         <translation>打印份数必须至少为 1，不能是 %1。</translation>
     </message>
+    <message>
+        <source>The text cannot be enciphered: %1</source>
+        <translation>无法加密这段文本：%1</translation>
+    </message>
+    <message>
+        <source>The text cannot be deciphered: %1
+Give the hexadecimal text that --encipher wrote.</source>
+        <translation>无法解密这段文本：%1
+请给出 --encipher 输出的十六进制文本。</translation>
+    </message>
+</context>
+<context>
+    <name>app::CliInfo</name>
+    <message>
+        <source>present</source>
+        <translation>存在</translation>
+    </message>
+    <message>
+        <source>absent</source>
+        <translation>不存在</translation>
+    </message>
+    <message>
+        <source>Barcode labels for the goods of the suite&apos;s account sets.
+</source>
+        <translation>为账套中的货品打印条码标签。
+</translation>
+    </message>
+    <message>
+        <source>Portable: every file is in %1, because %2.
+</source>
+        <translation>便携形式：所有文件都在 %1 中，因为%2。
+</translation>
+    </message>
+    <message>
+        <source>Per user: each user&apos;s files are in the user&apos;s own folders, because %1.
+</source>
+        <translation>按用户存放：每个用户的文件都在该用户自己的文件夹中，因为%1。
+</translation>
+    </message>
+    <message>
+        <source>the user&apos;s settings: server, login, account set, template, column widths</source>
+        <translation>用户的设置：服务器、登录、账套、模板、列宽</translation>
+    </message>
+    <message>
+        <source>the label templates</source>
+        <translation>标签模板</translation>
+    </message>
+    <message>
+        <source>the user&apos;s label templates, copied from %1 at first use</source>
+        <translation>用户的标签模板，首次使用时从 %1 复制</translation>
+    </message>
+    <message>
+        <source>the administrator&apos;s installation settings, read only; its keys come first</source>
+        <translation>管理员的安装设置，只读；其中的键优先</translation>
+    </message>
+    <message>
+        <source>the installation settings</source>
+        <translation>安装设置</translation>
+    </message>
+    <message>
+        <source>the user&apos;s own installation settings, for the keys the administrator&apos;s file leaves out</source>
+        <translation>用户自己的安装设置，用于管理员文件中没有的键</translation>
+    </message>
+    <message>
+        <source>There is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set). Start the program on the desktop, or use the command line: barcode-labels --help</source>
+        <translation>没有可以打开窗口的图形显示（DISPLAY 和 WAYLAND_DISPLAY 都未设置）。请在桌面上启动程序，或使用命令行：barcode-labels --help</translation>
+    </message>
 </context>
 <context>
     <name>data::AccountSets</name>
@@ -873,6 +1036,12 @@ Nothing was printed.</source>
     <message>
         <source>These account sets are not listed and are never connected to: their names (帐套名称) hold characters that the database driver &quot;%1&quot; cannot carry: %2</source>
         <translation>以下帐套没有列出，也不会连接：帐套名称含有数据库驱动“%1”不能传递的字符：%2</translation>
+    </message>
+    <message>
+        <source>The list of account sets cannot be read from the system database (table accset). Check that sysdb in system.ini names the suite&apos;s system database, and that the user may read it.
+%1</source>
+        <translation>无法从系统数据库读取帐套列表（表 accset）。请检查 system.ini 中的 sysdb 是否指向套件的系统数据库，以及该用户能否读取它。
+%1</translation>
     </message>
 </context>
 <context>
@@ -898,6 +1067,79 @@ Nothing was printed.</source>
     </message>
 </context>
 <context>
+    <name>data::IniFile</name>
+    <message>
+        <source>the file or its folder is read-only for this user</source>
+        <translation>文件或它所在的文件夹对当前用户是只读的</translation>
+    </message>
+    <message>
+        <source>the disk is mounted read-only</source>
+        <translation>磁盘是只读挂载的</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>磁盘已满</translation>
+    </message>
+    <message>
+        <source>the file would grow past the size this program may write</source>
+        <translation>文件超过了本程序可以写入的大小</translation>
+    </message>
+    <message>
+        <source>the folder does not exist</source>
+        <translation>文件夹不存在</translation>
+    </message>
+    <message>
+        <source>a folder stands where the file should be</source>
+        <translation>该位置是一个文件夹而不是文件</translation>
+    </message>
+    <message>
+        <source>the system refused the write</source>
+        <translation>系统拒绝写入</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>无法写入设置文件“%1”</translation>
+    </message>
+    <message>
+        <source>it is not a regular file of at most 1 MB</source>
+        <translation>它不是不超过 1 MB 的普通文件</translation>
+    </message>
+    <message>
+        <source>the settings would grow past 1 MB</source>
+        <translation>设置会超过 1 MB</translation>
+    </message>
+</context>
+<context>
+    <name>data::ProgramDir</name>
+    <message>
+        <source>Unable to create the folder %1: a file stands in its place, or the folder above it cannot be written.</source>
+        <translation>无法创建文件夹 %1：该位置已有同名文件，或其上级文件夹不能写入。</translation>
+    </message>
+    <message>
+        <source>the folder was given to the program</source>
+        <translation>程序被指定使用该文件夹</translation>
+    </message>
+    <message>
+        <source>%1 stands beside the program</source>
+        <translation>程序旁有 %1</translation>
+    </message>
+    <message>
+        <source>neither system.ini nor install.ini stands beside the program in %1</source>
+        <translation>%1 中程序旁既没有 system.ini 也没有 install.ini</translation>
+    </message>
+    <message>
+        <source>Unable to copy the starter template store %1 to %2: %3</source>
+        <translation>无法把初始模板库 %1 复制到 %2：%3</translation>
+    </message>
+</context>
+<context>
+    <name>data::Quoted</name>
+    <message>
+        <source>… and %1 more (%2 in all)</source>
+        <translation>……另有 %1 项（共 %2 项）</translation>
+    </message>
+</context>
+<context>
     <name>data::SettingsIo</name>
     <message>
         <source>%1 (the key %2 of [db] in %3)</source>
@@ -912,6 +1154,159 @@ Nothing was printed.</source>
     </message>
 </context>
 <context>
+    <name>data::SuiteConnection</name>
+    <message>
+        <source>The connection settings for the database driver cannot be written: %1</source>
+        <translation>无法写入数据库驱动的连接设置：%1</translation>
+    </message>
+    <message>
+        <source>The server &quot;%1&quot; names the instance &quot;%2&quot;, which is no SQL Server instance name: write HOST\INSTANCE, for example 192.168.1.10\SQLEXPRESS.</source>
+        <translation>服务器“%1”中的实例名“%2”不是 SQL Server 的实例名：请写成 主机\实例，例如 192.168.1.10\SQLEXPRESS。</translation>
+    </message>
+    <message>
+        <source>The server &quot;%1&quot; names the port &quot;%2&quot;, which is no port number from 1 to 65535: write HOST,PORT, for example 192.168.1.10,1433.</source>
+        <translation>服务器“%1”中的端口“%2”不是 1 到 65535 之间的端口号：请写成 主机,端口，例如 192.168.1.10,1433。</translation>
+    </message>
+    <message>
+        <source>The server &quot;%1&quot; is no host name or address: write the server&apos;s name or IP address, optionally followed by \INSTANCE or ,PORT.</source>
+        <translation>服务器“%1”不是主机名或地址：请填写服务器的名称或 IP 地址，后面可以跟 \实例 或 ,端口。</translation>
+    </message>
+    <message>
+        <source>odbc_attributes in install.ini names Encryption: set the key encryption of [install] instead (off, request or require), so that the server&apos;s certificate is checked as it says.</source>
+        <translation>install.ini 的 odbc_attributes 中写了 Encryption：请改用 [install] 的 encryption 设置（off、request 或 require），这样服务器的证书才会按设置检查。</translation>
+    </message>
+    <message>
+        <source>ca_file in install.ini holds a line break, a control character or blanks at its ends: &quot;%1&quot;. Name the CA file by a plain path.</source>
+        <translation>install.ini 中的 ca_file 含有换行、控制字符或首尾空格：“%1”。请用普通的路径指定 CA 文件。</translation>
+    </message>
+    <message>
+        <source>ca_file in install.ini names &quot;%1&quot;, which does not exist. Name the PEM file of the authority that signed the server&apos;s certificate.</source>
+        <translation>install.ini 中的 ca_file 指定的“%1”不存在。请指定签发服务器证书的证书机构的 PEM 文件。</translation>
+    </message>
+    <message>
+        <source>ca_file and trust_server_certificate in install.ini apply to the FreeTDS driver only, and the driver &quot;%1&quot; is another. Remove them, and set that driver&apos;s own encryption attributes in odbc_attributes.</source>
+        <translation>install.ini 中的 ca_file 和 trust_server_certificate 只对 FreeTDS 驱动有效，而驱动“%1”不是 FreeTDS。请删去这两项，改在 odbc_attributes 中设置该驱动自己的加密属性。</translation>
+    </message>
+</context>
+<context>
+    <name>data::SuiteFailures</name>
+    <message>
+        <source>the server &quot;%1&quot; (port %2)</source>
+        <translation>服务器“%1”（端口 %2）</translation>
+    </message>
+    <message>
+        <source>the server &quot;%1&quot;</source>
+        <translation>服务器“%1”</translation>
+    </message>
+    <message>
+        <source>Name the PEM file of the authority that signed the server&apos;s certificate in install.ini, [install] ca_file; or, on a network you trust only, set trust_server_certificate=yes, which takes any certificate and is not safe.</source>
+        <translation>请在 install.ini 的 [install] 中用 ca_file 指定签发服务器证书的证书机构的 PEM 文件；或者仅在可信的网络中设置 trust_server_certificate=yes，它接受任何证书，并不安全。</translation>
+    </message>
+    <message>
+        <source>the system&apos;s trust store</source>
+        <translation>系统的受信任证书库</translation>
+    </message>
+    <message>
+        <source>the file &quot;%1&quot; (ca_file)</source>
+        <translation>文件“%1”（ca_file）</translation>
+    </message>
+    <message>
+        <source>no encrypted connection came about with %1: most likely its certificate failed the check (signed by an authority that %2 does not hold, or issued for another name than &quot;%3&quot;). %4</source>
+        <translation>与%1的加密连接没有建立：很可能是它的证书未通过检查（签发它的证书机构不在%2中，或者证书不是签发给“%3”的）。%4</translation>
+    </message>
+    <message>
+        <source>it is not signed by an authority of %1</source>
+        <translation>它不是由%1中的证书机构签发的</translation>
+    </message>
+    <message>
+        <source>it is issued for %1, not for &quot;%2&quot;</source>
+        <translation>它是签发给 %1 的，不是签发给“%2”的</translation>
+    </message>
+    <message>
+        <source>it has expired or is not yet valid</source>
+        <translation>它已过期或尚未生效</translation>
+    </message>
+    <message>
+        <source>it is not valid</source>
+        <translation>它无效</translation>
+    </message>
+    <message>
+        <source>no encrypted connection came about with %1, although its certificate passes the program&apos;s own check. Check the server&apos;s encryption settings.</source>
+        <translation>与%1的加密连接没有建立，虽然它的证书通过了本程序的检查。请检查服务器的加密设置。</translation>
+    </message>
+    <message>
+        <source>the certificate of %1 was refused: %2. %3</source>
+        <translation>%1的证书被拒绝：%2。%3</translation>
+    </message>
+    <message>
+        <source>the database &quot;%1&quot; does not exist, or the user &quot;%2&quot; may not open it. Check that the account set exists.</source>
+        <translation>数据库“%1”不存在，或者用户“%2”无权打开它。请检查帐套是否存在。</translation>
+    </message>
+    <message>
+        <source>the database &quot;%1&quot; does not exist, or the user &quot;%2&quot; may not open it. Check sysdb in the [db] section of system.ini.</source>
+        <translation>数据库“%1”不存在，或者用户“%2”无权打开它。请检查 system.ini 中 [db] 的 sysdb。</translation>
+    </message>
+    <message>
+        <source>the server refused the login of the user &quot;%1&quot;. Check the user name and the password.</source>
+        <translation>服务器拒绝了用户“%1”的登录。请检查用户名和密码。</translation>
+    </message>
+    <message>
+        <source>%1 did not answer in time. Check the server address and the port, and that the server is running.</source>
+        <translation>%1没有及时应答。请检查服务器地址和端口，以及服务器是否已启动。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be reached. Check the server address and the port, that the server is running and that its firewall lets the connection through.</source>
+        <translation>无法连接到%1。请检查服务器地址和端口、服务器是否已启动，以及防火墙是否放行。</translation>
+    </message>
+    <message>
+        <source>the database driver refused the connection to %1. Check the server address, the user name and the password.</source>
+        <translation>数据库驱动拒绝了与%1的连接。请检查服务器地址、用户名和密码。</translation>
+    </message>
+    <message>
+        <source>the server &quot;%1&quot; cannot be found (%2). Check the server address.</source>
+        <translation>找不到服务器“%1”（%2）。请检查服务器地址。</translation>
+    </message>
+    <message>
+        <source>the SQL Server Browser of &quot;%1&quot; (UDP port %2) gives no TCP port for the instance &quot;%3&quot;. Check the instance name, and that the instance accepts TCP/IP connections.</source>
+        <translation>“%1”的 SQL Server Browser（UDP 端口 %2）没有给出实例“%3”的 TCP 端口。请检查实例名，以及该实例是否允许 TCP/IP 连接。</translation>
+    </message>
+    <message>
+        <source>the instance &quot;%1&quot; on &quot;%2&quot; cannot be found: the SQL Server Browser (UDP port %3) did not answer. Check the server address and the instance name, that the SQL Server Browser service is running and that the firewall lets UDP %3 through; or write the instance&apos;s port as HOST,PORT.</source>
+        <translation>找不到“%2”上的实例“%1”：SQL Server Browser（UDP 端口 %3）没有应答。请检查服务器地址和实例名、SQL Server Browser 服务是否已启动、防火墙是否放行 UDP %3；也可以直接写出实例的端口：主机,端口。</translation>
+    </message>
+    <message>
+        <source>%1 took the connection but did not answer. Check that the address and the port are those of the SQL Server.</source>
+        <translation>%1接受了连接，但没有应答。请检查地址和端口是否是 SQL Server 的。</translation>
+    </message>
+    <message>
+        <source>%1 does not answer as an SQL Server does (%2). Check the server address and the port.</source>
+        <translation>%1的应答不像 SQL Server（%2）。请检查服务器地址和端口。</translation>
+    </message>
+    <message>
+        <source>%1 will encrypt only the login, and send every query and result after it unencrypted. Nothing of the login was sent. Have the server encrypt its connections (a certificate, and forced encryption); for an old server on a network you trust only, encryption=request in install.ini connects anyway, which is not safe.</source>
+        <translation>%1只肯加密登录，之后的每个查询和结果都会不加密地传送。用户名和密码都没有发送。请让服务器加密它的连接（安装证书并强制加密）；只有对可信网络中的旧服务器，才可在 install.ini 中设置 encryption=request 照样连接，这并不安全。</translation>
+    </message>
+    <message>
+        <source>%1 does not support encryption. Nothing of the login was sent. Have the server encrypt its connections (a certificate, and forced encryption); for an old server on a network you trust only, encryption=off in install.ini connects anyway, which sends the password unencrypted.</source>
+        <translation>%1不支持加密。用户名和密码都没有发送。请让服务器加密它的连接（安装证书并强制加密）；只有对可信网络中的旧服务器，才可在 install.ini 中设置 encryption=off 照样连接，这会不加密地发送密码。</translation>
+    </message>
+    <message>
+        <source>%1, and %2</source>
+        <translation>%1，而且%2</translation>
+    </message>
+</context>
+<context>
+    <name>labels::BarcodeCheck</name>
+    <message>
+        <source>it has no barcode: the field &quot;%1&quot; is empty</source>
+        <translation>没有条码：字段“%1”为空</translation>
+    </message>
+    <message>
+        <source>it has no barcode: &quot;%1&quot; gives empty text</source>
+        <translation>没有条码：“%1”的内容为空</translation>
+    </message>
+</context>
+<context>
     <name>labels::DesignCanvas</name>
     <message>
         <source>移动</source>
@@ -920,6 +1315,14 @@ Nothing was printed.</source>
     <message>
         <source>改变大小</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Box too small: at %1 dpi this barcode needs %2 × %3 mm</source>
+        <translation>框太小：在 %1 dpi 下此条码需要 %2 × %3 mm</translation>
+    </message>
+    <message>
+        <source>Box too narrow: at %1 dpi this barcode needs %2 mm</source>
+        <translation>框太窄：在 %1 dpi 下此条码需要 %2 mm 宽</translation>
     </message>
 </context>
 <context>
@@ -998,6 +1401,14 @@ Nothing was printed.</source>
     <message>
         <source>the picture is damaged or incomplete</source>
         <translation>图片已损坏或不完整</translation>
+    </message>
+    <message>
+        <source>PNG: the chunk %1 at byte %2 is damaged</source>
+        <translation>PNG 文件损坏：第 %2 字节处的数据块 %1 已损坏</translation>
+    </message>
+    <message>
+        <source>PNG: the file ends at byte %1, before its last chunk</source>
+        <translation>PNG 文件不完整：文件在第 %1 字节处结束，缺少最后的数据块</translation>
     </message>
 </context>
 <context>
@@ -1161,6 +1572,13 @@ Nothing was printed.</source>
     <message>
         <source>标签排列高 %1 mm，超出纸张高度 %2 mm。</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>labels::PrintRun</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>每个商品打印份数“%1”不是有效的整数，请输入整数份数，例如 1。</translation>
     </message>
 </context>
 <context>
@@ -1596,6 +2014,64 @@ Nothing was printed.</source>
     <message>
         <source>the template&apos;s texts have more than %1 characters together</source>
         <translation>模板中的文本合计超过 %1 个字符</translation>
+    </message>
+</context>
+<context>
+    <name>ui::GoodsModel</name>
+    <message>
+        <source>This value could not be read from the database; the goods item cannot be printed.</source>
+        <translation>此值无法从数据库读取，该货品不能打印。</translation>
+    </message>
+</context>
+<context>
+    <name>ui::LabelPreviewDialog</name>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation>PDF</translation>
+    </message>
+    <message>
+        <source>Export to PDF</source>
+        <translation>导出为 PDF</translation>
+    </message>
+    <message>
+        <source>First page</source>
+        <translation>首页</translation>
+    </message>
+    <message>
+        <source>Previous page</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>Next page</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>Last page</source>
+        <translation>末页</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Fit width</source>
+        <translation>适合宽度</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>实际大小</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,8 @@
 #include "ui/GoodsFill.h"
 
 #include "data/Database.h"
+#include "data/Failure.h"
+#include "data/Quoted.h"
 #include "data/GoodsQueries.h"
 #include "ui/GoodsModel.h"
 
@@ -36,6 +38,20 @@ QString interruptedText(qint64 rows)
     return QStringLiteral(" 读取中断：已读 ") + QString::number(rows) + QStringLiteral(" 条");
 }
 
+/// Runs @p read; a failure (the server gone, the account set closed under the query) says first,
+/// in the clerk's words, what failed and what to do, and keeps the driver's text below.
+template <typename Read>
+void sayingWhatFailed(Read &&read)
+{
+    try {
+        read();
+    } catch (const data::Failure &failure) {
+        throw data::Failure(QStringLiteral("读取货品数据失败，列表中只有已读到的货品。请检查与服务器的连接，然后重新查询。\n")
+                                + data::quotedMiddle(failure.message(), data::quotedLength * 4),
+                            failure.cause(), failure.kind());
+    }
+}
+
 } // namespace
 
 struct GoodsFiller::Running
@@ -56,7 +72,7 @@ GoodsFiller::GoodsFiller(QObject *parent) : QObject(parent)
     m_next.setInterval(0);
     connect(&m_next, &QTimer::timeout, this, [this] {
         if (m_running)
-            readChunk(chunkRows, chunkMilliseconds);
+            sayingWhatFailed([this] { readChunk(chunkRows, chunkMilliseconds); });
         scheduleNext();
     });
 }
@@ -81,7 +97,7 @@ void GoodsFiller::fill(data::Query &query, data::Connection &connection, const d
         query.addBindValue(value);
     query.open();
     auto closeOnFailure = qScopeGuard([&query] { query.close(); });
-    auto reader = std::make_unique<data::GoodsRowReader>(query);
+    auto reader = std::make_unique<data::GoodsRowReader>(query, q.extraColumns);
     closeOnFailure.dismiss();
 
     m_running = std::make_unique<Running>();
@@ -90,13 +106,15 @@ void GoodsFiller::fill(data::Query &query, data::Connection &connection, const d
     m_running->model = &model;
     m_running->label = lblinfo;
     m_running->reader = std::move(reader);
+    m_unreadable.clear();
+    m_unreadableCount = 0;
     // The account set switched or the server disconnected: the result is gone with it.
     m_running->closed = connect(&connection, &data::Connection::disconnected, this, [this] {
         if (m_running)
             interrupt();
     });
 
-    readChunk(firstChunkRows, chunkMilliseconds);
+    sayingWhatFailed([this] { readChunk(firstChunkRows, chunkMilliseconds); });
     if (m_running && view)
         view->update();
     scheduleNext();
@@ -105,7 +123,7 @@ void GoodsFiller::fill(data::Query &query, data::Connection &connection, const d
 void GoodsFiller::finish()
 {
     while (m_running)
-        readChunk(chunkRows, chunkMilliseconds);
+        sayingWhatFailed([this] { readChunk(chunkRows, chunkMilliseconds); });
 }
 
 void GoodsFiller::scheduleNext()
@@ -121,27 +139,40 @@ void GoodsFiller::readChunk(int maxRows, qint64 budgetMs)
         stop();
         return;
     }
-    // A failing read keeps the rows read so far, says so, and passes the failure on.
-    auto onFailure = qScopeGuard([this] { interrupt(); });
-    std::vector<data::GoodsRow> rows;
-    rows.reserve(size_t(maxRows));
-    QElapsedTimer clock;
-    clock.start();
+    // A failing read keeps the rows read so far, says so, and passes the failure on. The
+    // first chunk goes into a store of its own, so that a read failing before the first rows
+    // leaves the list as it was; later chunks go straight into the list's store.
     data::Query &query = *run.query;
-    while (!query.atEnd() && int(rows.size()) < maxRows) {
-        rows.push_back(run.reader->read());
-        query.next();
-        if ((rows.size() & 63) == 0 && clock.elapsed() >= budgetMs)
-            break;
+    data::GoodsRows firstRows(run.reader->extraColumns());
+    data::GoodsRows &rows = run.first ? firstRows : run.model->rowsToAppend();
+    const qsizetype before = rows.size();
+    {
+        auto onFailure = qScopeGuard([this, &run, &rows, before] {
+            if (!run.first && run.model) {
+                run.rows += qint64(rows.size() - before);
+                run.model->publishAppended();
+            }
+            interrupt();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        while (!query.atEnd() && rows.size() - before < maxRows) {
+            rows.append(run.reader->read());
+            query.next();
+            if (((rows.size() - before) & 63) == 0 && clock.elapsed() >= budgetMs)
+                break;
+        }
+        onFailure.dismiss();
     }
-    onFailure.dismiss();
 
-    run.rows += qint64(rows.size());
+    run.rows += qint64(rows.size() - before);
+    m_unreadable = run.reader->unreadable();
+    m_unreadableCount = run.reader->unreadableCount();
     if (run.first) {
         run.first = false;
-        run.model->replaceRows(std::move(rows));
+        run.model->replaceRows(std::move(firstRows));
     } else {
-        run.model->appendRows(std::move(rows));
+        run.model->publishAppended();
     }
     if (!query.atEnd()) {
         if (run.label) {

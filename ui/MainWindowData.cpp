@@ -2,8 +2,9 @@
 #include "ui/MainWindow.h"
 
 #include "data/AccountSets.h"
-#include "data/ConnectionText.h"
+#include "data/SuiteConnection.h"
 #include "data/Failure.h"
+#include "data/Quoted.h"
 #include "data/Text.h"
 #include "labels/DialogSeam.h"
 #include "ui/GoodsFill.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -34,17 +36,6 @@ QString lookupCaption(data::LookupKind kind)
     return QString();
 }
 
-/// Opens @p connection; a failure says first, in the clerk's words, what could not be opened,
-/// then gives the driver's own text whole.
-void openNaming(data::Connection &connection, const QString &what)
-{
-    try {
-        connection.open();
-    } catch (const data::Failure &failure) {
-        throw data::Failure(what + failure.message(), failure.cause());
-    }
-}
-
 void infoBox(QWidget *parent, const QString &text)
 {
     labels::dialogs().message(parent, QStringLiteral("信息"), text, labels::MessageIcon::None,
@@ -52,6 +43,11 @@ void infoBox(QWidget *parent, const QString &text)
 }
 
 } // namespace
+
+data::SuiteLogin Tfrmmain::login() const
+{
+    return {edtIP->text(), edtUsername->text(), edtpwd->text()};
+}
 
 QString Tfrmmain::accountOpenText() const
 {
@@ -75,12 +71,15 @@ void Tfrmmain::btnConnectClick()
         return;
     }
 
+    // A connect that fails anywhere leaves no rows of the server or the set open before: they
+    // are no longer what the clerk can print from.
+    auto clearOnFailure = qScopeGuard([this] { clearGoodsList(); });
     connDB->close();
-    m_systemConnText = data::suiteConnectionText(m_install.odbcDriver, edtIP->text(), data::systemDatabaseName(m_sysdb),
-                                                 edtUsername->text(), edtpwd->text(),
-                                                 m_install.odbcAttributes);
-    connDB->setConnectionText(m_systemConnText);
-    openNaming(*connDB, QStringLiteral("无法连接服务器“%1”的系统数据库“%2”：").arg(edtIP->text(), m_sysdb));
+    const data::SuiteConnector connector(m_install);
+    {
+        const auto keepText = qScopeGuard([this] { m_systemConnText = connDB->connectionText(); });
+        connector.openSystem(*connDB, login(), m_sysdb);
+    }
 
     m_connectTag = 1;
     btnConnect->setProperty("tag", 1);
@@ -95,9 +94,8 @@ void Tfrmmain::btnConnectClick()
     // The whole list is read before the box changes, so a failing read leaves its entries.
     // Names the driver cannot carry are never offered: they come from the system database,
     // and a row there must not be able to redirect the clerk's login.
-    QStringList leftOut;
-    const QStringList names =
-        data::carriableAccountSets(data::readAccountSets(*qryDB), m_install.odbcDriver, &leftOut);
+    const data::AccountSetList sets = connector.readAccountSets(*qryDB);
+    const QStringList &names = sets.names;
     {
         const QSignalBlocker blocker(cbbzt);
         const QString before = cbbzt->currentText();
@@ -110,28 +108,40 @@ void Tfrmmain::btnConnectClick()
             cbbzt->setCurrentIndex(chosen);
     }
 
-    if (!leftOut.isEmpty())
-        infoBox(this, data::accountSetsLeftOutMessage(leftOut, m_install.odbcDriver));
+    if (!sets.leftOutMessage.isEmpty())
+        infoBox(this, sets.leftOutMessage);
     openAccountConnection();
+    clearOnFailure.dismiss();
 }
 
 void Tfrmmain::openAccountConnection()
 {
+    // The rows came from the set that was open before: without an open set they go.
+    auto clearOnFailure = qScopeGuard([this] { clearGoodsList(); });
     // An account connection still open here (picked while disconnected) is replaced by the
     // one of the set chosen now.
     connZT->close();
-    m_accountConnText = data::suiteConnectionText(m_install.odbcDriver, edtIP->text(),
-                                                  data::accountDatabaseName(m_dbleft, cbbzt->currentText()),
-                                                  edtUsername->text(), edtpwd->text(),
-                                                  m_install.odbcAttributes);
-    connZT->setConnectionText(m_accountConnText);
-    openNaming(*connZT, QStringLiteral("无法打开帐套“%1”：").arg(cbbzt->currentText()));
+    const data::SuiteConnector connector(m_install);
+    {
+        // The text stays as the window state also when the open fails.
+        const auto keepText = qScopeGuard([this] { m_accountConnText = connZT->connectionText(); });
+        connector.openAccount(*connZT, login(), m_dbleft, cbbzt->currentText());
+    }
     if (connZT->isOpen()) {
         setStatusText(2, accountOpenText());
         qryZT->setConnection(connZT);
     } else {
         setStatusText(2, accountFailedText());
     }
+    clearOnFailure.dismiss();
+}
+
+void Tfrmmain::clearGoodsList()
+{
+    m_filler->cancel();
+    goodsModel()->replaceRows(std::vector<data::GoodsRow>());
+    lblinfo->setProperty("notFound", false);
+    lblinfo->clear();
 }
 
 void Tfrmmain::connDBDisconnect()
@@ -153,7 +163,7 @@ void Tfrmmain::cbbztEnter()
         return;
     const int match = cbbzt->findText(typed, Qt::MatchFixedString);
     if (match < 0) {
-        infoBox(this, QStringLiteral("帐套“%1”不在帐套列表中。").arg(typed));
+        infoBox(this, QStringLiteral("帐套“%1”不在帐套列表中。请从列表中选择一个帐套，或检查帐套名称是否输错。").arg(data::quoted(typed)));
         return;
     }
     {
@@ -177,6 +187,9 @@ void Tfrmmain::runLookup(data::LookupKind kind, QLineEdit *box)
     }
     m_lookupCaption = lookupCaption(kind);
     m_lookupText = box->text();
+    // The reading progress that follows is a count, not the failure of the last look-up.
+    lblinfo->setProperty("notFound", false);
+    lblinfo->update();
     // A look-up that fails to open keeps nothing for the next fill to report.
     auto forget = qScopeGuard([this] {
         m_lookupCaption.clear();
@@ -198,12 +211,25 @@ void Tfrmmain::showFillResult()
     const bool notFound = !m_lookupCaption.isEmpty() && goodsModel()->rowCount() == 0;
     lblinfo->setProperty("notFound", notFound);
     if (notFound) {
-        lblinfo->setText(QStringLiteral(" 未找到") + m_lookupCaption + u' ' + m_lookupText);
+        lblinfo->setText(QStringLiteral(" 未找到") + m_lookupCaption + u' ' + data::quoted(m_lookupText));
         QApplication::beep();
+    }
+    // One goods item found is the one to print: Ctrl+P prints what was just scanned, while the
+    // focus stays in the search box for the next scan.
+    if (!m_lookupCaption.isEmpty() && goodsModel()->rowCount() == 1) {
+        const QModelIndex first = goodsModel()->index(0, 0);
+        lv1->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     lblinfo->update();
     m_lookupCaption.clear();
     m_lookupText.clear();
+    // The goods with a value the list cannot read are listed with that cell empty; the clerk
+    // learns which they are, and that they will not print, once the whole result is in.
+    if (m_filler->unreadableCount() > 0)
+        labels::dialogs().message(this, QStringLiteral("信息"),
+                                  data::unreadableCellsMessage(m_filler->unreadableCells(), m_filler->unreadableCount(),
+                                                               goodsModel()->rows().captions()),
+                                  labels::MessageIcon::Information, labels::MessageButtons::Ok);
 }
 
 void Tfrmmain::QueryDataList(const data::GoodsQuery &query)
