@@ -21,6 +21,7 @@
 #include "labels/LabelReport.h"
 #include "labels/PrintJob.h"
 #include "labels/PrintRun.h"
+#include "labels/ReadBack.h"
 #include "labels/TemplateStore.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,17 @@ void writeErr(const QString &text)
 {
     const QByteArray bytes = text.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+/// Tells on standard error what a printed job left out and what it warns of: labels whose
+/// barcodes did not read back (--skip-invalid) and barcodes below GS1's retail rule.
+void reportJob(const labels::PrintedJob &job)
+{
+    if (!job.skipped.empty())
+        writeErr(QCoreApplication::translate("Cli", "Skipped, as their barcodes do not read back from the printed image:\n%1")
+                     .arg(labels::unreadableList(job.skipped)));
+    for (const QString &warning : job.warnings)
+        writeErr(QCoreApplication::translate("Cli", "Warning: %1").arg(warning));
 }
 
 /// One line of standard input without its line break: the text "-" stands for on the command
@@ -209,6 +221,8 @@ int run(const QStringList &args)
                                                  labels::LabelPrinterSettings::load(data::programDir(), printerName));
         job->setForceMedia(args.contains(QStringLiteral("--force-media")));
         job->setWaitForEnd(!args.contains(QStringLiteral("--no-wait")));
+        // Labels whose barcodes do not read back are left out like goods that cannot be encoded.
+        job->setSkipUnreadable(args.contains(QStringLiteral("--skip-invalid")));
         if (!hasPdf)
             job->checkPrinter();
     }
@@ -247,12 +261,15 @@ int run(const QStringList &args)
     std::optional<labels::PrintedJob> printed;
     if (hasPdf && hasPrinter) {
         // The labels as that printer will image them, to look at before a roll is wasted.
-        request.output = [&pdf, &job](labels::TLabelReport &r) { job->writePdf(r, pdf); };
+        request.output = [&pdf, &job](labels::TLabelReport &r) { reportJob(job->writePdf(r, pdf)); };
     } else if (hasPdf) {
         // A print job that goes to a file: laid out as on paper, without the preview's notice.
         request.output = [&pdf](labels::TLabelReport &r) { r.exportPdf(pdf, labels::DisplayMode::Print); };
     } else {
-        request.output = [&job, &printed](labels::TLabelReport &r) { printed = job->print(r); };
+        request.output = [&job, &printed](labels::TLabelReport &r) {
+            printed = job->print(r);
+            reportJob(*printed);
+        };
     }
     const labels::TemplateStore store(data::templateStoreConnectionText(data::templateStoreDir()));
     // Goods whose barcode cannot be encoded stop the run, naming every one of them, unless

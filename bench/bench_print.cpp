@@ -1,7 +1,10 @@
 // bench_print: printing roll labels (40 × 30 mm, name, price and an EAN-13) on a private CUPS
 // scheduler whose printers are socket sinks on 127.0.0.1, and prints per case the time from
-// the call to the last byte at the printer's port, the bytes per label and the time to the
-// first byte of a one-label job.
+// the call to the last byte at the printer's port and to the print job's end (completed in
+// CUPS, as the job follows it; the job runs on a worker thread as in the window), the
+// bytes per label the queue receives from the program and the printer from the queue, and
+// the time to the first byte of a one-label job. Then the cost of reading every barcode back
+// from the printed bitmap, per label, beside the time to render the label.
 //
 //   bench_print        runs every case once
 //
@@ -11,8 +14,11 @@
 //   qt       the same 203-dpi queue through Qt's own printing on its 1,200-dpi grid, as
 //            every job was printed before the printer's grid was known
 
+#include "data/Failure.h"
+#include "labels/LabelBitmap.h"
 #include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
+#include "labels/ReadBack.h"
 #include "labels/StandardTemplates.h"
 #include "labels/TemplateText.h"
 #include "testsupport/PrintServers.h"
@@ -25,7 +31,9 @@
 #include <QPrinter>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -61,7 +69,9 @@ struct Figures
 {
     double firstByteMs = 0;  ///< a job's end at the sink, for the one-label job
     double lastByteMs = 0;
-    qint64 bytes = 0;
+    double completedMs = -1;  ///< the job's end as the print job tells it (completed); -1 for Qt's
+    qint64 bytes = 0;         ///< what the printer's port received
+    qint64 queueBytes = 0;    ///< what the program sent to the queue
 };
 
 /// Waits until @p sink has received a stream; returns the milliseconds since @p timer started.
@@ -82,18 +92,59 @@ Figures runCase(const QString &queue, testsupport::SocketSink &sink, bool viaQt,
     sink.clear();
     QElapsedTimer timer;
     timer.start();
+    Figures f;
     if (viaQt) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(queue);
         report.printTo(&printer);
+        f.lastByteMs = waitForStream(sink, timer);
     } else {
-        labels::printOnPrinter(report, queue, labels::LabelPrinterSettings());
+        // The job runs on a worker, as the window runs it, and is followed to its end there
+        // while this thread watches the printer's port.
+        std::atomic<double> completed{-1};
+        labels::PrintedJob job;
+        QString failure;
+        std::thread worker([&] {
+            try {
+                job = labels::printOnPrinter(report, queue, labels::LabelPrinterSettings());
+                if (job.end == labels::JobEnd::Completed)
+                    completed = timer.nsecsElapsed() / 1e6;
+            } catch (const data::Failure &e) {
+                failure = e.message();
+            }
+        });
+        f.lastByteMs = waitForStream(sink, timer);
+        worker.join();
+        if (!failure.isEmpty())
+            std::fprintf(stderr, "%s\n", failure.toUtf8().constData());
+        f.completedMs = completed;
+        f.queueBytes = job.bytes;
     }
-    Figures f;
-    f.lastByteMs = waitForStream(sink, timer);
     for (const QByteArray &stream : sink.streams())
         f.bytes += stream.size();
     return f;
+}
+
+/// Renders @p count labels as the printer's bitmaps and reads their barcodes back: the
+/// milliseconds per label of each.
+void readBackCost(int count)
+{
+    labels::TLabelReport report;
+    load(report, count);
+    std::vector<QImage> bitmaps;
+    QElapsedTimer timer;
+    timer.start();
+    report.renderImages(203, 203, [&](const QImage &image) { bitmaps.push_back(labels::labelBitmap(image)); });
+    const double renderMs = timer.nsecsElapsed() / 1e6 / count;
+    labels::LabelReadBack readBack(report.definition(), report.recordset().records(), 203 / 25.4);
+    timer.restart();
+    int unread = 0;
+    for (size_t page = 0; page < bitmaps.size(); ++page)
+        unread += int(readBack.checkPage(bitmaps[page], int(page)).size());
+    const double readMs = timer.nsecsElapsed() / 1e6 / count;
+    std::printf("case=readback labels=%d render_ms_per_label=%.3f readback_ms_per_label=%.3f readback_share=%.2f unread=%d\n",
+                count, renderMs, readMs, readMs / renderMs, unread);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -121,9 +172,13 @@ int main(int argc, char **argv)
     for (const Row &row : rows) {
         const Figures many = runCase(QString::fromLatin1(row.queue), *row.sink, row.viaQt, labelCount);
         const Figures one = runCase(QString::fromLatin1(row.queue), *row.sink, row.viaQt, 1);
-        std::printf("case=%s labels=%d last_byte_ms=%.0f bytes_per_label=%lld one_label_ms=%.0f\n", row.name,
-                    labelCount, many.lastByteMs, static_cast<long long>(many.bytes / labelCount), one.lastByteMs);
+        std::printf("case=%s labels=%d last_byte_ms=%.0f job_completed_ms=%.0f queue_bytes_per_label=%lld "
+                    "bytes_per_label=%lld one_label_ms=%.0f\n",
+                    row.name, labelCount, many.lastByteMs, many.completedMs,
+                    static_cast<long long>(many.queueBytes / labelCount), static_cast<long long>(many.bytes / labelCount),
+                    one.lastByteMs);
         std::fflush(stdout);
     }
+    readBackCost(labelCount);
     return 0;
 }

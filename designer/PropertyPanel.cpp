@@ -1,6 +1,7 @@
 #include "designer/PropertyPanel.h"
 
 #include "labels/Barcode.h"
+#include "labels/Gs1Standing.h"
 #include "designer/ColourNames.h"
 #include "designer/DesignDocument.h"
 #include "designer/DesignSupport.h"
@@ -188,6 +189,11 @@ PropertyPanel::PropertyPanel(DesignDocument *document, QWidget *parent)
     m_editors << m_symbology;
     m_showText = addCheck(QStringLiteral("chkShowText"), tr("显示条码文字"), [](Control &c, bool on) { c.showText = on; });
     m_form->addRow(QString(), m_showText);
+    // The barcode's module on the common label printers and its GS1 standing, as it will print.
+    m_barcodeMeasure = new QLabel(this);
+    m_barcodeMeasure->setObjectName(QStringLiteral("lblBarcodeMeasure"));
+    m_barcodeMeasure->setWordWrap(true);
+    m_form->addRow(tr("打印效果"), m_barcodeMeasure);
 
     m_lineWidth = addNumberEdit(QStringLiteral("edtLineWidth"));
     m_form->addRow(tr("线宽 (mm)"), m_lineWidth);
@@ -340,6 +346,8 @@ void PropertyPanel::refresh()
     }
     m_symbology->setCurrentIndex(symbology);
     m_showText->setChecked(control->showText);
+    if (control->kind == ControlKind::Barcode)
+        m_barcodeMeasure->setText(barcodeMeasureLines(tpl, *control, {203, 300}));
     m_lineWidth->setText(design::formatNumber(control->lineWidth));
     m_filled->setChecked(control->filled);
     showColour(m_fillColour, control->fillColor);
@@ -360,6 +368,7 @@ void PropertyPanel::refresh()
     m_form->setRowVisible(m_shrink, text);
     m_form->setRowVisible(m_symbology, barcode);
     m_form->setRowVisible(m_showText, barcode);
+    m_form->setRowVisible(m_barcodeMeasure, barcode);
     m_form->setRowVisible(m_lineWidth, isShape(kind));
     m_form->setRowVisible(m_filled, kind == ControlKind::Box || kind == ControlKind::Ellipse);
     m_form->setRowVisible(m_fillColour, kind == ControlKind::Box || kind == ControlKind::Ellipse);

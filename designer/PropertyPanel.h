@@ -66,6 +66,7 @@ private:
     QCheckBox *m_wordWrap = nullptr, *m_shrink = nullptr;
     QComboBox *m_symbology = nullptr;
     QCheckBox *m_showText = nullptr;
+    QLabel *m_barcodeMeasure = nullptr;
     QLineEdit *m_lineWidth = nullptr;
     QCheckBox *m_filled = nullptr;
     QComboBox *m_fillColour = nullptr;

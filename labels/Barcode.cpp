@@ -201,6 +201,14 @@ struct ScaledFont
     }
 };
 
+/// The text band below the bars, in the units of @p scaled, of a symbol @p height high.
+double textBand(const ScaledFont &scaled, bool showText, double height)
+{
+    if (!showText)
+        return 0;
+    return std::min(QFontMetricsF(scaled.font).height() * scaled.unitsPerPixel, height / 2);
+}
+
 // The painting functions below work in dot units: one unit is one device dot, and whole
 // numbers are dot boundaries.
 
@@ -247,9 +255,7 @@ void paintLinear(QPainter &painter, const BarcodeSymbol &symbol, const QRectF &r
 
     const ScaledFont scaled(fontSpec, dotsPerMm);
     const QFontMetricsF metrics(scaled.font);
-    double band = 0;
-    if (showText)
-        band = std::min(metrics.height() * scaled.unitsPerPixel, rect.height() / 2);
+    const double band = textBand(scaled, showText, rect.height());
 
     // Vertical layout: bars span [barsTop, shortBottom] onto [rect top, barsBottom]. With text
     // on an EAN/UPC symbol the longer guard bars reach on into the upper half of the band,
@@ -418,6 +424,13 @@ void paintBarcode(QPainter &painter, const BarcodeSymbol &symbol, const QRectF &
     else
         paintLinear(painter, symbol, rect, showText, font, colour, dotsPerMm);
     painter.restore();
+}
+
+double barcodeTextBandMm(const BarcodeSymbol &symbol, double heightMm, bool showText, const FontSpec &font)
+{
+    if (symbol.twoDimensional || symbol.texts.isEmpty())
+        return 0;
+    return textBand(ScaledFont(font, 1.0), showText, heightMm);
 }
 
 } // namespace labels

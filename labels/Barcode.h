@@ -82,4 +82,9 @@ BarcodeSymbol encodeBarcode(const QString &symbology, const QString &data);
 void paintBarcode(QPainter &painter, const BarcodeSymbol &symbol, const QRectF &rectMm,
                   bool showText, const FontSpec &font, const QColor &colour, double dotsPerMm);
 
+/// The height in millimetres of the text band that paintBarcode leaves below the bars of a
+/// 1-D @p symbol in a rect @p heightMm high (0 without text): the bars above it are what
+/// scanners read.
+double barcodeTextBandMm(const BarcodeSymbol &symbol, double heightMm, bool showText, const FontSpec &font);
+
 } // namespace labels

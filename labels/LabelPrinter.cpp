@@ -93,30 +93,6 @@ void checkBarcodeModules(const Template &tpl, const QString &templateName,
     checkControls(tpl, templateName, tpl.floating, records, false, dotsPerMm, printer);
 }
 
-int writeBitmapPages(TLabelReport &report, QPdfWriter &writer, int dpi, const QString &printer,
-                     const std::function<void(const QImage &)> &page)
-{
-    writer.setPageLayout(QPageLayout(QPageSize(feedPageSizeMm(report.definition()), QPageSize::Millimeter, QString(),
-                                               QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
-    QPainter painter;
-    const int pages = report.renderImages(dpi, dpi, [&](const QImage &image) {
-        if (page)
-            page(image);
-        if (!painter.isActive()) {
-            if (!painter.begin(&writer))
-                throw data::Failure(QCoreApplication::translate("Printing", "The labels cannot be laid out for the printer \"%1\".").arg(printer));
-        } else {
-            writer.newPage();
-        }
-        painter.drawImage(QRect(QPoint(0, 0), image.size()),
-                          image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly));
-    });
-    if (painter.isActive())
-        painter.end();
-    return pages;
-}
-
 PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
                           const LabelPrinterSettings &settings, int copies)
 {
@@ -125,11 +101,11 @@ PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
     return job.print(report);
 }
 
-void writePdfAsPrinted(TLabelReport &report, const QString &path, const QString &printer,
-                       const LabelPrinterSettings &settings)
+PrintedJob writePdfAsPrinted(TLabelReport &report, const QString &path, const QString &printer,
+                             const LabelPrinterSettings &settings)
 {
     PrintJob job(printer, settings);
-    job.writePdf(report, path);
+    return job.writePdf(report, path);
 }
 
 } // namespace labels

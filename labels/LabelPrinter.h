@@ -11,9 +11,6 @@
 // gets modules of whole printer dots that scanners can read, and the labels as bitmap pages
 // of a PDF. They touch no shared state and may run on a job's worker thread.
 
-class QImage;
-class QPdfWriter;
-
 namespace labels {
 
 class TLabelReport;
@@ -39,18 +36,12 @@ void checkBarcodeModules(const Template &tpl, const QString &templateName,
                          const std::vector<Record> &records, double dotsPerMm,
                          const QString &printer = QString());
 
-/// Paints the report's labels onto @p writer as bitmaps of @p dpi, one page of the label's
-/// fed size each, handing each image to @p page first (which may throw to stop); returns the
-/// page count.
-int writeBitmapPages(TLabelReport &report, QPdfWriter &writer, int dpi, const QString &printer,
-                     const std::function<void(const QImage &)> &page = {});
-
 /// A print job on @p printer of @p copies, followed to its end: PrintJob::print().
 PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
                           const LabelPrinterSettings &settings, int copies = 1);
 
 /// PrintJob::writePdf(): the labels as @p printer will image them.
-void writePdfAsPrinted(TLabelReport &report, const QString &path, const QString &printer,
+PrintedJob writePdfAsPrinted(TLabelReport &report, const QString &path, const QString &printer,
                        const LabelPrinterSettings &settings);
 
 } // namespace labels

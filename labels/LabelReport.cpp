@@ -4,7 +4,9 @@
 #include "data/ProgramDir.h"
 #include "labels/Barcode.h"
 #include "labels/DialogSeam.h"
+#include "labels/Gs1Standing.h"
 #include "labels/LabelPrinter.h"
+#include "labels/PrinterDestination.h"
 #include "labels/Renderer.h"
 #include "labels/TemplateText.h"
 
@@ -56,19 +58,6 @@ void applyPageLayout(QPagedPaintDevice *device, const Template &tpl)
     if (auto *printer = dynamic_cast<QPrinter *>(device))
         printer->setFullPage(true);
     device->setPageLayout(layout);
-}
-
-/// The painter's transformation from the template's page (millimetres, as designed) to the
-/// device at @p dotsPerMmX × @p dotsPerMmY. A label rotated on the roll is turned a quarter
-/// clockwise onto the fed page, its corner moved to a whole dot so that bars stay on the
-/// device's grid.
-QTransform pageTransform(const Template &tpl, double dotsPerMmX, double dotsPerMmY)
-{
-    const QTransform scale = QTransform::fromScale(dotsPerMmX, dotsPerMmY);
-    if (!turnedOnFeed(tpl))
-        return scale;
-    const double across = std::round(feedPageSizeMm(tpl).width() * dotsPerMmX) / dotsPerMmX;
-    return QTransform(0, 1, -1, 0, across, 0) * scale;
 }
 
 } // namespace
@@ -442,7 +431,12 @@ void TLabelReport::PrintPreview(bool showModal)
     // The preview is always modal: the caller relies on the call returning when it closes.
     Q_UNUSED(showModal)
     validateRecords(m_template, m_recordset.records());
-    dialogs().preview(nullptr, QStringLiteral("打印预览"), previewSource([this] {
+    // The title tells how the barcodes will print on the report's printer (a 203-dpi label
+    // printer when none is known): their modules in dots and their GS1 standing.
+    const std::optional<PrinterDestination> printer = m_printerName.isEmpty() ? std::nullopt : findPrinter(m_printerName);
+    const QString barcodes = barcodeSummary(m_template, m_recordset.records(), printer && printer->dpiX > 0 ? printer->dpiX : 203);
+    const QString title = barcodes.isEmpty() ? QStringLiteral("打印预览") : QStringLiteral("打印预览 — ") + barcodes;
+    dialogs().preview(nullptr, title, previewSource([this] {
         // Printed from the preview as from the print dialog: a print job with all its checks.
         return printWithDialog(true);
     }));

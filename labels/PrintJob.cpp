@@ -3,6 +3,8 @@
 #include "data/Failure.h"
 #include "labels/CupsJob.h"
 #include "labels/DirectPrinter.h"
+#include "labels/Gs1Standing.h"
+#include "labels/LabelBitmap.h"
 #include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
 #include "labels/PrinterDriver.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -79,6 +82,17 @@ QString mediaName(const QSizeF &media, bool roll)
     return QStringLiteral("Custom.%1x%2mm").arg(mmText(media.width()), mmText(media.height()));
 }
 
+/// True when @p destination has a range of custom sizes that holds @p mediaMm.
+bool takesCustomSize(const PrinterDestination &destination, const QSizeF &mediaMm)
+{
+    for (const QRectF &range : destination.mediaMm)
+        if (range.width() > 0 && range.height() > 0 && mediaMm.width() >= range.left() - 0.01
+            && mediaMm.width() <= range.right() + 0.01 && mediaMm.height() >= range.top() - 0.01
+            && mediaMm.height() <= range.bottom() + 0.01)
+            return true;
+    return false;
+}
+
 /// The reason of a job's end as CUPS gives it: its reasons in the clerk's words, then the
 /// printer's own message ("Backend returned status 1 (failed)").
 QString endReason(const CupsJobState &state)
@@ -104,6 +118,8 @@ struct PrintJob::Document
     /// For each label's commands, where they end in bytes and how many labels the document
     /// holds up to there; empty for a PDF.
     QList<std::pair<qint64, int>> labelEnds;
+    /// Labels left out, their barcodes not reading back.
+    std::vector<UnreadableLabel> skipped;
 
     int labelsWithin(qint64 taken, int total) const
     {
@@ -244,12 +260,13 @@ PrintJob::Document PrintJob::render(TLabelReport &report, const PrinterDriver &d
     publish(progress);
     const Template &tpl = report.definition();
     int index = 0;
-    // Each page as it is made: a cancel stops the rendering here, the read-back looks at it.
-    const auto made = [&](const QImage &image) {
+    // Each page as it is made, as the 1-bit bitmap the printer gets, once its barcodes have
+    // read back: a cancel stops the rendering here.
+    const auto made = [&](const QImage &bitmap) {
         if (m_cancel)
             throw Cancelled();
         if (m_labelCheck)
-            m_labelCheck(image, index);
+            m_labelCheck(bitmap, index);
         ++index;
         progress.made = std::min(progress.total, index * labelsPerPage(tpl) * m_copies);
         publish(progress);
@@ -258,16 +275,21 @@ PrintJob::Document PrintJob::render(TLabelReport &report, const PrinterDriver &d
     if (!driver.encode) {
         QBuffer buffer(&document.bytes);
         buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(dpi);
-        writer.setCreator(QStringLiteral("Barcode labels"));
         if (isRollLabel(tpl)) {
-            // A label printer's driver places the page on its grid where the page's size puts
-            // it, a fraction of a dot off when the label is not a whole number of dots, and
-            // drawn bar edges would then be rounded up into wider bars. A bitmap of the
-            // printer's own dots keeps every bar as laid out at any such offset.
-            document.pages = writeBitmapPages(report, writer, dpi, m_printer, made);
+            // The label's 1-bit bitmap on a page of its exact size: the driver images it dot
+            // for dot as the printers' own languages send it, at whatever offset its grid puts
+            // the page, where drawn bar edges would be rounded into wider or narrower bars.
+            BitmapPdfWriter pdf(&buffer, feedPageSizeMm(tpl), dpi);
+            document.pages = renderCheckedBitmaps(report, dpi, m_skipUnreadable, &document.skipped,
+                                                  [&](const QImage &bitmap) {
+                made(bitmap);
+                pdf.addPage(bitmap);
+            });
+            pdf.finish();
         } else {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(dpi);
+            writer.setCreator(QStringLiteral("Barcode labels"));
             document.pages = report.render(&writer, DisplayMode::Print);
             progress.made = progress.total;
             publish(progress);
@@ -287,14 +309,14 @@ PrintJob::Document PrintJob::render(TLabelReport &report, const PrinterDriver &d
         labels += run * m_copies;
         document.labelEnds.append({document.bytes.size(), labels});
     };
-    document.pages = report.renderImages(dpi, dpi, [&](const QImage &image) {
-        made(image);
-        if (run > 0 && image == previous) {
+    document.pages = renderCheckedBitmaps(report, dpi, m_skipUnreadable, &document.skipped, [&](const QImage &bitmap) {
+        made(bitmap);
+        if (run > 0 && bitmap == previous) {
             ++run;
             return;
         }
         flush();
-        previous = image;
+        previous = bitmap;
         run = 1;
     });
     flush();
@@ -341,8 +363,18 @@ PrintedJob PrintJob::print(TLabelReport &report)
     }
     done.pages = document.pages;
     done.bytes = document.bytes.size();
+    done.skipped = document.skipped;
+    done.warnings = gs1Warnings(report.definition(), records, done.dpi);
     if (m_cancel)
         return ended(JobEnd::Cancelled);
+    if (!document.skipped.empty()) {
+        // The labels left out are not part of the job.
+        progress = this->progress();
+        progress.total = std::max(0, progress.total - int(document.skipped.size()) * m_copies);
+        progress.made = std::min(progress.made, progress.total);
+        done.labels = progress.total;
+        publish(progress);
+    }
 
     progress = this->progress();
     progress.stage = PrintProgress::Stage::Sending;
@@ -375,7 +407,13 @@ PrintedJob PrintJob::sendToQueue(const Document &document, const PrinterDriver &
     const Template &tpl = report.definition();
     QList<std::pair<QString, QString>> options;
     if (!driver.speaksToDevice) {
-        options.append({QStringLiteral("media"), mediaName(mediaOf(tpl), isRollLabel(tpl))});
+        const QString media = mediaName(mediaOf(tpl), isRollLabel(tpl));
+        options.append({QStringLiteral("media"), media});
+        // CUPS turns a custom media into the driver's PageSize in whole points (40 mm becomes
+        // 113 pt of 113.386) and centres the page on it, every dot then a column over. Where
+        // the driver has custom sizes that take the label, its exact size keeps the dots.
+        if (media.startsWith(QLatin1String("Custom.")) && takesCustomSize(m_destination, mediaOf(tpl)))
+            options.append({QStringLiteral("PageSize"), exactCustomPageSize(mediaOf(tpl))});
         // The page is the printer's media dot for dot: scaling it to a driver's printable area
         // would resample the bars. Labels leave in the order of the run, even where a driver
         // would stack office pages in reverse (driverless label printers among them).
@@ -486,9 +524,12 @@ PrintedJob PrintJob::follow(CupsJob &job, PrintedJob done, double labelsPerImpre
     }
 }
 
-void PrintJob::writePdf(TLabelReport &report, const QString &path)
+PrintedJob PrintJob::writePdf(TLabelReport &report, const QString &path)
 {
+    PrintedJob done;
     const int dpi = dpiFor(report);
+    done.dpi = dpi;
+    done.language = driverFor(report).key;
     // The PDF shows what the printer would image: the same checks as printing, but the
     // printer's state does not matter, since nothing is sent.
     if (!m_forceMedia)
@@ -496,6 +537,7 @@ void PrintJob::writePdf(TLabelReport &report, const QString &path)
             throw data::Failure::printerRefusal(misfit);
     checkBarcodeModules(report.definition(), report.templateName(), report.recordset().records(), dpi / 25.4,
                         m_printer);
+    done.warnings = gs1Warnings(report.definition(), report.recordset().records(), dpi);
     // Written through a temporary file: a failed export leaves an existing file as it was.
     QSaveFile file(path);
     const auto failed = [&] {
@@ -504,29 +546,35 @@ void PrintJob::writePdf(TLabelReport &report, const QString &path)
     };
     if (!file.open(QIODevice::WriteOnly))
         throw failed();
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(dpi);
-        writer.setCreator(QStringLiteral("Barcode labels"));
-        int index = 0;
-        try {
-            if (isRollLabel(report.definition()))
-                writeBitmapPages(report, writer, dpi, m_printer, [this, &index](const QImage &image) {
-                    if (m_cancel)
-                        throw Cancelled();
-                    if (m_labelCheck)
-                        m_labelCheck(image, index);
-                    ++index;
-                });
-            else
-                report.render(&writer, DisplayMode::Print);
-        } catch (const Cancelled &) {
-            file.cancelWriting();
-            return;
+    int index = 0;
+    try {
+        if (isRollLabel(report.definition())) {
+            BitmapPdfWriter pdf(&file, feedPageSizeMm(report.definition()), dpi);
+            done.pages = renderCheckedBitmaps(report, dpi, m_skipUnreadable, &done.skipped, [&](const QImage &bitmap) {
+                if (m_cancel)
+                    throw Cancelled();
+                if (m_labelCheck)
+                    m_labelCheck(bitmap, index);
+                ++index;
+                pdf.addPage(bitmap);
+            });
+            pdf.finish();
+        } else {
+            QPdfWriter writer(&file);
+            writer.setResolution(dpi);
+            writer.setCreator(QStringLiteral("Barcode labels"));
+            done.pages = report.render(&writer, DisplayMode::Print);
         }
+    } catch (const Cancelled &) {
+        file.cancelWriting();
+        done.end = JobEnd::Cancelled;
+        return done;
     }
     if (!file.commit())
         throw failed();
+    done.end = JobEnd::Completed;
+    done.bytes = QFileInfo(path).size();
+    return done;
 }
 
 } // namespace labels

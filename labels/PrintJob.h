@@ -2,6 +2,7 @@
 
 #include "labels/PrinterDestination.h"
 #include "labels/PrinterSettings.h"
+#include "labels/ReadBack.h"
 
 #include <QImage>
 #include <QMutex>
@@ -70,6 +71,11 @@ struct PrintedJob
     int labels = 0;    ///< labels of the run, copies included
     int printed = -1;  ///< as PrintProgress::printed at the end
     qint64 bytes = 0;  ///< the size of the document sent
+    /// Labels left out because their barcodes do not read back (setSkipUnreadable).
+    std::vector<UnreadableLabel> skipped;
+    /// EAN/UPC barcodes that are not 合格 by GS1's retail rule at the printer's resolution
+    /// (gs1Warnings): printed all the same, and the clerk is told.
+    QStringList warnings;
 };
 
 struct PrinterDriver;
@@ -100,11 +106,16 @@ public:
     /// false: print() returns once CUPS has accepted the job (JobEnd::Accepted).
     void setWaitForEnd(bool wait) { m_waitForEnd = wait; }
     void setProgressHandler(std::function<void(const PrintProgress &)> handler) { m_progressHandler = std::move(handler); }
-    /// A check of every label image before anything is sent: @p page is the image of the page
-    /// as the printer will image it (a label of a roll), @p index its place in the run. It
-    /// throws data::Failure to refuse the run. Called on print()'s thread, for every page made
-    /// as a bitmap (roll labels on any printer, every page in a printer's own language); a
-    /// sheet on a driver queue is drawn as vectors and is not handed to it.
+    /// Every barcode is read back from the bitmap that is printed (LabelReadBack); a roll label
+    /// whose barcode does not read is left out (PrintedJob::skipped) when true, and refuses the
+    /// run otherwise.
+    void setSkipUnreadable(bool skip) { m_skipUnreadable = skip; }
+    /// A check of every label image before anything is sent: @p page is the 1-bit bitmap of the
+    /// page as the printer will image it (a label of a roll) whose barcodes read back, @p index
+    /// its place in the run. It throws data::Failure to refuse the run. Called on print()'s
+    /// thread, for every page made as a bitmap (roll labels on any printer, every page in a
+    /// printer's own language); a sheet on a driver queue is drawn as vectors and is not
+    /// handed to it.
     void setLabelCheck(std::function<void(const QImage &page, int index)> check) { m_labelCheck = std::move(check); }
 
     /// The language and resolution that @p report's template gets on this printer.
@@ -130,7 +141,8 @@ public:
     PrintedJob print(TLabelReport &report);
     /// Writes the labels to the PDF file @p path as the printer would image them, after the
     /// same checks; nothing is printed. A failed write leaves an existing file as it was.
-    void writePdf(TLabelReport &report, const QString &path);
+    /// Returns what was written, as print() does (no job).
+    PrintedJob writePdf(TLabelReport &report, const QString &path);
 
     /// Stops the job: rendering ends, a CUPS job is cancelled, a direct connection is closed.
     /// Safe from any thread; print() then returns JobEnd::Cancelled.
@@ -155,6 +167,7 @@ private:
     int m_copies = 1;
     bool m_forceMedia = false;
     bool m_waitForEnd = true;
+    bool m_skipUnreadable = false;
     std::function<void(const PrintProgress &)> m_progressHandler;
     std::function<void(const QImage &, int)> m_labelCheck;
     std::atomic<bool> m_cancel{false};

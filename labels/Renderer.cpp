@@ -390,4 +390,13 @@ QPointF labelOriginMm(const Template &tpl, int slot)
                    (tpl.paper.marginTop + row * (tpl.layout.labelHeight + tpl.layout.gapY)) * k);
 }
 
+QTransform pageTransform(const Template &tpl, double dotsPerMmX, double dotsPerMmY)
+{
+    const QTransform scale = QTransform::fromScale(dotsPerMmX, dotsPerMmY);
+    if (!turnedOnFeed(tpl))
+        return scale;
+    const double across = std::round(feedPageSizeMm(tpl).width() * dotsPerMmX) / dotsPerMmX;
+    return QTransform(0, 1, -1, 0, across, 0) * scale;
+}
+
 } // namespace labels

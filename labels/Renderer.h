@@ -5,6 +5,7 @@
 
 #include <QRectF>
 #include <QSizeF>
+#include <QTransform>
 
 class QPainter;
 
@@ -49,6 +50,11 @@ QSizeF feedPageSizeMm(const Template &tpl);
 bool turnedOnFeed(const Template &tpl);
 /// Labels per page (columns × rows, at least 1).
 int labelsPerPage(const Template &tpl);
+/// The painter's transformation from the template's page (millimetres, as designed) to the
+/// device at @p dotsPerMmX × @p dotsPerMmY. A label rotated on the roll is turned a quarter
+/// clockwise onto the fed page, its corner moved to a whole dot so that bars stay on the
+/// device's grid.
+QTransform pageTransform(const Template &tpl, double dotsPerMmX, double dotsPerMmY);
 /// The top-left corner in mm of the label at slot @p slot (0-based, across then down) of a page.
 QPointF labelOriginMm(const Template &tpl, int slot);
 

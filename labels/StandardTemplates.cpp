@@ -145,6 +145,32 @@ Template thermalTemplate()
     return t;
 }
 
+/// One 50 × 30 mm label per "page" of a thermal roll, whose EAN-13 stands as GS1's retail rule
+/// asks on a 203-dpi printer: 3 dots a module (0.375 mm) need 42.4 mm with the quiet zones,
+/// and the bars keep more than 18.28 mm above the digits.
+Template thermalRetailTemplate()
+{
+    Template t;
+    t.unit = Unit::Centimetre;
+    t.paper.name = QStringLiteral("Custom");
+    t.paper.width = 5.0;
+    t.paper.height = 3.0;
+    t.layout.labelWidth = 5.0;
+    t.layout.labelHeight = 3.0;
+    t.layout.columns = 1;
+    t.layout.rows = 1;
+    t.fields = retailFields();
+    Control code = barcode(0.3, 0.8, 4.4, 2.15);
+    code.font.pointSize = 6;
+    t.controls = {
+        field(0.2, 0.08, 4.6, 0.36, QStringLiteral("名称"), 8, AlignLeft | AlignVCenter, true),
+        merge(0.2, 0.44, 2.4, 0.34, QStringLiteral("[#规格#] [#单位#]"), 6, AlignLeft | AlignVCenter),
+        merge(2.6, 0.42, 2.2, 0.38, QStringLiteral("￥[#销售价#]"), 9, AlignRight | AlignVCenter, true),
+        code,
+    };
+    return t;
+}
+
 /// 24 small self-adhesive labels of 64 × 33.9 mm on A4.
 Template a4StickerTemplate()
 {
@@ -205,6 +231,7 @@ QList<QPair<QString, Template>> standardTemplates()
         {QStringLiteral("热敏标签40x30"), thermalTemplate()},
         {QStringLiteral("A4不干胶3x8"), a4StickerTemplate()},
         {QStringLiteral("货架价签"), shelfTagTemplate()},
+        {QStringLiteral("热敏标签50x30"), thermalRetailTemplate()},
     };
 }
 

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void renamedFieldFollowsControls();
     void standardFieldsWhenNoneDeclared();
     void unencodableBarcodeShowsMessage();
+    void barcodeShowsItsPrintedModuleAndStanding();
     void barcodeDrawnOnPrinterDotsAndMarkedWhenTooSmall();
     void saveShortcut_data();
     void saveShortcut();
@@ -508,6 +509,30 @@ void TestDesigner::unencodableBarcodeShowsMessage()
     m_designer->preview()->grab();
     QVERIFY2(m_designer->preview()->lastError().contains(QStringLiteral("check digit")),
              qPrintable(m_designer->preview()->lastError()));
+}
+
+/// The property panel tells how a selected barcode prints on 203- and 300-dpi printers, and
+/// follows its size.
+void TestDesigner::barcodeShowsItsPrintedModuleAndStanding()
+{
+    m_designer->addControl(ControlKind::Barcode, QRectF(2, 2, 50, 25));
+    auto *measure = m_designer->propertyPanel()->findChild<QLabel *>(QStringLiteral("lblBarcodeMeasure"));
+    QVERIFY(measure);
+    QVERIFY(measure->isVisible());
+    QVERIFY2(measure->text().contains(QStringLiteral("203 dpi")) && measure->text().contains(QStringLiteral("300 dpi")),
+             qPrintable(measure->text()));
+    QVERIFY2(measure->text().count(QStringLiteral("GS1 合格")) == 2, qPrintable(measure->text()));
+
+    auto *width = m_designer->propertyPanel()->findChild<QLineEdit *>(QStringLiteral("edtWidth"));
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("30"));
+    QTest::keyClick(width, Qt::Key_Return);
+    QVERIFY2(measure->text().count(QStringLiteral("GS1 不合格")) == 2, qPrintable(measure->text()));
+    QVERIFY2(measure->text().contains(QStringLiteral("0.250 mm")), qPrintable(measure->text()));
+
+    placeTextBox(10, 35);
+    QVERIFY(!measure->isVisible());
 }
 
 void TestDesigner::barcodeDrawnOnPrinterDotsAndMarkedWhenTooSmall()

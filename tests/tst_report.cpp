@@ -230,6 +230,12 @@ void TestReport::previewThenPrintFromPreview()
     report.PrintPreview(true);
     QCOMPARE(dialogs.shown.size(), 2);
     QCOMPARE(dialogs.shown.first().kind, QStringLiteral("preview"));
+    // The title tells how the barcode prints on a 203-dpi label printer: 2 dots a module, too
+    // short for GS1's retail rule.
+    const QString title = dialogs.shown.first().caption;
+    QVERIFY2(title.startsWith(QStringLiteral("打印预览")) && title.contains(QStringLiteral("EAN-13"))
+                 && title.contains(QStringLiteral("203 dpi")) && title.contains(QStringLiteral("GS1 不合格")),
+             qPrintable(title));
     QCOMPARE(dialogs.shown.last().kind, QStringLiteral("print"));
     QCOMPARE(previewPages, 1);
     QVERIFY(printedFromPreview);

@@ -119,6 +119,16 @@ program opens its window.
 --paths 说明程序使用哪些设置文件和模板文件，以及原因。不带参数时打开程序窗口。
 </translation>
     </message>
+    <message>
+        <source>Skipped, as their barcodes do not read back from the printed image:
+%1</source>
+        <translation>以下标签的条码无法从打印图像中读回，已跳过：
+%1</translation>
+    </message>
+    <message>
+        <source>Warning: %1</source>
+        <translation>警告：%1</translation>
+    </message>
 </context>
 <context>
     <name>CodePage</name>
@@ -343,6 +353,45 @@ program opens its window.
     <message>
         <source>A goods row is too long to be listed.</source>
         <translation>货品行太长，无法列出。</translation>
+    </message>
+</context>
+<context>
+    <name>Gs1Standing</name>
+    <message>
+        <source>the bars are %1 mm high, GS1 asks for %2 mm</source>
+        <translation>条高 %1 mm，GS1 要求 %2 mm</translation>
+    </message>
+    <message>
+        <source>the quiet zone on the left is %1 mm, GS1 asks for %2 mm</source>
+        <translation>左侧空白区 %1 mm，GS1 要求 %2 mm</translation>
+    </message>
+    <message>
+        <source>the quiet zone on the right is %1 mm, GS1 asks for %2 mm</source>
+        <translation>右侧空白区 %1 mm，GS1 要求 %2 mm</translation>
+    </message>
+    <message>
+        <source>the module of %1 mm is wider than GS1&apos;s 0.660 mm</source>
+        <translation>模块 %1 mm 大于 GS1 规定的 0.660 mm</translation>
+    </message>
+    <message>
+        <source>the module of %1 mm is below GS1&apos;s 0.264 mm, allowed for thermal printers only</source>
+        <translation>模块 %1 mm 小于 GS1 规定的 0.264 mm，仅在热敏打印的例外下允许</translation>
+    </message>
+    <message>
+        <source>the module of %1 mm is below GS1&apos;s 0.264 mm</source>
+        <translation>模块 %1 mm 小于 GS1 规定的 0.264 mm</translation>
+    </message>
+    <message>
+        <source>%1: %2 dot(s) a module (%3 mm at %4 dpi)</source>
+        <translation>%1：每模块 %2 点（%3 mm，%4 dpi）</translation>
+    </message>
+    <message>
+        <source>%1: %2 dot(s) a module (%3 mm at %4 dpi), GS1 %5</source>
+        <translation>%1：每模块 %2 点（%3 mm，%4 dpi），GS1 %5</translation>
+    </message>
+    <message>
+        <source>%1: %2 dot(s) a module (%3 mm at %4 dpi), GS1 %5 (%6)</source>
+        <translation>%1：每模块 %2 点（%3 mm，%4 dpi），GS1 %5（%6）</translation>
     </message>
 </context>
 <context>
@@ -656,10 +705,6 @@ Print anyway?</source>
         <translation>%1 用模板“%2”在 %3 dpi 下无法打印成可扫描的条码：最小可读模块为 %4 点，条码需要 %5 毫米宽，模板只给了 %6 毫米。</translation>
     </message>
     <message>
-        <source>The labels cannot be laid out for the printer &quot;%1&quot;.</source>
-        <translation>无法为打印机“%1”排版标签。</translation>
-    </message>
-    <message>
         <source>The printer setting %1=%2 in %3 is not valid.</source>
         <translation>%3 中的打印机设置 %1=%2 无效。</translation>
     </message>
@@ -675,6 +720,10 @@ Print anyway?</source>
         <source>The printer &quot;%1&quot;: %2</source>
         <translation>打印机“%1”：%2</translation>
     </message>
+    <message>
+        <source>The labels cannot be written: %1</source>
+        <translation>无法写出标签：%1</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -685,6 +734,35 @@ Print anyway?</source>
     <message>
         <source>图片 (*.png *.jpg *.jpeg *.bmp *.gif)</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReadBack</name>
+    <message>
+        <source>label %1: %2 %3 does not read back</source>
+        <translation>第 %1 张标签：%2 %3 无法读回</translation>
+    </message>
+    <message>
+        <source>label %1: %2 %3 reads back as &quot;%4&quot;</source>
+        <translation>第 %1 张标签：%2 %3 读回为“%4”</translation>
+    </message>
+    <message>
+        <source>%1: %2 %3 does not read back</source>
+        <translation>%1：%2 %3 无法读回</translation>
+    </message>
+    <message>
+        <source>%1: %2 %3 reads back as &quot;%4&quot;</source>
+        <translation>%1：%2 %3 读回为“%4”</translation>
+    </message>
+    <message numerus="yes">
+        <source>The barcodes of %n label(s) of the template &quot;%1&quot; do not read back from the printed image (covered, cut or too small for the printer&apos;s dots):
+%2
+Nothing was printed.</source>
+        <translation>
+            <numerusform>模板“%1”中有 %n 张标签的条码无法从打印图像中读回（被遮挡、被裁切或对打印机的点阵来说太小）：
+%2
+未打印任何标签。</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1752,6 +1830,10 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>修改线宽</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打印效果</source>
+        <translation>打印效果</translation>
     </message>
 </context>
 <context>
