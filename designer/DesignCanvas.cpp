@@ -294,7 +294,9 @@ void DesignCanvas::paintContent(QPainter &painter)
 
     painter.setPen(QPen(QColor(90, 90, 90), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(labelPx);
+    // The die-cut outline: rounded where the label stock has round corners.
+    const double cornerPx = design::toMm(tpl, tpl.layout.cornerRadius) * ppm;
+    painter.drawRoundedRect(labelPx, cornerPx, cornerPx);
 
     const QList<int> &selection = m_document->selection();
     for (int index : selection) {
