@@ -22,7 +22,9 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -88,10 +90,10 @@ data::LookupKind lookupKind(const QString &kind)
     return *it;
 }
 
-/// Connects as the main window's start-up does and runs one look-up; returns the rows as
-/// the list would show them.
-std::vector<data::GoodsRow> lookUp(const data::InstallSettings &install, const data::DbSettings &s,
-                                   data::LookupKind kind, const QString &text)
+/// Connects as the main window's start-up does and hands the account set's connection and
+/// the look-up's query to @p use, which runs it.
+void lookUp(const data::InstallSettings &install, const data::DbSettings &s, data::LookupKind kind, const QString &text,
+            const std::function<void(data::Connection &, const data::GoodsQuery &)> &use)
 {
     data::Connection system;
     system.setConnectionText(data::suiteConnectionText(install.odbcDriver, s.serverIp,
@@ -119,7 +121,14 @@ std::vector<data::GoodsRow> lookUp(const data::InstallSettings &install, const d
     if (data::trimmed(text).isEmpty())
         throw data::Failure::refusal(QStringLiteral("请输入查询内容！"));
 
-    return data::fetchGoods(account, data::goodsQuery(kind, text));
+    use(account, data::goodsQuery(kind, text));
+}
+
+/// Says on standard error which values of the look-up could not be read.
+void reportUnreadable(const QVector<data::UnreadableCell> &cells, qint64 count, const QStringList &captions)
+{
+    if (count > 0)
+        writeErr(data::unreadableCellsMessage(cells, count, captions));
 }
 
 QString optionValue(const QStringList &args, const QString &name, bool *present = nullptr)
@@ -161,11 +170,14 @@ int run(const QStringList &args)
     const data::DbSettings settings = data::loadDbSettings(ini, cipher);
 
     if (mode == QLatin1String("--lookup")) {
-        const std::vector<data::GoodsRow> rows = lookUp(install, settings, kind, text);
-        QString out = data::goodsCsvHeader();
-        for (const data::GoodsRow &row : rows)
-            out += data::goodsCsvLine(row);
-        writeOut(out);
+        // Each row is written as it is read: a large result takes no more memory than a small
+        // one, and the first lines come while the server still sends the rest.
+        lookUp(install, settings, kind, text, [](data::Connection &account, const data::GoodsQuery &query) {
+            QVector<data::UnreadableCell> cells;
+            qint64 count = 0;
+            data::writeGoodsCsv(account, query, stdout, &cells, &count);
+            reportUnreadable(cells, count, data::GoodsRows(query.extraColumns).captions());
+        });
         return 0;
     }
 
@@ -198,7 +210,10 @@ int run(const QStringList &args)
         throw data::Failure::refusal(
             QCoreApplication::translate("app::Cli", "The number of copies must be at least 1, not %1.").arg(copiesText));
 
-    const std::vector<data::GoodsRow> rows = lookUp(install, settings, kind, text);
+    data::GoodsRows rows;
+    lookUp(install, settings, kind, text, [&rows](data::Connection &account, const data::GoodsQuery &query) {
+        rows = data::fetchGoodsRows(account, query);
+    });
     labels::TLabelReport report;
     QObject::connect(&report, &labels::TLabelReport::OnInitialize, &report,
                      [&report, &cipher] { labels::addInfoBox(report, cipher); });
@@ -207,7 +222,8 @@ int run(const QStringList &args)
 
     labels::PrintRequest request;
     request.rowCount = int(rows.size());
-    request.cell = [&rows](int row, int column) { return rows[size_t(row)][size_t(column)]; };
+    request.cell = [&rows](int row, int column) { return rows.text(row, column); };
+    request.unreadableColumns = [&rows](int row) { return rows.unreadableCaptions(row); };
     for (int i = 0; i < request.rowCount; ++i)
         request.rowIndexes.append(i);
     request.templateName = hasTemplate ? templateName : settings.templateName;
@@ -230,13 +246,19 @@ int run(const QStringList &args)
     // the caller asked for the others to be printed.
     const QVector<labels::UnencodableRow> bad = labels::findUnencodableRows(report, store, request);
     if (!bad.isEmpty()) {
+        const bool allBarcodes =
+            std::none_of(bad.cbegin(), bad.cend(), [](const labels::UnencodableRow &row) { return row.unreadable; });
         if (!args.contains(QStringLiteral("--skip-invalid")))
             throw data::Failure::refusal(
-                QCoreApplication::translate("Cli", "The barcodes of %n goods item(s) cannot be encoded:\n%1\n"
-                                                   "Nothing was printed; --skip-invalid prints the others.",
-                                            nullptr, int(bad.size()))
+                (allBarcodes ? QCoreApplication::translate("Cli", "The barcodes of %n goods item(s) cannot be encoded:\n%1\n"
+                                                                  "Nothing was printed; --skip-invalid prints the others.",
+                                                           nullptr, int(bad.size()))
+                             : QCoreApplication::translate("Cli", "%n goods item(s) cannot be printed:\n%1\n"
+                                                                  "Nothing was printed; --skip-invalid prints the others.",
+                                                           nullptr, int(bad.size())))
                     .arg(labels::unencodableList(bad)));
-        writeErr(QCoreApplication::translate("Cli", "Skipped, as their barcodes cannot be encoded:\n%1")
+        writeErr((allBarcodes ? QCoreApplication::translate("Cli", "Skipped, as their barcodes cannot be encoded:\n%1")
+                              : QCoreApplication::translate("Cli", "Skipped, as they cannot be printed:\n%1"))
                      .arg(labels::unencodableList(bad)));
         request = labels::withoutRows(request, bad);
         if (request.rowIndexes.isEmpty())

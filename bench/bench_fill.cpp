@@ -90,7 +90,7 @@ Figures measure(const Source &source, const data::GoodsQuery &query)
     QLabel info;
     ui::GoodsFiller filler;
     for (int i = 0; i < runs; ++i) {
-        view.goodsModel()->replaceRows({});
+        view.goodsModel()->replaceRows(data::GoodsRows());
         data::Connection connection;
         connection.setConnectionText(source.connectionText);
         connection.open();

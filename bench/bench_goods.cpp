@@ -96,7 +96,7 @@ int main(int argc, char **argv)
     ui::GoodsFiller filler;
     const double rssBefore = statusMegabytes("VmRSS");
     const double ours = bestOf(
-        runs, [&] { view.goodsModel()->replaceRows({}); },
+        runs, [&] { view.goodsModel()->replaceRows(data::GoodsRows()); },
         [&] {
             data::Connection connection;
             connection.setConnectionText(text);
@@ -121,7 +121,7 @@ int main(int argc, char **argv)
     };
     const double oursSortText = bestOf(runs, reload, [&] { view.goodsModel()->sortByColumn(1, true); });
     const double oursSortPrice = bestOf(runs, reload, [&] { view.goodsModel()->sortByColumn(5, false); });
-    view.goodsModel()->replaceRows({});
+    view.goodsModel()->replaceRows(data::GoodsRows());
     view.hide();
 
     // The naive design: a QTreeWidget filled item by item with updates disabled.
@@ -140,10 +140,10 @@ int main(int argc, char **argv)
         for (const QString &value : query.binds)
             q.addBindValue(value);
         q.open();
-        const data::GoodsRowReader reader(q);
+        data::GoodsRowReader reader(q);
         tree->setUpdatesEnabled(false);
         for (; !q.atEnd(); q.next()) {
-            const data::GoodsRow row = reader.read();
+            const data::GoodsRow row = reader.readRow();
             auto *item = new QTreeWidgetItem;
             for (int c = 0; c < data::goodsColumnCount; ++c)
                 item->setText(c, row[size_t(c)]);

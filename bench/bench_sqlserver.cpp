@@ -81,8 +81,8 @@ int main(int argc, char **argv)
             for (const QString &value : query.binds)
                 firstRows.addBindValue(value);
             firstRows.open();
-            const data::GoodsRowReader reader(firstRows);
-            const data::GoodsRow row = reader.read();
+            data::GoodsRowReader reader(firstRows);
+            const data::GoodsRow row = reader.readRow();
             first = std::min(first, msSince(timer));
             if (row[0] != QStringLiteral("G000001"))
                 std::fprintf(stderr, "bench_sqlserver: unexpected first row %s\n", qPrintable(row[0]));

@@ -327,6 +327,12 @@ QString Query::text(int column) const
     return m_cursor->values.at(column);
 }
 
+QStringView Query::textView(int column) const
+{
+    requireRow(m_cursor.get(), column);
+    return m_cursor->values.at(column);
+}
+
 double Query::number(int column) const
 {
     requireRow(m_cursor.get(), column);

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -92,6 +93,8 @@ public:
     bool isNull(int column) const;
     /// The value as text; empty text for NULL.
     QString text(int column) const;
+    /// The same without a copy, valid until the query moves on or closes.
+    QStringView textView(int column) const;
     /// The value as a number; 0 for NULL.
     double number(int column) const;
 

@@ -37,15 +37,15 @@ GoodsQuery goodsQuery(LookupKind kind, const QString &typedText)
     const QString pattern = QLatin1Char('%') + typedText + QLatin1Char('%');
     switch (kind) {
     case LookupKind::Barcode:
-        return {goodsFamily(QStringLiteral("a.barcode = ?")), {typedText}};
+        return {goodsFamily(QStringLiteral("a.barcode = ?")), {typedText}, {}};
     case LookupKind::Code:
-        return {goodsFamily(QStringLiteral("a.code like ?")), {pattern}};
+        return {goodsFamily(QStringLiteral("a.code like ?")), {pattern}, {}};
     case LookupKind::Name:
-        return {goodsFamily(QStringLiteral("a.name like ?")), {pattern}};
+        return {goodsFamily(QStringLiteral("a.name like ?")), {pattern}, {}};
     case LookupKind::PurchaseOrder:
-        return {orderFamily(QStringLiteral("p_ORDERDETAIL"), QStringLiteral("p_order")), {typedText}};
+        return {orderFamily(QStringLiteral("p_ORDERDETAIL"), QStringLiteral("p_order")), {typedText}, {}};
     case LookupKind::SalesOrder:
-        return {orderFamily(QStringLiteral("s_ORDERDETAIL"), QStringLiteral("s_order")), {typedText}};
+        return {orderFamily(QStringLiteral("s_ORDERDETAIL"), QStringLiteral("s_order")), {typedText}, {}};
     }
     return {};
 }

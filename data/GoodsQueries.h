@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/GoodsRows.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +16,8 @@ struct GoodsQuery
 {
     QString sql;
     QStringList binds;
+    /// Columns of the result that the list shows after the thirteen, in order.
+    QVector<ExtraGoodsColumn> extraColumns;
 };
 
 /// The look-up's query for @p typedText, which is used exactly as typed (not trimmed): the

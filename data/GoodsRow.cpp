@@ -2,7 +2,11 @@
 
 #include "data/Database.h"
 #include "data/GoodsQueries.h"
+#include "data/Failure.h"
 #include "data/Text.h"
+
+#include <QCoreApplication>
+#include <cmath>
 
 #include <QLocale>
 #include <charconv>
@@ -30,9 +34,6 @@ bool isPriceColumn(int column)
 
 namespace {
 
-// Beyond this many distinct texts a result is not repetitive enough to gain from sharing.
-constexpr qsizetype shareLimit = 8192;
-
 QString formatPrice(double value, const QString &point)
 {
     // Correctly rounded fixed point, locale-free: "-" and "." are mapped to the locale's
@@ -51,7 +52,7 @@ QString formatPrice(double value, const QString &point)
 }
 
 /// The number in @p text when it is plain ASCII decimal notation.
-bool parseNumber(const QString &text, double *value)
+bool parseNumber(QStringView text, double *value)
 {
     char buffer[64];
     const qsizetype n = text.size();
@@ -75,78 +76,220 @@ QString priceText(double value)
     return formatPrice(value, QLocale().decimalPoint());
 }
 
-GoodsRowReader::GoodsRowReader(const data::Query &query)
+namespace {
+
+// Values quoted in messages are cut to this many characters: a 1 MB name stays one line.
+constexpr qsizetype quotedLength = 40;
+
+QString cutForMessage(QStringView text)
+{
+    if (text.size() <= quotedLength)
+        return text.toString();
+    return text.left(quotedLength).toString() + u'…';
+}
+
+QStringView trimmedView(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+const char *const sourceNames[goodsColumnCount] = {"code",  "name",  "shortname", "specs",   "unit",
+                                                   "sprice", "brand", "barcode",  "lprice1", "lprice2",
+                                                   "lprice3", "lprice4", "lprice5"};
+
+} // namespace
+
+// The price texts of recent driver texts, per price column, so that a column's text stays in
+// place while the row is read. Prices repeat a lot: most rows find theirs here.
+struct GoodsRowReader::PriceCache
+{
+    static constexpr int slots = 64;
+    struct Slot
+    {
+        QString raw;
+        QString text;
+        bool used = false;
+    };
+    std::array<std::array<Slot, slots>, maxGoodsColumns> columns;
+    std::array<QString, maxGoodsColumns> scratch;
+};
+
+QString unreadableCellText(const UnreadableCell &cell, const QString &caption)
+{
+    return QCoreApplication::translate("GoodsRow", "Goods item \"%1 %2\": its %3 \"%4\" cannot be read; the item is listed "
+                                                   "with it empty and cannot be printed.")
+        .arg(cell.code, cell.name, caption.trimmed(), cell.value);
+}
+
+QString unreadableCellsMessage(const QVector<UnreadableCell> &cells, qint64 total, const QStringList &captions,
+                               int listed)
+{
+    QStringList lines;
+    lines << QCoreApplication::translate("GoodsRow", "%n value(s) of the look-up cannot be read:", nullptr, int(total));
+    for (int i = 0; i < cells.size() && i < listed; ++i)
+        lines << unreadableCellText(cells.at(i), captions.value(cells.at(i).column));
+    const qint64 shown = std::min<qint64>(std::min<qint64>(cells.size(), listed), total);
+    if (total > shown)
+        lines << QCoreApplication::translate("GoodsRow", "… and %n more.", nullptr, int(total - shown));
+    return lines.join(u'\n');
+}
+
+GoodsRowReader::GoodsRowReader(const data::Query &query, const QVector<ExtraGoodsColumn> &extra)
     : m_query(query),
-      m_code(query.column(QStringLiteral("code"))),
-      m_name(query.column(QStringLiteral("name"))),
-      m_shortname(query.column(QStringLiteral("shortname"))),
-      m_specs(query.column(QStringLiteral("specs"))),
-      m_unit(query.column(QStringLiteral("unit"))),
-      m_sprice(query.column(QStringLiteral("sprice"))),
-      m_brand(query.column(QStringLiteral("brand"))),
-      m_barcode(query.column(QStringLiteral("barcode"))),
+      m_extra(extra),
       m_point(QLocale().decimalPoint()),
-      m_zero(formatPrice(0.0, m_point))
+      m_zero(formatPrice(0.0, m_point)),
+      m_cache(std::make_unique<PriceCache>())
 {
-    for (int i = 0; i < 5; ++i)
-        m_lprice[size_t(i)] = query.column(QStringLiteral("lprice%1").arg(i + 1));
+    if (columnCount() > maxGoodsColumns)
+        throw Failure(QCoreApplication::translate("GoodsRows", "A goods list has at most %1 columns, not %2.")
+                          .arg(maxGoodsColumns)
+                          .arg(columnCount()));
+    for (int c = 0; c < goodsColumnCount; ++c)
+        m_sources[size_t(c)] = query.column(QLatin1String(sourceNames[c]));
+    for (int i = 0; i < m_extra.size(); ++i)
+        m_sources[size_t(goodsColumnCount + i)] = query.column(m_extra.at(i).source);
+    m_cells = GoodsCells(columnCount());
 }
 
-QString GoodsRowReader::price(int column) const
+GoodsRowReader::~GoodsRowReader() = default;
+
+void GoodsRowReader::markUnreadable(int column, int source)
 {
-    if (m_query.isNull(column))
+    m_cells.texts[column] = QStringView();
+    m_cells.unreadable |= 1u << column;
+    ++m_unreadableCount;
+    if (m_unreadable.size() >= 100)
+        return;
+    UnreadableCell cell;
+    cell.code = cutForMessage(trimmedView(m_query.textView(m_sources[0])));
+    cell.name = cutForMessage(trimmedView(m_query.textView(m_sources[1])));
+    cell.column = column;
+    cell.value = cutForMessage(m_query.textView(source));
+    m_unreadable.append(cell);
+}
+
+QStringView GoodsRowReader::price(int column, int source)
+{
+    if (m_query.isNull(source))
         return m_zero;
-    const QString raw = m_query.text(column);
-    const auto found = m_prices.constFind(raw);
-    if (found != m_prices.constEnd())
-        return *found;
+    const QStringView raw = m_query.textView(source);
+    auto &slots = m_cache->columns[size_t(column)];
+    PriceCache::Slot &slot = slots[qHash(raw) % PriceCache::slots];
+    if (slot.used && slot.raw == raw)
+        return slot.text;
     double value = 0.0;
-    if (!parseNumber(raw, &value))
-        value = m_query.number(column);
-    const QString text = formatPrice(value, m_point);
-    if (m_prices.size() < shareLimit)
-        m_prices.insert(raw, text);
+    bool ok = parseNumber(raw, &value);
+    if (!ok) {
+        const QStringView blank = trimmedView(raw);
+        if (blank.isEmpty()) {
+            value = 0.0;
+            ok = true;
+        } else {
+            value = blank.toString().toDouble(&ok);
+        }
+    }
+    if (!ok || !std::isfinite(value)) {
+        markUnreadable(column, source);
+        return QStringView();
+    }
+    slot.raw = raw.toString();
+    slot.text = formatPrice(value, m_point);
+    slot.used = true;
+    return slot.text;
+}
+
+QStringView GoodsRowReader::number(int column, int source)
+{
+    const QStringView text = trimmedView(m_query.textView(source));
+    if (text.isEmpty())
+        return text;
+    double value = 0.0;
+    bool ok = parseNumber(text, &value);
+    if (!ok)
+        value = text.toString().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) {
+        markUnreadable(column, source);
+        return QStringView();
+    }
     return text;
 }
 
-QString GoodsRowReader::shared(const QString &text) const
+const GoodsCells &GoodsRowReader::read()
 {
-    const auto found = m_texts.constFind(text);
-    if (found != m_texts.constEnd())
-        return *found;
-    if (m_texts.size() < shareLimit)
-        m_texts.insert(text, text);
-    return text;
+    m_cells.unreadable = 0;
+    QStringView *texts = m_cells.texts.data();
+    const auto source = [this](int c) { return m_sources[size_t(c)]; };
+    texts[0] = m_query.textView(source(0));
+    for (const int c : {1, 2, 3, 4, 6, 7})
+        texts[c] = trimmedView(m_query.textView(source(c)));
+    for (const int c : {5, 8, 9, 10, 11, 12})
+        texts[c] = price(c, source(c));
+    for (int i = 0; i < m_extra.size(); ++i) {
+        const int c = goodsColumnCount + i;
+        texts[c] = m_extra.at(i).number ? number(c, source(c)) : trimmedView(m_query.textView(source(c)));
+    }
+    return m_cells;
 }
 
-GoodsRow GoodsRowReader::read() const
+GoodsRow GoodsRowReader::readRow()
 {
-    const Query &q = m_query;
+    const GoodsCells &cells = read();
     GoodsRow row;
-    row[0] = q.text(m_code);
-    row[1] = trimmed(q.text(m_name));
-    row[2] = trimmed(q.text(m_shortname));
-    row[3] = shared(trimmed(q.text(m_specs)));
-    row[4] = shared(trimmed(q.text(m_unit)));
-    row[5] = price(m_sprice);
-    row[6] = shared(trimmed(q.text(m_brand)));
-    row[7] = trimmed(q.text(m_barcode));
-    for (int i = 0; i < 5; ++i)
-        row[size_t(8 + i)] = price(m_lprice[size_t(i)]);
+    for (int c = 0; c < goodsColumnCount; ++c)
+        row[size_t(c)] = cells.texts[c].toString();
     return row;
+}
+
+namespace {
+
+void runGoods(Query &query, const GoodsQuery &goods)
+{
+    query.setSql(goods.sql);
+    for (const QString &value : goods.binds)
+        query.addBindValue(value);
+    query.open();
+}
+
+} // namespace
+
+void forEachGoods(Connection &connection, const GoodsQuery &goods, const std::function<void(const GoodsCells &)> &row,
+                  QVector<UnreadableCell> *unreadable, qint64 *unreadableCount)
+{
+    Query query(&connection);
+    runGoods(query, goods);
+    GoodsRowReader reader(query, goods.extraColumns);
+    for (; !query.atEnd(); query.next())
+        row(reader.read());
+    if (unreadable)
+        *unreadable = reader.unreadable();
+    if (unreadableCount)
+        *unreadableCount = reader.unreadableCount();
+}
+
+GoodsRows fetchGoodsRows(Connection &connection, const GoodsQuery &goods, QVector<UnreadableCell> *unreadable,
+                         qint64 *unreadableCount)
+{
+    GoodsRows rows(goods.extraColumns);
+    forEachGoods(
+        connection, goods, [&rows](const GoodsCells &cells) { rows.append(cells); }, unreadable, unreadableCount);
+    return rows;
 }
 
 std::vector<GoodsRow> fetchGoods(Connection &connection, const GoodsQuery &goods)
 {
     Query query(&connection);
-    query.setSql(goods.sql);
-    for (const QString &value : goods.binds)
-        query.addBindValue(value);
-    query.open();
+    runGoods(query, goods);
     std::vector<GoodsRow> rows;
-    const GoodsRowReader reader(query);
+    GoodsRowReader reader(query, goods.extraColumns);
     for (; !query.atEnd(); query.next())
-        rows.push_back(reader.read());
+        rows.push_back(reader.readRow());
     return rows;
 }
 

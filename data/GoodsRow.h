@@ -1,10 +1,14 @@
 #pragma once
 
+#include "data/GoodsRows.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <array>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace data {
@@ -29,39 +33,85 @@ bool isPriceColumn(int column);
 /// process-wide default locale).
 QString priceText(double value);
 
-/// Converts the current row of an open goods query into a GoodsRow. The thirteen source
-/// columns (code, name, shortname, specs, unit, sprice, brand, barcode, lprice1 to lprice5)
-/// are found by name, regardless of letter case, once at construction; a missing one throws
-/// data::Failure naming it. The query must outlive the reader and stay on the same result.
-/// The decimal separator is QLocale()'s at construction. Equal price, unit, brand and
-/// specs texts of different rows share one string, which keeps a large result small.
+/// A cell of a look-up that the list could not read: the goods it belongs to and why.
+struct UnreadableCell
+{
+    QString code;    ///< the goods code, cut for messages
+    QString name;    ///< the goods name, cut for messages
+    int column = 0;  ///< the list column
+    QString value;   ///< the value as the driver gave it, cut for messages
+};
+
+/// The sentence that names @p cell for the clerk: the goods, the column (@p caption) and the
+/// value, and that the goods item is listed with the cell empty and cannot be printed.
+QString unreadableCellText(const UnreadableCell &cell, const QString &caption);
+/// The message for the cells of a look-up that could not be read: one line per cell, the
+/// first @p listed of them, then how many more there are of @p total.
+QString unreadableCellsMessage(const QVector<UnreadableCell> &cells, qint64 total, const QStringList &captions,
+                               int listed = 20);
+
+/// Reads the rows of an open goods query as the list shows them. The thirteen source columns
+/// (code, name, shortname, specs, unit, sprice, brand, barcode, lprice1 to lprice5) and the
+/// extra ones are found by name, regardless of letter case, once at construction; a missing
+/// one throws data::Failure naming it. The query must outlive the reader and stay on the same
+/// result. The decimal separator is QLocale()'s at construction.
+/// A value that cannot be read (a price that is no number) leaves its cell empty and marked,
+/// and is kept for unreadable(): one bad cell never ends a look-up.
 class GoodsRowReader
 {
 public:
-    explicit GoodsRowReader(const data::Query &query);
+    explicit GoodsRowReader(const data::Query &query, const QVector<ExtraGoodsColumn> &extra = {});
+    ~GoodsRowReader();
 
-    /// The code as read (NULL gives empty text), the other texts trimmed, the prices as
-    /// price texts with NULL counted as 0.
-    GoodsRow read() const;
+    /// The cells of the current row: the code as read (NULL gives empty text), the other texts
+    /// trimmed, the prices as price texts with NULL and blank counted as 0. The views stay
+    /// valid until the query moves on or the next read().
+    const GoodsCells &read();
+    /// The current row as texts (for callers that keep few rows).
+    GoodsRow readRow();
+
+    int columnCount() const { return goodsColumnCount + int(m_extra.size()); }
+    const QVector<ExtraGoodsColumn> &extraColumns() const { return m_extra; }
+
+    /// The first cells that could not be read, at most 100, in the order read.
+    const QVector<UnreadableCell> &unreadable() const { return m_unreadable; }
+    /// How many cells could not be read in all.
+    qint64 unreadableCount() const { return m_unreadableCount; }
 
 private:
-    QString price(int column) const;
-    QString shared(const QString &text) const;
+    struct PriceCache;
+
+    QStringView price(int column, int source);
+    QStringView number(int column, int source);
+    void markUnreadable(int column, int source);
 
     const data::Query &m_query;
+    QVector<ExtraGoodsColumn> m_extra;
     QString m_point;
     QString m_zero;
-    mutable QHash<QString, QString> m_prices;  ///< the driver's text → price text
-    mutable QHash<QString, QString> m_texts;
-    int m_code, m_name, m_shortname, m_specs, m_unit, m_sprice, m_brand, m_barcode;
-    std::array<int, 5> m_lprice;
+    std::array<int, maxGoodsColumns> m_sources{};
+    std::unique_ptr<PriceCache> m_cache;
+    GoodsCells m_cells;
+    QVector<UnreadableCell> m_unreadable;
+    qint64 m_unreadableCount = 0;
 };
 
 struct GoodsQuery;
 class Connection;
 
-/// Runs @p goods on @p connection and reads every result row as the list shows it. For
-/// callers without a list (the command line); the list fills in chunks of its own.
+/// Runs @p goods on @p connection and hands every result row to @p row as it is read, in
+/// constant memory. Returns the reader's account of unreadable cells through @p unreadable
+/// and @p unreadableCount (optional).
+void forEachGoods(Connection &connection, const GoodsQuery &goods, const std::function<void(const GoodsCells &)> &row,
+                  QVector<UnreadableCell> *unreadable = nullptr, qint64 *unreadableCount = nullptr);
+
+/// Runs @p goods on @p connection and reads every result row as the list shows them, into
+/// the compact store.
+GoodsRows fetchGoodsRows(Connection &connection, const GoodsQuery &goods, QVector<UnreadableCell> *unreadable = nullptr,
+                         qint64 *unreadableCount = nullptr);
+
+/// Runs @p goods on @p connection and reads every result row as texts, for callers that keep
+/// few rows.
 std::vector<GoodsRow> fetchGoods(Connection &connection, const GoodsQuery &goods);
 
 } // namespace data

@@ -7,6 +7,7 @@
 #include "labels/PrintRun.h"
 #include "labels/Renderer.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 namespace labels {
@@ -43,12 +44,15 @@ QVector<UnencodableRow> findUnencodableRows(TLabelReport &report, const Template
     probe.output = [&request, &bad](TLabelReport &loaded) {
         const std::vector<Record> &records = loaded.DetailGrid().Recordset().records();
         for (size_t i = 0; i < records.size() && i < size_t(request.rowIndexes.size()); ++i) {
-            const QString reason = barcodeFailure(loaded.definition(), records[i]);
+            const int row = request.rowIndexes[qsizetype(i)];
+            const QString columns = request.unreadableColumns ? request.unreadableColumns(row) : QString();
+            const QString reason = columns.isEmpty()
+                ? barcodeFailure(loaded.definition(), records[i])
+                : QCoreApplication::translate("BarcodeCheck", "%1 could not be read from the database").arg(columns);
             if (reason.isEmpty())
                 continue;
-            const int row = request.rowIndexes[qsizetype(i)];
             const QString goods = data::trimmed(request.cell(row, 0)) + u' ' + data::trimmed(request.cell(row, 1));
-            bad.append({row, data::trimmed(goods), reason});
+            bad.append({row, data::trimmed(goods), reason, !columns.isEmpty()});
         }
     };
     runPrint(report, store, probe);

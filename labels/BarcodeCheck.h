@@ -9,17 +9,19 @@ class TemplateStore;
 class TLabelReport;
 struct PrintRequest;
 
-/// A goods row whose barcode the template cannot encode.
+/// A goods row that cannot be printed: its barcode the template cannot encode, or a value of
+/// it the look-up could not read.
 struct UnencodableRow
 {
-    int row = -1;    ///< the list row
-    QString goods;   ///< the goods code and name, as the clerk knows the item
-    QString reason;  ///< the encoder's message
+    int row = -1;             ///< the list row
+    QString goods;            ///< the goods code and name, as the clerk knows the item
+    QString reason;           ///< the encoder's message, or which values could not be read
+    bool unreadable = false;  ///< a value could not be read (the barcode was not tried)
 };
 
 /// Checks every barcode of the labels that @p request would print, one label per requested
-/// row, before anything is printed: the rows whose barcode cannot be encoded, in request
-/// order. Loads the template into @p report as the print run does; a refused run (no rows, no
+/// row, before anything is printed: the rows whose barcode cannot be encoded or that hold a
+/// value the look-up could not read (PrintRequest::unreadableColumns), in request order. Loads the template into @p report as the print run does; a refused run (no rows, no
 /// template) gives an empty list and the print run then says why. Throws data::Failure as the
 /// print run does for the store and the template.
 QVector<UnencodableRow> findUnencodableRows(TLabelReport &report, const TemplateStore &store,

@@ -22,6 +22,10 @@ struct PrintRequest
     int rowCount = 0;
     /// The text of @p column (0 = goods code, i = sub-item i − 1) of list row @p row.
     std::function<QString(int row, int column)> cell;
+    /// The captions of the columns of list row @p row that the look-up could not read,
+    /// joined for a message; empty text (or no function) when the whole row was read. Such a
+    /// row is refused by the check before the run, as a barcode that cannot be encoded is.
+    std::function<QString(int row)> unreadableColumns;
     /// The list rows to print, in list order (all rows, or the selected ones).
     QVector<int> rowIndexes;
     /// The template to print with; empty when none is chosen.

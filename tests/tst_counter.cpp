@@ -407,6 +407,51 @@ private Q_SLOTS:
         QVERIFY(m_dialogs->messages().first().startsWith(QStringLiteral("以下 1 个货品的条码无法编码，不能打印：\nC001 坏条码：")));
     }
 
+    void aBadPriceIsNamedAndItsGoodsNotPrinted()
+    {
+        // B001's sales price is text that is no number; the other goods are sound.
+        QCOMPARE(testsupport::sqliteExec(path(QStringLiteral("acc_Shop")),
+                                         QStringLiteral("insert into l_goodsunit values (2, '瓶', 'abc', 2.5, 2.4, 2.3, 2.2, 2.1);"
+                                                        "update l_goods set unitid = 2 where code = 'B001';")),
+                 QString());
+        start("PrintQuantity=1\n");
+        listAll();
+        // Every goods item is listed; the bad cell shows empty, and the clerk is told which.
+        int bad = -1;
+        for (int i = 0; i < model()->rowCount(); ++i) {
+            if (model()->text(i, 0) == QLatin1String("B001"))
+                bad = i;
+            else
+                QCOMPARE(model()->text(i, 5), QStringLiteral("3.00"));
+        }
+        QVERIFY(bad >= 0);
+        QCOMPARE(model()->text(bad, 5), QString());
+        QCOMPARE(model()->text(bad, 8), QStringLiteral("2.50"));
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        const QString told = m_dialogs->messages().first();
+        QVERIFY2(told.contains(QStringLiteral("B001 矿泉水")) && told.contains(QStringLiteral("销售价格"))
+                     && told.contains(QStringLiteral("abc")) && !told.contains(QStringLiteral("A001")),
+                 qPrintable(told));
+        QVERIFY2(told.startsWith(QStringLiteral("有 1 个值无法读取")), qPrintable(told));
+
+        // Printing all names it beside the wrong barcode, and prints the two others.
+        m_dialogs->clear();
+        m_dialogs->messageAnswers << true;
+        press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        const QString refused = m_dialogs->messages().value(0);
+        QVERIFY2(refused.startsWith(QStringLiteral("以下 2 个货品不能打印：")), qPrintable(refused));
+        QVERIFY2(refused.contains(QStringLiteral("B001 矿泉水：“销售价格”")), qPrintable(refused));
+        QVERIFY2(refused.contains(QStringLiteral("C001 坏条码：")), qPrintable(refused));
+        QVERIFY(refused.endsWith(QStringLiteral("是否打印其余 2 个货品的标签？")));
+        QCOMPARE(m_dialogs->shown.last().kind, QStringLiteral("preview"));
+        const auto &records = control<labels::TLabelReport>("ReportBarCode")->DetailGrid().Recordset().records();
+        QCOMPARE(int(records.size()), 2);
+        for (const labels::Record &r : records) {
+            QVERIFY(r.value(QStringLiteral("编码")) != QLatin1String("B001"));
+            QVERIFY(r.value(QStringLiteral("编码")) != QLatin1String("C001"));
+        }
+    }
+
     void closingTheMainWindowAsksEachDesigner_data()
     {
         QTest::addColumn<int>("how");  // 0 the close box, 1 离开, 2 Ctrl+Q

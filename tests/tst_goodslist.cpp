@@ -6,6 +6,7 @@
 #include "data/Failure.h"
 #include "data/GoodsQueries.h"
 #include "data/GoodsRow.h"
+#include "data/GoodsRows.h"
 #include "testsupport/OdbcRegistry.h"
 #include "testsupport/SqliteFile.h"
 #include "ui/GoodsFill.h"
@@ -39,7 +40,7 @@ QStringList column(const ui::GoodsModel &model, int c)
 {
     QStringList texts;
     for (int i = 0; i < model.rowCount(); ++i)
-        texts << model.row(i)[size_t(c)];
+        texts << model.text(i, c);
     return texts;
 }
 
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void pricesSortAsNumbers();
     void selectionFollowsItsRows();
     void editedCodeIsKept();
+    void storeKeepsLongCellsMarksAndAnExtraColumn();
 
     void fillShowsTheResult();
     void failingFillLeavesTheList_data();
@@ -303,6 +305,47 @@ void GoodsListTest::editedCodeIsKept()
     QCOMPARE(column(*view.goodsModel(), 1), (QStringList{"绿茶", "冰红茶"}));
 }
 
+void GoodsListTest::storeKeepsLongCellsMarksAndAnExtraColumn()
+{
+    // An order look-up's quantity after the thirteen, sorted as a number.
+    data::GoodsRows rows({{QStringLiteral("qty"), QStringLiteral("数量"), true}});
+    QCOMPARE(rows.columnCount(), 14);
+    const QString longName(70000, u'长');  // longer than a cell's short length form
+    const std::vector<std::pair<QString, QString>> goods = {{"G1", "10"}, {"G2", "2"}, {"G3", "1.5"}, {"G4", ""}};
+    for (const auto &[code, quantity] : goods) {
+        data::GoodsCells cells(14);
+        cells.texts[0] = code;
+        cells.texts[1] = code == QLatin1String("G2") ? QStringView(longName) : QStringView(u"茶");
+        cells.texts[13] = quantity;
+        // G4's quantity could not be read.
+        cells.unreadable = quantity.isEmpty() ? 1u << 13 : 0;
+        rows.append(cells);
+    }
+    ui::GoodsModel model;
+    model.replaceRows(std::move(rows));
+    QCOMPARE(model.columnCount(), 14);
+    QCOMPARE(model.headerData(13, Qt::Horizontal).toString(), QStringLiteral("数量"));
+    QCOMPARE(model.text(1, 1), longName);
+    QCOMPARE(model.text(1, 13), QStringLiteral("2"));
+    QCOMPARE(model.rows().unreadableCaptions(3), QStringLiteral("“数量”"));
+
+    model.sortByColumn(13, false);
+    QCOMPARE(column(model, 0), (QStringList{"G4", "G3", "G2", "G1"}));
+    QCOMPARE(model.text(2, 1), longName);
+    // A caption edited in place moves nothing else of its row, nor its mark.
+    QVERIFY(model.setData(model.index(0, 0), QString(40000, u'x')));
+    QVERIFY(model.setData(model.index(2, 0), QStringLiteral("G2 改")));
+    QCOMPARE(model.text(0, 0), QString(40000, u'x'));
+    QCOMPARE(model.unreadable(0), 1u << 13);
+    QCOMPARE(model.text(2, 0), QStringLiteral("G2 改"));
+    QCOMPARE(model.text(2, 1), longName);
+    QCOMPARE(model.text(2, 13), QStringLiteral("2"));
+    QCOMPARE(model.unreadable(2), 0u);
+    model.sortByColumn(13, true);
+    QCOMPARE(column(model, 13), (QStringList{"10", "2", "1.5", ""}));
+    QCOMPARE(model.text(1, 0), QStringLiteral("G2 改"));
+}
+
 void GoodsListTest::fillShowsTheResult()
 {
     int finished = 0;
@@ -390,7 +433,7 @@ void GoodsListTest::failingFillLeavesTheList()
 
     QString failure;
     try {
-        fill(data::GoodsQuery{sql, {QStringLiteral("G00001")}});
+        fill(data::GoodsQuery{sql, {QStringLiteral("G00001")}, {}});
     } catch (const data::Failure &f) {
         failure = f.message();
     }

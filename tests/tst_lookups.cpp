@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/GoodsQueries.h"
 #include "data/GoodsRow.h"
+#include "data/GoodsRows.h"
 #include "testsupport/LookupCases.h"
 #include "testsupport/OdbcRegistry.h"
 #include "testsupport/SqliteFile.h"
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void rowsReadAsTheListShowsThem();
     void typedTextIsSearchedNeverRun_data();
     void typedTextIsSearchedNeverRun();
+    void unreadableValueNamedAndTheRestKept_data();
+    void unreadableValueNamedAndTheRestKept();
 
 private:
     std::vector<data::GoodsRow> lookUp(data::LookupKind kind, const QString &text);
@@ -125,6 +128,72 @@ void LookupsTest::typedTextIsSearchedNeverRun()
 
     QCOMPARE(int(lookUp(kind, text).size()), found);
     QCOMPARE(int(lookUp(data::LookupKind::Code, QStringLiteral("%")).size()), 5);
+}
+
+void LookupsTest::unreadableValueNamedAndTheRestKept_data()
+{
+    QTest::addColumn<QString>("value");   // the SQL of the sales price of goods C002
+    QTest::addColumn<QString>("quoted");  // how the message quotes it
+
+    QTest::newRow("text") << QStringLiteral("'abc'") << QStringLiteral("abc");
+    QTest::newRow("blob") << QStringLiteral("X'00FF'") << QString();
+    QTest::newRow("not a number") << QStringLiteral("'NaN'") << QStringLiteral("NaN");
+    QTest::newRow("1 MB") << QStringLiteral("'9' || substr(hex(zeroblob(500000)), 1, 1000000) || 'x'")
+                          << QStringLiteral("9") + QString(39, u'0') + u'…';
+}
+
+void LookupsTest::unreadableValueNamedAndTheRestKept()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, quoted);
+
+    const QString file = m_dir.filePath(QStringLiteral("acc_Bad_%1").arg(QTest::currentDataTag()).replace(u' ', u'_'));
+    QCOMPARE(testsupport::sqliteExec(file, testsupport::accountSetSchema() + QStringLiteral(
+        "insert into l_goodsunit values (1, '瓶', 3, 2.5, 2.4, 2.3, 2.2, 2.1);"
+        "insert into l_goodsunit values (2, '箱', %1, 2.5, 2.4, 2.3, 2.2, 2.1);"
+        "insert into l_goods values (1, 'C001', '绿茶', '', '', '6901234567892', 1, NULL);"
+        "insert into l_goods values (2, 'C002', '坏价格', '', '', '6901234567892', 2, NULL);"
+        "insert into l_goods values (3, 'C003', '红茶', '', '', '6901234567892', 1, NULL);").arg(value)),
+             QString());
+    data::Connection connection;
+    connection.setConnectionText(data::suiteConnectionText(QStringLiteral("SQL Server"), QStringLiteral("127.0.0.1"),
+                                                           file, QStringLiteral("sa"), QString(),
+                                                           QStringLiteral("NoCreat=1;")));
+    connection.open();
+
+    QVector<data::UnreadableCell> cells;
+    qint64 count = 0;
+    const data::GoodsRows rows =
+        data::fetchGoodsRows(connection, data::goodsQuery(data::LookupKind::Code, QStringLiteral("C")), &cells, &count);
+    QCOMPARE(rows.size(), qsizetype(3));
+    int bad = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (rows.text(i, 0) == QLatin1String("C002")) {
+            bad = i;
+            continue;
+        }
+        QCOMPARE(rows.text(i, 5), QStringLiteral("3.00"));
+        QCOMPARE(rows.unreadable(i), 0u);
+    }
+    QVERIFY(bad >= 0);
+    // The bad cell shows empty, the rest of its row as read.
+    QCOMPARE(rows.text(bad, 5), QString());
+    QCOMPARE(rows.text(bad, 1), QStringLiteral("坏价格"));
+    QCOMPARE(rows.text(bad, 8), QStringLiteral("2.50"));
+    QCOMPARE(rows.unreadable(bad), 1u << 5);
+    QCOMPARE(rows.unreadableCaptions(bad), QStringLiteral("“销售价格”"));
+
+    QCOMPARE(count, qint64(1));
+    QCOMPARE(cells.size(), 1);
+    QCOMPARE(cells.first().code, QStringLiteral("C002"));
+    QCOMPARE(cells.first().name, QStringLiteral("坏价格"));
+    QCOMPARE(cells.first().column, 5);
+    if (!quoted.isEmpty())
+        QCOMPARE(cells.first().value, quoted);
+    const QString message = data::unreadableCellsMessage(cells, count, rows.captions());
+    QVERIFY2(message.contains(QStringLiteral("C002 坏价格")) && message.contains(QStringLiteral("销售价格")),
+             qPrintable(message));
+    QVERIFY2(message.size() < 300, qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(LookupsTest)

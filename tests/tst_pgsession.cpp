@@ -229,6 +229,41 @@ private Q_SLOTS:
         QCOMPARE(testsupport::control<QLabel>(w, "lblinfo")->text(), QStringLiteral(" 当前数据条数：%1").arg(bigCount));
         w->close();
     }
+
+    // Last: it makes the price column text, as some account sets have it.
+    void aBadPriceAmongGoodOnesIsNamedAndNotPrinted()
+    {
+        m_pg->exec(QStringLiteral("acc_shop"), QStringLiteral(
+            "alter table l_goodsunit alter column sprice type varchar(20);"
+            "insert into l_goodsunit values (2, '箱', '12,5元', 2.5, 2.4, 2.3, 2.2, 2.1);"
+            "insert into l_goods values (%1, 'G%1', '坏价格', '坏', '1箱', '6901234567892', 2, 1);").arg(bigCount + 1));
+        QPointer<ui::Tfrmmain> w = start(QStringLiteral("shop"), m_pg->password());
+        m_dialogs->clear();
+        // G6000, G60000 and the bad G60001.
+        testsupport::control<QLineEdit>(w, "edtCode")->setText(QStringLiteral("G6000"));
+        w->btnGoodsCodeFindClick();
+        QTRY_COMPARE(w->goodsModel()->rowCount(), 3);
+        QTRY_COMPARE(m_dialogs->messages().size(), 1);
+        const QString told = m_dialogs->messages().first();
+        QVERIFY2(told.contains(QStringLiteral("G%1 坏价格").arg(bigCount + 1)) && told.contains(QStringLiteral("12,5元")),
+                 qPrintable(told));
+        // The second click on the code sorts descending: the bad one first.
+        w->lv1ColumnClick(0);
+        QCOMPARE(w->goodsModel()->text(0, 0), QStringLiteral("G%1").arg(bigCount + 1));
+        QCOMPARE(w->goodsModel()->text(0, 5), QString());
+        QCOMPARE(w->goodsModel()->text(2, 5), QStringLiteral("3.00"));
+
+        // Only the bad one selected: nothing prints, and the box says why.
+        m_dialogs->clear();
+        testsupport::control<ui::GoodsListView>(w, "lv1")->selectRow(0);
+        w->btnPrintClick();
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QVERIFY2(m_dialogs->messages().first().startsWith(QStringLiteral("以下 1 个货品不能打印：\nG%1 坏价格：“销售价格”").arg(bigCount + 1)),
+                 qPrintable(m_dialogs->messages().first()));
+        for (const auto &shown : m_dialogs->shown)
+            QVERIFY(shown.kind == QLatin1String("message"));
+        w->close();
+    }
 };
 
 BARCODE_TEST_MAIN(TestPgSession)

@@ -81,7 +81,7 @@ void GoodsFiller::fill(data::Query &query, data::Connection &connection, const d
         query.addBindValue(value);
     query.open();
     auto closeOnFailure = qScopeGuard([&query] { query.close(); });
-    auto reader = std::make_unique<data::GoodsRowReader>(query);
+    auto reader = std::make_unique<data::GoodsRowReader>(query, q.extraColumns);
     closeOnFailure.dismiss();
 
     m_running = std::make_unique<Running>();
@@ -90,6 +90,8 @@ void GoodsFiller::fill(data::Query &query, data::Connection &connection, const d
     m_running->model = &model;
     m_running->label = lblinfo;
     m_running->reader = std::move(reader);
+    m_unreadable.clear();
+    m_unreadableCount = 0;
     // The account set switched or the server disconnected: the result is gone with it.
     m_running->closed = connect(&connection, &data::Connection::disconnected, this, [this] {
         if (m_running)
@@ -121,27 +123,40 @@ void GoodsFiller::readChunk(int maxRows, qint64 budgetMs)
         stop();
         return;
     }
-    // A failing read keeps the rows read so far, says so, and passes the failure on.
-    auto onFailure = qScopeGuard([this] { interrupt(); });
-    std::vector<data::GoodsRow> rows;
-    rows.reserve(size_t(maxRows));
-    QElapsedTimer clock;
-    clock.start();
+    // A failing read keeps the rows read so far, says so, and passes the failure on. The
+    // first chunk goes into a store of its own, so that a read failing before the first rows
+    // leaves the list as it was; later chunks go straight into the list's store.
     data::Query &query = *run.query;
-    while (!query.atEnd() && int(rows.size()) < maxRows) {
-        rows.push_back(run.reader->read());
-        query.next();
-        if ((rows.size() & 63) == 0 && clock.elapsed() >= budgetMs)
-            break;
+    data::GoodsRows firstRows(run.reader->extraColumns());
+    data::GoodsRows &rows = run.first ? firstRows : run.model->rowsToAppend();
+    const qsizetype before = rows.size();
+    {
+        auto onFailure = qScopeGuard([this, &run, &rows, before] {
+            if (!run.first && run.model) {
+                run.rows += qint64(rows.size() - before);
+                run.model->publishAppended();
+            }
+            interrupt();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        while (!query.atEnd() && rows.size() - before < maxRows) {
+            rows.append(run.reader->read());
+            query.next();
+            if (((rows.size() - before) & 63) == 0 && clock.elapsed() >= budgetMs)
+                break;
+        }
+        onFailure.dismiss();
     }
-    onFailure.dismiss();
 
-    run.rows += qint64(rows.size());
+    run.rows += qint64(rows.size() - before);
+    m_unreadable = run.reader->unreadable();
+    m_unreadableCount = run.reader->unreadableCount();
     if (run.first) {
         run.first = false;
-        run.model->replaceRows(std::move(rows));
+        run.model->replaceRows(std::move(firstRows));
     } else {
-        run.model->appendRows(std::move(rows));
+        run.model->publishAppended();
     }
     if (!query.atEnd()) {
         if (run.label) {

@@ -66,6 +66,11 @@ public:
     /// True while a fill is reading its result.
     bool isFilling() const { return m_running != nullptr; }
 
+    /// The cells of the last fill that could not be read (the first hundred), and how many
+    /// there were in all; those cells show empty.
+    const QVector<data::UnreadableCell> &unreadableCells() const { return m_unreadable; }
+    qint64 unreadableCount() const { return m_unreadableCount; }
+
 Q_SIGNALS:
     /// Emitted when a fill has read its whole result into the list.
     void fillFinished();
@@ -84,6 +89,8 @@ private:
 
     std::unique_ptr<Running> m_running;
     QTimer m_next;
+    QVector<data::UnreadableCell> m_unreadable;
+    qint64 m_unreadableCount = 0;
 };
 
 } // namespace ui

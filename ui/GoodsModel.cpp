@@ -13,7 +13,7 @@ namespace {
 
 /// @p text as a number in the locale whose decimal separator is @p point; the fast path takes
 /// plain digits with that separator, anything else goes to QLocale.
-bool parsePrice(const QString &text, QChar point, const QLocale &locale, double *value)
+bool parsePrice(QStringView text, QChar point, const QLocale &locale, double *value)
 {
     char buffer[64];
     const qsizetype n = text.size();
@@ -43,30 +43,31 @@ GoodsModel::GoodsModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 int GoodsModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_shown;
 }
 
 int GoodsModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : data::goodsColumnCount;
+    return parent.isValid() ? 0 : m_rows.columnCount();
 }
 
 QVariant GoodsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || size_t(index.row()) >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_shown)
         return QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return m_rows[size_t(index.row())][size_t(index.column())];
+        return m_rows.text(index.row(), index.column());
     return QVariant();
 }
 
 QVariant GoodsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
-        || section >= data::goodsColumnCount)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_rows.columnCount())
         return QVariant();
     static const QStringList captions = data::goodsColumnCaptions();
-    return captions.at(section);
+    if (section < captions.size())
+        return captions.at(section);
+    return m_rows.extraColumns().at(section - data::goodsColumnCount).caption;
 }
 
 Qt::ItemFlags GoodsModel::flags(const QModelIndex &index) const
@@ -79,32 +80,48 @@ Qt::ItemFlags GoodsModel::flags(const QModelIndex &index) const
 
 bool GoodsModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.column() != 0 || role != Qt::EditRole
-        || size_t(index.row()) >= m_rows.size())
+    if (!index.isValid() || index.column() != 0 || role != Qt::EditRole || index.row() >= m_shown)
         return false;
-    m_rows[size_t(index.row())][0] = value.toString();
+    m_rows.setText(index.row(), 0, value.toString());
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
 
-void GoodsModel::replaceRows(std::vector<data::GoodsRow> &&rows)
+data::GoodsRow GoodsModel::row(int i) const
+{
+    data::GoodsRow result;
+    for (int c = 0; c < data::goodsColumnCount; ++c)
+        result[size_t(c)] = m_rows.text(i, c);
+    return result;
+}
+
+void GoodsModel::replaceRows(data::GoodsRows &&rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    m_shown = int(m_rows.size());
     endResetModel();
 }
 
-void GoodsModel::appendRows(std::vector<data::GoodsRow> &&rows)
+void GoodsModel::replaceRows(const std::vector<data::GoodsRow> &rows)
 {
-    if (rows.empty())
+    data::GoodsRows store;
+    for (const data::GoodsRow &row : rows)
+        store.append(QStringList(row.begin(), row.end()));
+    replaceRows(std::move(store));
+}
+
+void GoodsModel::publishAppended()
+{
+    const int count = int(std::min<qsizetype>(m_rows.size(), std::numeric_limits<int>::max()));
+    if (count <= m_shown)
         return;
-    const int first = int(m_rows.size());
-    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    beginInsertRows(QModelIndex(), m_shown, count - 1);
+    m_shown = count;
     endInsertRows();
 }
 
-int GoodsModel::compareTexts(const QString &a, const QString &b)
+int GoodsModel::compareTexts(QStringView a, QStringView b)
 {
     const QChar *pa = a.constData();
     const QChar *pb = b.constData();
@@ -133,22 +150,25 @@ int GoodsModel::compareNumbers(double a, double b)
 
 void GoodsModel::sortByColumn(int column, bool descending)
 {
-    if (column < 0 || column >= data::goodsColumnCount || m_rows.size() < 2)
+    if (column < 0 || column >= m_rows.columnCount() || m_shown < 2)
         return;
-    const size_t count = m_rows.size();
+    // Rows read but not yet shown are left out of nothing: the sort takes the whole store.
+    publishAppended();
+    const size_t count = size_t(m_shown);
     std::vector<int> order(count);
     std::iota(order.begin(), order.end(), 0);
 
-    if (data::isPriceColumn(column)) {
-        // The texts are parsed once. A text that is no number (only a hand-made row could hold
-        // one) sorts before every number, and such texts compare as equal among themselves.
+    if (m_rows.isNumberColumn(column)) {
+        // The texts are parsed once. A text that is no number (an unreadable cell, or a
+        // hand-made row) sorts before every number, and such texts compare as equal among
+        // themselves.
         const QLocale locale;
         const QString separator = locale.decimalPoint();
         const QChar point = separator.size() == 1 ? separator.at(0) : QChar(u'.');
         std::vector<double> keys(count);
         for (size_t i = 0; i < count; ++i) {
             double value = 0.0;
-            keys[i] = parsePrice(m_rows[i][size_t(column)], point, locale, &value)
+            keys[i] = parsePrice(m_rows.view(qsizetype(i), column), point, locale, &value)
                           ? value
                           : -std::numeric_limits<double>::infinity();
         }
@@ -158,10 +178,10 @@ void GoodsModel::sortByColumn(int column, bool descending)
         else
             std::stable_sort(order.begin(), order.end(), less);
     } else {
-        std::vector<const QString *> keys(count);
+        std::vector<QStringView> keys(count);
         for (size_t i = 0; i < count; ++i)
-            keys[i] = &m_rows[i][size_t(column)];
-        auto less = [&keys](int x, int y) { return compareTexts(*keys[size_t(x)], *keys[size_t(y)]) < 0; };
+            keys[i] = m_rows.view(qsizetype(i), column);
+        auto less = [&keys](int x, int y) { return compareTexts(keys[size_t(x)], keys[size_t(y)]) < 0; };
         if (descending)
             std::stable_sort(order.begin(), order.end(), [&less](int x, int y) { return less(y, x); });
         else
@@ -169,14 +189,10 @@ void GoodsModel::sortByColumn(int column, bool descending)
     }
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<data::GoodsRow> sorted;
-    sorted.reserve(count);
     std::vector<int> newPosition(count);
-    for (size_t i = 0; i < count; ++i) {
-        sorted.push_back(std::move(m_rows[size_t(order[i])]));
+    for (size_t i = 0; i < count; ++i)
         newPosition[size_t(order[i])] = int(i);
-    }
-    m_rows = std::move(sorted);
+    m_rows.reorder(order);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());

@@ -204,6 +204,13 @@ void Tfrmmain::showFillResult()
     lblinfo->update();
     m_lookupCaption.clear();
     m_lookupText.clear();
+    // The goods with a value the list cannot read are listed with that cell empty; the clerk
+    // learns which they are, and that they will not print, once the whole result is in.
+    if (m_filler->unreadableCount() > 0)
+        labels::dialogs().message(this, QStringLiteral("信息"),
+                                  data::unreadableCellsMessage(m_filler->unreadableCells(), m_filler->unreadableCount(),
+                                                               goodsModel()->rows().captions()),
+                                  labels::MessageIcon::Information, labels::MessageButtons::Ok);
 }
 
 void Tfrmmain::QueryDataList(const data::GoodsQuery &query)

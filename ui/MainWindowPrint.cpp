@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <algorithm>
 
 namespace ui {
 
@@ -56,7 +57,8 @@ void Tfrmmain::printRun(bool selectedOnly)
     const ui::GoodsModel *model = goodsModel();
     labels::PrintRequest request;
     request.rowCount = model->rowCount();
-    request.cell = [model](int row, int column) { return model->row(row)[size_t(column)]; };
+    request.cell = [model](int row, int column) { return model->text(row, column); };
+    request.unreadableColumns = [model](int row) { return model->rows().unreadableCaptions(row); };
     if (selectedOnly) {
         request.rowIndexes = lv1->selectedRowIndexes();
     } else {
@@ -113,7 +115,12 @@ bool Tfrmmain::confirmPrintable(labels::PrintRequest &request, bool selectedOnly
     QString list = labels::unencodableList(bad.mid(0, listed));
     if (bad.size() > listed)
         list += QStringLiteral("\n…… 另有 %1 个货品").arg(bad.size() - listed);
-    const QString head = QStringLiteral("以下 %1 个货品的条码无法编码，不能打印：\n%2").arg(bad.size()).arg(list);
+    const bool allBarcodes =
+        std::none_of(bad.cbegin(), bad.cend(), [](const labels::UnencodableRow &row) { return row.unreadable; });
+    const QString head = (allBarcodes ? QStringLiteral("以下 %1 个货品的条码无法编码，不能打印：\n%2")
+                                      : QStringLiteral("以下 %1 个货品不能打印：\n%2"))
+                             .arg(bad.size())
+                             .arg(list);
     if (bad.size() >= request.rowIndexes.size()) {
         labels::dialogs().message(this, QStringLiteral("信息"), head, labels::MessageIcon::Information,
                                   labels::MessageButtons::Ok);
