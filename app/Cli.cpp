@@ -10,6 +10,7 @@
 #include "data/GoodsRow.h"
 #include "data/IniFile.h"
 #include "data/InstallSettings.h"
+#include "data/OrderQuantity.h"
 #include "data/ProgramDir.h"
 #include "data/SettingsIo.h"
 #include "data/Text.h"
@@ -66,7 +67,7 @@ QString standardInputLine()
 const char usage[] = QT_TRANSLATE_NOOP("Cli",
     "usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX \"-\": one line of standard input)\n"
     "       barcode-labels --lookup KIND TEXT\n"
-    "       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--skip-invalid]\n"
+    "       barcode-labels --print KIND TEXT [--template NAME] [--copies N|order] [--skip-invalid]\n"
     "                      [--pdf FILE] [--printer NAME]\n"
     "KIND is one of barcode, code, name, purchase, sales.\n");
 
@@ -95,6 +96,7 @@ data::LookupKind lookupKind(const QString &kind)
 void lookUp(const data::InstallSettings &install, const data::DbSettings &s, data::LookupKind kind, const QString &text,
             const std::function<void(data::Connection &, const data::GoodsQuery &)> &use)
 {
+    const QString quantityColumn = data::loadOrderQuantityColumn(data::programDir());
     data::Connection system;
     system.setConnectionText(data::suiteConnectionText(install.odbcDriver, s.serverIp,
                                                        data::systemDatabaseName(s.systemDatabase), s.userName,
@@ -121,7 +123,9 @@ void lookUp(const data::InstallSettings &install, const data::DbSettings &s, dat
     if (data::trimmed(text).isEmpty())
         throw data::Failure::refusal(QStringLiteral("请输入查询内容！"));
 
-    use(account, data::goodsQuery(kind, text));
+    // The order look-ups show the order line's quantity where the account set has it.
+    const bool quantity = data::hasOrderQuantity(account, kind, quantityColumn);
+    use(account, data::goodsQuery(kind, text, quantity ? quantityColumn : QString()));
 }
 
 /// Says on standard error which values of the look-up could not be read.
@@ -200,9 +204,15 @@ int run(const QStringList &args)
     // Refused before anything connects or any file is opened for writing: no label would be
     // printed, and an existing PDF must not be replaced by an empty one.
     const QString copiesText = hasCopies ? copies : settings.printQuantity;
+    // "--copies order" (or the window's choice 按订单数量 saved as the copies) prints each order
+    // line as many times as its quantity says.
+    const bool copiesFromOrder = copiesText == QLatin1String("order") || copiesText == data::copiesFromOrderChoice();
+    if (copiesFromOrder && kind != data::LookupKind::PurchaseOrder && kind != data::LookupKind::SalesOrder)
+        throw data::Failure::refusal(
+            QCoreApplication::translate("app::Cli", "--copies order takes the copies from an order: use it with purchase or sales."));
     int copiesWanted = 0;
     try {
-        copiesWanted = labels::copiesFromText(copiesText);
+        copiesWanted = copiesFromOrder ? 1 : labels::copiesFromText(copiesText);
     } catch (const data::Failure &notANumber) {
         throw data::Failure::refusal(notANumber.message());
     }
@@ -228,6 +238,15 @@ int run(const QStringList &args)
         request.rowIndexes.append(i);
     request.templateName = hasTemplate ? templateName : settings.templateName;
     request.copiesText = copiesText;
+    if (copiesFromOrder) {
+        const QStringList captions = rows.captions();
+        request.copiesColumn = int(captions.lastIndexOf(data::orderQuantityCaption()));
+        if (request.copiesColumn < data::goodsColumnCount)
+            throw data::Failure::refusal(
+                QCoreApplication::translate("app::Cli", "The order lines of this account set have no quantity column "
+                                                        "\"%1\" ([orders] quantity_column in install.ini).")
+                    .arg(data::loadOrderQuantityColumn(data::programDir())));
+    }
     if (hasPdf && hasPrinter) {
         // The labels as that printer will image them, to look at before a roll is wasted.
         request.output = [&pdf, &printerName, &printerSettings](labels::TLabelReport &r) {

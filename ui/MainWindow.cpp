@@ -107,6 +107,7 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QMainWindow(parent)
     // defaults stand in.
     try {
         m_install = data::InstallSettings::load(data::programDir());
+        m_quantityColumn = data::loadOrderQuantityColumn(data::programDir());
     } catch (const data::Failure &failure) {
         m_installError = failure.message();
     }

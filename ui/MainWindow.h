@@ -5,6 +5,7 @@
 #include "data/GoodsQueries.h"
 #include "data/IniFile.h"
 #include "data/InstallSettings.h"
+#include "data/OrderQuantity.h"
 #include "labels/LabelReport.h"
 #include "ui/GoodsListView.h"
 
@@ -178,9 +179,20 @@ private:
     /// Print-run checks in the window: nothing selected for 打印选中行, barcodes that cannot be
     /// encoded. Returns false when the run is not to go on; may drop rows from @p request.
     bool confirmPrintable(labels::PrintRequest &request, bool selectedOnly);
+    /// Order quantities (ui/MainWindowOrders.cpp): after an account set opens, whether its
+    /// order lines hold the quantity column, with the copies choice 按订单数量 offered only then.
+    void probeOrderQuantities();
+    /// The quantity column for a look-up of @p kind; empty when it shows none.
+    QString quantityColumnFor(data::LookupKind kind) const;
+    /// With 按订单数量 chosen, points @p request at the list's quantity column; false (after
+    /// saying why) when the list shows no order quantities.
+    bool applyCopiesChoice(labels::PrintRequest &request);
 
     data::InstallSettings m_install;
     QString m_installError;
+    QString m_quantityColumn = QStringLiteral("qty");
+    bool m_purchaseQuantity = false;
+    bool m_salesQuantity = false;
     std::unique_ptr<data::CredentialCipher> m_cipher;
     std::unique_ptr<data::IniFile> m_iniFile;  ///< the settings file object, show to close
     GoodsFiller *m_filler = nullptr;

@@ -132,6 +132,7 @@ void Tfrmmain::openAccountConnection()
     } else {
         setStatusText(2, accountFailedText());
     }
+    probeOrderQuantities();
 }
 
 void Tfrmmain::connDBDisconnect()
@@ -182,7 +183,7 @@ void Tfrmmain::runLookup(data::LookupKind kind, QLineEdit *box)
         m_lookupCaption.clear();
         m_lookupText.clear();
     });
-    QueryDataList(data::goodsQuery(kind, box->text()));
+    QueryDataList(data::goodsQuery(kind, box->text(), quantityColumnFor(kind)));
     forget.dismiss();
 }
 

@@ -68,6 +68,8 @@ void Tfrmmain::printRun(bool selectedOnly)
     request.templateName = cbbPrintFile->currentIndex() >= 0 ? cbbPrintFile->currentText() : QString();
     request.copiesText = cbbCopys->currentText();
     request.preview = chkPrintPreview->isChecked();
+    if (!applyCopiesChoice(request))
+        return;
     if (!confirmPrintable(request, selectedOnly))
         return;
 
