@@ -12,6 +12,7 @@
 #include "testsupport/TestMain.h"
 #include "ui/GoodsListView.h"
 #include "ui/GoodsModel.h"
+#include "labels/LabelReport.h"
 #include "designer/DesignDocument.h"
 #include "designer/LabelDesigner.h"
 #include "ui/DesignWindow.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -100,6 +102,62 @@ private:
     }
 
 private Q_SLOTS:
+    /// The order quantity: where the account set's order lines have the column, an order
+    /// look-up shows it as 数量 and 按订单数量 prints each line as often as it says; where they
+    /// do not, neither the column nor the choice is there.
+    void orderQuantitiesOnlyWhereTheSchemaHasThem_data()
+    {
+        QTest::addColumn<bool>("withColumn");
+        QTest::newRow("order lines with quantities") << true;
+        QTest::newRow("order lines without") << false;
+    }
+
+    void orderQuantitiesOnlyWhereTheSchemaHasThem()
+    {
+        QFETCH(bool, withColumn);
+        newFolder();
+        makeAccountSets(m_dir->path());
+        const QString lines = withColumn
+            ? QStringLiteral("alter table p_ORDERDETAIL add column qty numeric;"
+                             "insert into p_ORDERDETAIL values (1, 1, 3), (1, 3, 2.0), (1, 2, 0);")
+            : QStringLiteral("insert into p_ORDERDETAIL values (1, 1), (1, 3), (1, 2);");
+        QCOMPARE(testsupport::sqliteExec(path(QStringLiteral("acc_Shop")),
+                                         QStringLiteral("insert into p_order values (1, 'CG-1');") + lines),
+                 QString());
+        connectSettings("selztname=Shop\nIsPrintPreview=1\nPrintQuantity=1\n");
+        QPointer<ui::Tfrmmain> w = start();
+        auto *copies = testsupport::control<QComboBox>(w, "cbbCopys");
+        QCOMPARE(copies->findText(QStringLiteral("按订单数量")) >= 0, withColumn);
+        QCOMPARE(copies->currentText(), QStringLiteral("1"));
+
+        testsupport::control<QLineEdit>(w, "edtOrder")->setText(QStringLiteral("CG-1"));
+        testsupport::control<QPushButton>(w, "btnOrderFind")->click();
+        auto *list = testsupport::control<ui::GoodsListView>(w, "lv1");
+        auto *model = list->model();
+        QTRY_COMPARE(model->rowCount(), 3);
+        QCOMPARE(model->columnCount(), withColumn ? 14 : 13);
+        if (withColumn) {
+            QCOMPARE(model->headerData(13, Qt::Horizontal).toString(), QStringLiteral("数量"));
+            QCOMPARE(model->index(1, 13).data().toString(), QStringLiteral("2"));
+        }
+
+        copies->setEditText(QStringLiteral("按订单数量"));
+        testsupport::control<QToolButton>(w, "btnPrintAll")->click();
+        const auto &records = testsupport::control<labels::TLabelReport>(w, "ReportBarCode")->DetailGrid().Recordset().records();
+        if (withColumn) {
+            QStringList codes;
+            for (const labels::Record &record : records)
+                codes << record.value(QStringLiteral("编码"));
+            QCOMPARE(codes, QStringList({"A001", "A001", "A001", "B001", "B001"}));
+        } else {
+            QVERIFY2(m_dialogs->messages().join(u' ').contains(QStringLiteral("按订单数量打印只用于")),
+                     qPrintable(m_dialogs->messages().join(u' ')));
+            QCOMPARE(records.size(), 0);
+        }
+        QVERIFY(w->close());
+        QTRY_VERIFY(w.isNull());
+    }
+
     void firstStartGivesDefaultsAndCloseWritesEveryKey()
     {
         newFolder();

@@ -398,6 +398,61 @@ private Q_SLOTS:
             QVERIFY2(entry.second->streams().isEmpty(), qPrintable(entry.first));
     }
 
+    /// --copies order: a purchase order whose lines carry quantities, printed straight to a
+    /// label printer's port; every goods item comes out as many times as its lines add up to.
+    void commandLinePrintsOrderQuantities()
+    {
+        const QStringList order = {QStringLiteral("purchase"), QStringLiteral("CG20261201-002")};
+        const Run lookup = run(QStringList{QStringLiteral("--lookup")} + order, m_cups->server());
+        QCOMPARE(lookup.status, 0);
+        const QStringList lines = lookup.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QVERIFY(lines.size() >= 3);
+        QVERIFY2(lines.first().endsWith(QStringLiteral(",数量")), qPrintable(lines.first()));
+        std::map<QString, int> expected;  // scanned barcode → labels
+        int total = 0;
+        for (const QString &line : lines.mid(1)) {
+            const QStringList cells = line.split(u',');
+            QCOMPARE(cells.size(), 14);
+            const int quantity = cells.at(13).toInt();
+            expected[QStringLiteral("EAN-13:") + cells.at(7)] += quantity;
+            total += quantity;
+        }
+        QVERIFY(total > int(lines.size()));  // more labels than lines: the quantities count
+
+        const Run printed = run(QStringList{QStringLiteral("--print")} + order
+                                    + QStringList{QStringLiteral("--copies"), QStringLiteral("order"),
+                                                  QStringLiteral("--printer"), sink(QStringLiteral("socket")).uri()},
+                                m_cups->server());
+        QVERIFY2(printed.status == 0, qPrintable(printed.err));
+        const QList<ReceivedLabel> labels = received(QStringLiteral("socket"), QStringLiteral("zpl"), total);
+        QCOMPARE(labels.size(), total);
+        // One scan per distinct label image: the copies of a goods item are the same dots.
+        std::map<QString, int> counted;
+        QList<QPair<QImage, QString>> scanned;
+        for (const ReceivedLabel &label : labels) {
+            QString code;
+            for (const auto &known : std::as_const(scanned))
+                if (known.first == label.image)
+                    code = known.second;
+            if (code.isEmpty()) {
+                code = testsupport::scanBarcodes(label.image).join(u' ');
+                scanned.append({label.image, code});
+            }
+            ++counted[code];
+        }
+        QCOMPARE(counted, expected);
+
+        // A look-up that gives no order is refused before anything is printed.
+        const Run refused = run({QStringLiteral("--print"), QStringLiteral("barcode"), QStringLiteral("6901028075862"),
+                                 QStringLiteral("--copies"), QStringLiteral("order"), QStringLiteral("--printer"),
+                                 sink(QStringLiteral("socket")).uri()},
+                                m_cups->server());
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("--copies order")), qPrintable(refused.err));
+        QTest::qWait(300);
+        QVERIFY(sink(QStringLiteral("socket")).streams().isEmpty());
+    }
+
     /// The command line prints a purchase order on the roll label printer, one label per goods
     /// row, each 40 mm across and 30 mm along with the goods' barcode.
     void commandLinePrintsPurchaseOrder()
