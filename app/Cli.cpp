@@ -17,7 +17,7 @@
 #include "labels/BarcodeCheck.h"
 #include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
-#include "labels/PrinterDestination.h"
+#include "labels/PrintJob.h"
 #include "labels/PrintRun.h"
 #include "labels/TemplateStore.h"
 
@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -68,7 +69,7 @@ const char usage[] = QT_TRANSLATE_NOOP("Cli",
     "usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX \"-\": one line of standard input)\n"
     "       barcode-labels --lookup KIND TEXT\n"
     "       barcode-labels --print KIND TEXT [--template NAME] [--copies N|order] [--skip-invalid]\n"
-    "                      [--pdf FILE] [--printer NAME]\n"
+    "                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media]\n"
     "KIND is one of barcode, code, name, purchase, sales.\n");
 
 QString usageText()
@@ -192,13 +193,16 @@ int run(const QStringList &args)
     const QString printerName = optionValue(args, QStringLiteral("--printer"), &hasPrinter);
     if (!hasPdf && !hasPrinter)
         throw data::Failure::refusal(QCoreApplication::translate("Cli", "Give --pdf FILE, --printer NAME or both."));
-    // The printer is asked for before anything is looked up, so that a wrong name ends the run
-    // with the printers there are and nothing goes to any other printer.
-    std::optional<labels::LabelPrinterSettings> printerSettings;
+    // The printer is looked up and asked for before anything else, so that a wrong name ends
+    // the run with the printers there are and nothing goes to any other printer.
+    std::unique_ptr<labels::PrintJob> job;
     if (hasPrinter) {
-        if (!printerName.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive))
-            labels::usablePrinter(printerName);
-        printerSettings = labels::LabelPrinterSettings::load(data::programDir(), printerName);
+        job = std::make_unique<labels::PrintJob>(printerName,
+                                                 labels::LabelPrinterSettings::load(data::programDir(), printerName));
+        job->setForceMedia(args.contains(QStringLiteral("--force-media")));
+        job->setWaitForEnd(!args.contains(QStringLiteral("--no-wait")));
+        if (!hasPdf)
+            job->checkPrinter();
     }
 
     // Refused before anything connects or any file is opened for writing: no label would be
@@ -247,18 +251,15 @@ int run(const QStringList &args)
                                                         "\"%1\" ([orders] quantity_column in install.ini).")
                     .arg(data::loadOrderQuantityColumn(data::programDir())));
     }
+    std::optional<labels::PrintedJob> printed;
     if (hasPdf && hasPrinter) {
         // The labels as that printer will image them, to look at before a roll is wasted.
-        request.output = [&pdf, &printerName, &printerSettings](labels::TLabelReport &r) {
-            labels::writePdfAsPrinted(r, pdf, printerName, *printerSettings);
-        };
+        request.output = [&pdf, &job](labels::TLabelReport &r) { job->writePdf(r, pdf); };
     } else if (hasPdf) {
         // A print job that goes to a file: laid out as on paper, without the preview's notice.
         request.output = [&pdf](labels::TLabelReport &r) { r.exportPdf(pdf, labels::DisplayMode::Print); };
     } else {
-        request.output = [&printerName, &printerSettings](labels::TLabelReport &r) {
-            labels::printOnPrinter(r, printerName, *printerSettings);
-        };
+        request.output = [&job, &printed](labels::TLabelReport &r) { printed = job->print(r); };
     }
     const labels::TemplateStore store(data::templateStoreConnectionText(data::programDir()));
     // Goods whose barcode cannot be encoded stop the run, naming every one of them, unless
@@ -291,6 +292,9 @@ int run(const QStringList &args)
     case labels::PrintOutcome::Done:
         break;
     }
+    // A job handed over without being followed: its id, for the printing system's own tools.
+    if (printed && printed->end == labels::JobEnd::Accepted)
+        writeOut(QString::number(printed->jobId) + u'\n');
     return 0;
 }
 
@@ -314,6 +318,8 @@ int runCommandLine(const QStringList &arguments)
         return run(arguments);
     } catch (const data::Failure &failure) {
         writeErr(failure.message());
+        if (failure.isPrinterRefusal())
+            return 3;
         return failure.isRefusal() ? 1 : 2;
     }
 }

@@ -10,11 +10,14 @@ namespace data {
 /// for the user (a driver's diagnostic, a file's path, the engine's error) and, where there is
 /// one, the technical cause beneath it. Only ui/ and the command line show it.
 /// A refusal is a failure the user can mend (nothing found, no such template, a bad argument);
-/// the command line exits 1 for it and 2 for every other failure.
+/// the command line exits 1 for it and 2 for every other failure. A printer refusal is the
+/// refusal of a print job before anything was sent, for a reason of the printer (unknown,
+/// stopped, out of paper, media the template does not fit, a grid too coarse for a barcode);
+/// the command line exits 3 for it.
 class Failure : public std::exception
 {
 public:
-    enum class Kind { Failed, Refused };
+    enum class Kind { Failed, Refused, PrinterRefused };
 
     explicit Failure(QString message, QString cause = QString(), Kind kind = Kind::Failed)
         : m_message(std::move(message)), m_cause(std::move(cause)), m_kind(kind),
@@ -22,12 +25,18 @@ public:
     {
     }
     static Failure refusal(QString message) { return Failure(std::move(message), QString(), Kind::Refused); }
+    static Failure printerRefusal(QString message)
+    {
+        return Failure(std::move(message), QString(), Kind::PrinterRefused);
+    }
 
     const QString &message() const noexcept { return m_message; }
     /// The technical cause (an errno text, a driver's state code); may be empty.
     const QString &cause() const noexcept { return m_cause; }
     Kind kind() const noexcept { return m_kind; }
-    bool isRefusal() const noexcept { return m_kind == Kind::Refused; }
+    /// True for every refusal, a printer refusal included.
+    bool isRefusal() const noexcept { return m_kind != Kind::Failed; }
+    bool isPrinterRefusal() const noexcept { return m_kind == Kind::PrinterRefused; }
     /// The message in UTF-8: what() of every exception of this program is UTF-8.
     const char *what() const noexcept override { return m_utf8.constData(); }
 

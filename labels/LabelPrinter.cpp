@@ -30,60 +30,8 @@ QString mmText(double mm)
     return QString::number(std::round(mm * 100) / 100, 'g', 10);
 }
 
-bool isDirect(const QString &printer)
-{
-    return printer.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive);
-}
-
-/// A label printer reached directly at socket://host:port (9100 when no port is given).
-PrinterDestination directDestination(const QString &printer, QString *host, quint16 *port)
-{
-    const QUrl url(printer);
-    if (!url.isValid() || url.host().isEmpty() || url.port(9100) <= 0)
-        throw data::Failure::refusal(
-            QCoreApplication::translate("Printing", "The printer address \"%1\" is not of the form socket://host:port.").arg(printer));
-    *host = url.host();
-    *port = quint16(url.port(9100));
-    PrinterDestination destination;
-    destination.name = printer;
-    destination.raw = true;
-    return destination;
-}
-
-void sendDirect(const QString &printer, const QString &host, quint16 port, const QByteArray &document)
-{
-    constexpr int timeoutMs = 30000;
-    QTcpSocket socket;
-    socket.connectToHost(host, port);
-    const auto failed = [&] {
-        return data::Failure(QCoreApplication::translate("Printing", "The printer \"%1\" cannot be reached: %2").arg(printer, socket.errorString()));
-    };
-    if (!socket.waitForConnected(timeoutMs))
-        throw failed();
-    if (socket.write(document) != document.size())
-        throw failed();
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(timeoutMs))
-            throw failed();
-    socket.disconnectFromHost();
-    if (socket.state() != QAbstractSocket::UnconnectedState)
-        socket.waitForDisconnected(timeoutMs);
-}
-
-/// The media to ask CUPS for: a standard size by its name (a sheet also when it is a little
-/// off); otherwise the label's own size, width across the head, which CUPS matches to the
-/// driver's size of those dimensions or takes as a custom size.
-QString mediaName(const QSizeF &media, bool roll)
-{
-    const QPageSize standard(media, QPageSize::Millimeter, QString(),
-                             roll ? QPageSize::ExactMatch : QPageSize::FuzzyMatch);
-    if (standard.id() != QPageSize::Custom)
-        return standard.key();
-    return QStringLiteral("Custom.%1x%2mm").arg(mmText(media.width()), mmText(media.height()));
-}
-
 void checkControls(const Template &tpl, const QString &templateName, const QList<Control> &controls,
-                   const std::vector<Record> &records, bool useRecords, double dotsPerMm)
+                   const std::vector<Record> &records, bool useRecords, double dotsPerMm, const QString &printer)
 {
     forEachBarcodeData(controls, records, useRecords,
                        [&](const Control &control, const QString &data, const Record &values, size_t) {
@@ -100,107 +48,20 @@ void checkControls(const Template &tpl, const QString &templateName, const QList
         const QString what = goods.isEmpty()
             ? QCoreApplication::translate("Printing", "The barcode \"%1\" (%2)").arg(data, symbologyTitle(symbology))
             : QCoreApplication::translate("Printing", "The barcode \"%1\" (%2) of the goods %3").arg(data, symbologyTitle(symbology), goods);
-        throw data::Failure::refusal(
+        const QString message =
             QCoreApplication::translate("Printing", "%1 cannot be printed readably with the template \"%2\" at %3 dpi: its smallest "
                "readable module is %4 dots, which needs a barcode %5 mm wide, but the template "
                "gives it %6 mm.")
                 .arg(what, templateName, dpi)
                 .arg(needed)
-                .arg(mmText(neededMm), mmText(rect.width())));
+                .arg(mmText(neededMm), mmText(rect.width()));
+        throw data::Failure::printerRefusal(
+            printer.isEmpty() ? message
+                              : QCoreApplication::translate("Printing", "The printer \"%1\": %2").arg(printer, message));
     });
-}
-
-/// Paints the report's labels onto @p writer as bitmaps of @p dpi, one page of the label's
-/// fed size each; returns the page count.
-int writeBitmapPages(TLabelReport &report, QPdfWriter &writer, int dpi, const QString &printer)
-{
-    writer.setPageLayout(QPageLayout(QPageSize(feedPageSizeMm(report.definition()), QPageSize::Millimeter, QString(),
-                                               QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
-    QPainter painter;
-    const int pages = report.renderImages(dpi, dpi, [&](const QImage &image) {
-        if (!painter.isActive()) {
-            if (!painter.begin(&writer))
-                throw data::Failure(QCoreApplication::translate("Printing", "The labels cannot be laid out for the printer \"%1\".").arg(printer));
-        } else {
-            writer.newPage();
-        }
-        painter.drawImage(QRect(QPoint(0, 0), image.size()),
-                          image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly));
-    });
-    if (painter.isActive())
-        painter.end();
-    return pages;
-}
-
-/// The destination named @p printer with what is needed to lay out labels for it.
-struct Target
-{
-    PrinterDestination destination;
-    QString host;
-    quint16 port = 0;
-    PrinterLanguage language = PrinterLanguage::Driver;
-    int dpi = 0;
-};
-
-Target targetOf(const Template &tpl, const QString &printer, const LabelPrinterSettings &settings)
-{
-    Target target;
-    target.destination = isDirect(printer) ? directDestination(printer, &target.host, &target.port)
-                                           : usablePrinter(printer);
-    // The template's own language first, then the installation's; a raw destination cannot
-    // take a page description, so it gets ZPL, the language most label printers speak.
-    const std::optional<PrinterLanguage> language =
-        tpl.printer.language.isEmpty() ? settings.language : printerLanguageFromText(tpl.printer.language);
-    target.language = language.value_or(PrinterLanguage::Driver);
-    if (target.destination.raw && target.language == PrinterLanguage::Driver)
-        target.language = PrinterLanguage::Zpl;
-    target.dpi = target.destination.dpiX > 0 ? target.destination.dpiX : settings.dpi;
-    return target;
 }
 
 } // namespace
-
-LabelPrinterSettings LabelPrinterSettings::load(const QString &dir, const QString &printer)
-{
-    LabelPrinterSettings s;
-    const data::IniFile ini(QDir(dir).filePath(QStringLiteral("install.ini")), QStringLiteral("UTF-8"));
-    const QString general = QStringLiteral("printer");
-    const QString own = QStringLiteral("printer ") + printer;
-    const auto value = [&](const char *key) {
-        const QString name = QLatin1String(key);
-        return ini.readText(own, name, ini.readText(general, name, QString())).trimmed();
-    };
-    const auto bad = [&](const char *key, const QString &text) {
-        return data::Failure(QCoreApplication::translate("Printing", "The printer setting %1=%2 in %3 is not valid.")
-                                 .arg(QLatin1String(key), text, QDir::toNativeSeparators(ini.path())));
-    };
-
-    if (const QString text = value("language"); !text.isEmpty()) {
-        s.language = printerLanguageFromText(text);
-        if (!s.language)
-            throw bad("language", text);
-    }
-    if (const QString text = value("dpi"); !text.isEmpty()) {
-        bool ok = false;
-        s.dpi = text.toInt(&ok);
-        if (!ok || s.dpi < 72 || s.dpi > 2400)
-            throw bad("dpi", text);
-    }
-    if (const QString text = value("gap_mm"); !text.isEmpty()) {
-        bool ok = false;
-        s.gapMm = text.toDouble(&ok);
-        if (!ok || !std::isfinite(s.gapMm) || s.gapMm < 0 || s.gapMm > 50)
-            throw bad("gap_mm", text);
-    }
-    if (const QString text = value("darkness"); !text.isEmpty()) {
-        bool ok = false;
-        s.darkness = text.toInt(&ok);
-        if (!ok || s.darkness < 0 || s.darkness > 30)
-            throw bad("darkness", text);
-    }
-    return s;
-}
 
 int minimumModuleDots(const QString &symbology, double dotsPerMm)
 {
@@ -225,138 +86,49 @@ int moduleDots(const QString &symbology, const QString &data, double widthMm, do
 }
 
 void checkBarcodeModules(const Template &tpl, const QString &templateName,
-                         const std::vector<Record> &records, double dotsPerMm)
+                         const std::vector<Record> &records, double dotsPerMm, const QString &printer)
 {
-    checkControls(tpl, templateName, tpl.controls, records, true, dotsPerMm);
-    checkControls(tpl, templateName, tpl.floating, records, false, dotsPerMm);
+    checkControls(tpl, templateName, tpl.controls, records, true, dotsPerMm, printer);
+    checkControls(tpl, templateName, tpl.floating, records, false, dotsPerMm, printer);
+}
+
+int writeBitmapPages(TLabelReport &report, QPdfWriter &writer, int dpi, const QString &printer,
+                     const std::function<void(const QImage &)> &page)
+{
+    writer.setPageLayout(QPageLayout(QPageSize(feedPageSizeMm(report.definition()), QPageSize::Millimeter, QString(),
+                                               QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    QPainter painter;
+    const int pages = report.renderImages(dpi, dpi, [&](const QImage &image) {
+        if (page)
+            page(image);
+        if (!painter.isActive()) {
+            if (!painter.begin(&writer))
+                throw data::Failure(QCoreApplication::translate("Printing", "The labels cannot be laid out for the printer \"%1\".").arg(printer));
+        } else {
+            writer.newPage();
+        }
+        painter.drawImage(QRect(QPoint(0, 0), image.size()),
+                          image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly));
+    });
+    if (painter.isActive())
+        painter.end();
+    return pages;
 }
 
 PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
                           const LabelPrinterSettings &settings, int copies)
 {
-    copies = std::max(copies, 1);
-    const Template &tpl = report.definition();
-    const Target target = targetOf(tpl, printer, settings);
-    const PrinterDestination &destination = target.destination;
-
-    PrintedJob job;
-    job.language = target.language;
-    job.dpi = target.dpi;
-    const double dotsPerMm = job.dpi / 25.4;
-
-    const QSizeF feed = feedPageSizeMm(tpl);
-    const QSizeF media = isRollLabel(tpl)
-        ? feed
-        : QSizeF(std::min(feed.width(), feed.height()), std::max(feed.width(), feed.height()));
-    if (destination.maxMediaMm.isValid()
-        && (media.width() > destination.maxMediaMm.width() + 0.5
-            || media.height() > destination.maxMediaMm.height() + 0.5))
-        throw data::Failure::refusal(
-            QCoreApplication::translate("Printing", "The label of the template \"%1\" (%2 × %3 mm) is larger than the largest media of the "
-               "printer \"%4\" (%5 × %6 mm).")
-                .arg(report.templateName(), mmText(media.width()), mmText(media.height()), printer,
-                     mmText(destination.maxMediaMm.width()), mmText(destination.maxMediaMm.height())));
-
-    // A driver queue gets the label's own media; one without it would print the label on
-    // whatever media it has, scaled or cut.
-    if (job.language == PrinterLanguage::Driver && !destination.takesMedia(media))
-        throw data::Failure::refusal(
-                QCoreApplication::translate("Printing", "The printer \"%1\" has no media of %2 × %3 mm for the labels of the template \"%4\".")
-                    .arg(printer, mmText(media.width()), mmText(media.height()), report.templateName()));
-
-    const std::vector<Record> &records = report.recordset().records();
-    checkBarcodeModules(tpl, report.templateName(), records, dotsPerMm);
-    // An empty run would only feed a blank label.
-    if (records.empty())
-        return job;
-
-    QByteArray document;
-    if (job.language == PrinterLanguage::Driver) {
-        QBuffer buffer(&document);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(job.dpi);
-        writer.setCreator(QStringLiteral("Barcode labels"));
-        if (isRollLabel(tpl)) {
-            // A label printer's driver places the page on its grid where the page's size puts
-            // it, a fraction of a dot off when the label is not a whole number of dots, and
-            // drawn bar edges would then be rounded up into wider bars. A bitmap of the
-            // printer's own dots keeps every bar as laid out at any such offset.
-            job.pages = writeBitmapPages(report, writer, job.dpi, printer);
-        } else {
-            job.pages = report.render(&writer, DisplayMode::Print);
-        }
-    } else {
-        const LabelCommandSettings commands{job.dpi, settings.gapMm, settings.darkness};
-        const auto label = job.language == PrinterLanguage::Zpl ? zplLabel : tsplLabel;
-        // Copies of one goods item paint equal images one after another: each run of them is
-        // one label with the printer's own copy count, which is exact on a label printer.
-        QImage previous;
-        int run = 0;
-        const auto flush = [&] {
-            if (run > 0)
-                document += label(previous, run * copies, commands);
-        };
-        job.pages = report.renderImages(job.dpi, job.dpi, [&](const QImage &image) {
-            if (run > 0 && image == previous) {
-                ++run;
-                return;
-            }
-            flush();
-            previous = image;
-            run = 1;
-        });
-        flush();
-    }
-    job.bytes = document.size();
-
-    const QString title = report.templateName().isEmpty() ? QStringLiteral("labels") : report.templateName();
-    if (isDirect(printer)) {
-        sendDirect(printer, target.host, target.port, document);
-        return job;
-    }
-    QList<std::pair<QString, QString>> options;
-    if (job.language == PrinterLanguage::Driver) {
-        options.append({QStringLiteral("media"), mediaName(media, isRollLabel(tpl))});
-        // The page is the printer's media dot for dot: scaling it to a driver's printable area
-        // would resample the bars. Labels leave in the order of the run, even where a driver
-        // would stack office pages in reverse (driverless label printers among them).
-        options.append({QStringLiteral("print-scaling"), QStringLiteral("none")});
-        options.append({QStringLiteral("outputorder"), QStringLiteral("normal")});
-        if (copies > 1)
-            options.append({QStringLiteral("copies"), QString::number(copies)});
-    }
-    job.jobId = submitJob(printer, title, document,
-                          job.language == PrinterLanguage::Driver ? QStringLiteral("application/pdf")
-                                                                  : QStringLiteral("application/vnd.cups-raw"),
-                          options);
-    return job;
+    PrintJob job(printer, settings);
+    job.setCopies(copies);
+    return job.print(report);
 }
 
 void writePdfAsPrinted(TLabelReport &report, const QString &path, const QString &printer,
                        const LabelPrinterSettings &settings)
 {
-    const Target target = targetOf(report.definition(), printer, settings);
-    checkBarcodeModules(report.definition(), report.templateName(), report.recordset().records(), target.dpi / 25.4);
-    // Written through a temporary file: a failed export leaves an existing file as it was.
-    QSaveFile file(path);
-    const auto failed = [&] {
-        return data::Failure(QCoreApplication::translate("Printing", "The PDF file \"%1\" cannot be written: %2")
-                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        throw failed();
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(target.dpi);
-        writer.setCreator(QStringLiteral("Barcode labels"));
-        if (isRollLabel(report.definition()))
-            writeBitmapPages(report, writer, target.dpi, printer);
-        else
-            report.render(&writer, DisplayMode::Print);
-    }
-    if (!file.commit())
-        throw failed();
+    PrintJob job(printer, settings);
+    job.writePdf(report, path);
 }
 
 } // namespace labels

@@ -1,40 +1,26 @@
 #pragma once
 
-#include "labels/PrinterLanguage.h"
+#include "labels/PrintJob.h"
+#include "labels/PrinterSettings.h"
 
 #include <QString>
-#include <optional>
+#include <functional>
 #include <vector>
 
 // Printing a report's labels on a printer, laid out on the printer's own dot grid. Everything
 // is checked before anything is sent: the printer exists and takes jobs, the label fits its
 // media, every barcode gets modules of whole printer dots that scanners can read.
-// All functions are to be called from the UI thread (or the one thread of a command line).
+// The checks and the page drawing that print jobs (labels/PrintJob.h) use; they touch no
+// shared state and may run on a job's worker thread.
+
+class QImage;
+class QPdfWriter;
 
 namespace labels {
 
 class TLabelReport;
 struct Template;
 class Record;
-
-/// How the installation talks to one printer: install.ini, section [printer] for every
-/// printer and [printer NAME] for one (its keys win):
-///   language   zpl, tspl or driver (default: the queue's driver; zpl for a raw queue or a
-///              printer reached at socket://host:port)
-///   dpi        the resolution of a printer that does not name one itself (default 203)
-///   gap_mm     the gap between labels on the roll, for TSPL (default 2)
-///   darkness   ZPL 0–30 or TSPL 0–15; empty keeps the printer's own setting
-struct LabelPrinterSettings
-{
-    std::optional<PrinterLanguage> language;
-    int dpi = 203;
-    double gapMm = 2.0;
-    int darkness = -1;
-
-    /// Reads dir/install.ini. A missing file or key keeps the default. Throws data::Failure
-    /// for a value that is out of range or not a number, naming the file and the key.
-    static LabelPrinterSettings load(const QString &dir, const QString &printer);
-};
 
 /// The smallest module, in dots of @p dotsPerMm, that scanners read for @p symbology
 /// (resolved): 0.25 mm for EAN/UPC, ITF-14, QR and Data Matrix (2 dots at 203 dpi, 3 at 300 dpi:
@@ -48,35 +34,24 @@ int minimumModuleDots(const QString &symbology, double dotsPerMm);
 int moduleDots(const QString &symbology, const QString &data, double widthMm, double heightMm,
                double dotsPerMm);
 
-/// Checks every barcode of every record at @p dotsPerMm. Throws a refusal (data::Failure)
-/// naming the goods, the barcode, the template and the width that would be needed when even
+/// Checks every barcode of every record at @p dotsPerMm. Throws a printer refusal (data::Failure)
+/// naming the goods, the barcode, the template, the printer and the width that would be needed when even
 /// the smallest readable module does not fit the control.
 void checkBarcodeModules(const Template &tpl, const QString &templateName,
-                         const std::vector<Record> &records, double dotsPerMm);
+                         const std::vector<Record> &records, double dotsPerMm,
+                         const QString &printer = QString());
 
-/// What printOnPrinter sent.
-struct PrintedJob
-{
-    int jobId = 0;     ///< the CUPS job; 0 for a printer reached directly, or nothing sent
-    int dpi = 0;
-    PrinterLanguage language = PrinterLanguage::Driver;
-    int pages = 0;     ///< pages (labels on a roll) in the document, without job copies
-    qint64 bytes = 0;  ///< the size of the document sent
-};
+/// Paints the report's labels onto @p writer as bitmaps of @p dpi, one page of the label's
+/// fed size each, handing each image to @p page first (which may throw to stop); returns the
+/// page count.
+int writeBitmapPages(TLabelReport &report, QPdfWriter &writer, int dpi, const QString &printer,
+                     const std::function<void(const QImage &)> &page = {});
 
-/// Prints the report's records on @p printer: a CUPS destination, or "socket://host:port"
-/// for a label printer on the network; @p copies times over by the job's (or printer's) own
-/// copy count. Throws data::Failure, and nothing is sent then: an unknown, stopped or refusing
-/// printer; a label larger than the printer's largest media; a barcode that cannot be printed
-/// readably on the printer's grid; the job refused, with the reason CUPS gives. Without records
-/// nothing is sent and the job is empty.
+/// A print job on @p printer of @p copies, followed to its end: PrintJob::print().
 PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,
                           const LabelPrinterSettings &settings, int copies = 1);
 
-/// Writes the report's labels to the PDF file @p path as @p printer would image them: laid out
-/// on its grid, a roll label as a bitmap of its dots, with the printer and the barcode modules
-/// checked as for printing. Throws data::Failure; a failed write leaves an
-/// existing file as it was.
+/// PrintJob::writePdf(): the labels as @p printer will image them.
 void writePdfAsPrinted(TLabelReport &report, const QString &path, const QString &printer,
                        const LabelPrinterSettings &settings);
 

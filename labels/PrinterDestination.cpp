@@ -1,6 +1,7 @@
 #include "labels/PrinterDestination.h"
 
 #include "data/Failure.h"
+#include "labels/CupsHandle.h"
 
 #include <cups/cups.h>
 
@@ -19,25 +20,11 @@ struct DestsDeleter
     int count;
     void operator()(cups_dest_t *dests) const { cupsFreeDests(count, dests); }
 };
-struct DestDeleter
-{
-    void operator()(cups_dest_t *dest) const { cupsFreeDests(1, dest); }
-};
-struct InfoDeleter
-{
-    void operator()(cups_dinfo_t *info) const { cupsFreeDestInfo(info); }
-};
 struct IppDeleter
 {
     void operator()(ipp_t *ipp) const { ippDelete(ipp); }
 };
 
-using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
-
-QString cupsError()
-{
-    return QString::fromUtf8(cupsLastErrorString());
-}
 
 
 QString option(const cups_dest_t *dest, const char *name)
@@ -74,19 +61,18 @@ std::pair<int, int> dimension(ipp_t *collection, const char *name)
     return {value, value};
 }
 
-void readGrid(cups_dest_t *dest, PrinterDestination *out)
+void readGrid(cups_dest_t *dest, cups_dinfo_t *info, PrinterDestination *out)
 {
-    std::unique_ptr<cups_dinfo_t, InfoDeleter> info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest));
     if (!info)
         return;
-    ipp_attribute_t *resolution = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info.get(), "printer-resolution");
+    ipp_attribute_t *resolution = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
     if (!resolution || ippGetValueTag(resolution) != IPP_TAG_RESOLUTION)
-        resolution = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info.get(), "printer-resolution");
+        resolution = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
     if (resolution && ippGetValueTag(resolution) == IPP_TAG_RESOLUTION)
         out->dpiX = resolutionDpi(resolution, &out->dpiY);
 
     int width = 0, length = 0;
-    if (ipp_attribute_t *sizes = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info.get(), "media-size")) {
+    if (ipp_attribute_t *sizes = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media-size")) {
         for (int i = 0; i < ippGetCount(sizes); ++i) {
             ipp_t *size = ippGetCollection(sizes, i);
             const auto [x0, x1] = dimension(size, "x-dimension");
@@ -160,9 +146,10 @@ std::optional<PrinterDestination> findPrinter(const QString &name)
     // An exact name only: libcups would otherwise hand back the default destination.
     if (!printerNames().contains(name))
         return std::nullopt;
-    const DestPtr dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr));
+    DestPtr dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr));
     if (!dest)
         return std::nullopt;
+    InfoPtr info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
     PrinterDestination out;
     out.name = name;
     out.state = option(dest.get(), "printer-state").toInt();
@@ -171,81 +158,56 @@ std::optional<PrinterDestination> findPrinter(const QString &name)
         if (reason != QLatin1String("none"))
             out.stateReasons << reason;
     out.makeAndModel = option(dest.get(), "printer-make-and-model");
-    readGrid(dest.get(), &out);
+    readGrid(dest.get(), info.get(), &out);
     // A raw queue has no driver: CUPS names it so, and passes every job on as it is (it still
     // lists every document format, since it "accepts" them all unchanged).
     out.raw = out.makeAndModel.isEmpty() || out.makeAndModel.startsWith(QLatin1String("Local Raw Printer"));
     if (out.stopped() || !out.acceptingJobs)
         readStateMessage(name, &out);
+    auto handle = std::make_shared<CupsDestinationHandle>();
+    handle->dest = std::move(dest);
+    handle->info = std::move(info);
+    out.handle = std::move(handle);
     return out;
+}
+
+void refuseUnknownPrinter(const QString &name)
+{
+    const QStringList names = printerNames();
+    if (name.isEmpty())
+        throw data::Failure::printerRefusal(
+            names.isEmpty() ? QCoreApplication::translate("Printing", "No printer is set up on this computer (add one in the printing system first).")
+                            : QCoreApplication::translate("Printing", "No printer is chosen. The printers are: %1")
+                                  .arg(names.join(QStringLiteral(", "))));
+    if (names.isEmpty())
+        throw data::Failure::printerRefusal(
+            QCoreApplication::translate("Printing", "There is no printer \"%1\": no printer is set up on this computer "
+                                                    "(add one in the printing system first).").arg(name));
+    throw data::Failure::printerRefusal(QCoreApplication::translate("Printing", "There is no printer \"%1\". The printers are: %2")
+                                            .arg(name, names.join(QStringLiteral(", "))));
+}
+
+void checkUsable(const PrinterDestination &destination)
+{
+    const QString &name = destination.name;
+    const QString reason = destination.reasonText();
+    if (destination.stopped())
+        throw data::Failure::printerRefusal(
+            reason.isEmpty() ? QCoreApplication::translate("Printing", "The printer \"%1\" is stopped.").arg(name)
+                             : QCoreApplication::translate("Printing", "The printer \"%1\" is stopped: %2").arg(name, reason));
+    if (!destination.acceptingJobs)
+        throw data::Failure::printerRefusal(
+            reason.isEmpty() ? QCoreApplication::translate("Printing", "The printer \"%1\" does not accept jobs.").arg(name)
+                             : QCoreApplication::translate("Printing", "The printer \"%1\" does not accept jobs: %2").arg(name, reason));
 }
 
 PrinterDestination usablePrinter(const QString &name)
 {
     const std::optional<PrinterDestination> found = findPrinter(name);
-    if (!found) {
-        const QStringList names = printerNames();
-        if (name.isEmpty())
-            throw data::Failure(names.isEmpty()
-                                    ? QCoreApplication::translate("Printing", "No printer is set up on this computer (add one in the printing system first).")
-                                    : QCoreApplication::translate("Printing", "No printer is chosen. The printers are: %1")
-                                          .arg(names.join(QStringLiteral(", "))));
-        if (names.isEmpty())
-            throw data::Failure(QCoreApplication::translate("Printing", "There is no printer \"%1\": no printer is set up on this computer "
-                                   "(add one in the printing system first).").arg(name));
-        throw data::Failure(QCoreApplication::translate("Printing", "There is no printer \"%1\". The printers are: %2")
-                                .arg(name, names.join(QStringLiteral(", "))));
-    }
-    const QString reason = found->reasonText();
-    if (found->stopped())
-        throw data::Failure(reason.isEmpty() ? QCoreApplication::translate("Printing", "The printer \"%1\" is stopped.").arg(name)
-                                             : QCoreApplication::translate("Printing", "The printer \"%1\" is stopped: %2").arg(name, reason));
-    if (!found->acceptingJobs)
-        throw data::Failure(reason.isEmpty() ? QCoreApplication::translate("Printing", "The printer \"%1\" does not accept jobs.").arg(name)
-                                             : QCoreApplication::translate("Printing", "The printer \"%1\" does not accept jobs: %2").arg(name, reason));
+    if (!found)
+        refuseUnknownPrinter(name);
+    checkUsable(*found);
     return *found;
-}
-
-int submitJob(const QString &printer, const QString &title, const QByteArray &document,
-              const QString &format, const QList<std::pair<QString, QString>> &options)
-{
-    const DestPtr dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), nullptr));
-    if (!dest)
-        throw data::Failure(QCoreApplication::translate("Printing", "There is no printer \"%1\".").arg(printer));
-    const auto refused = [&printer](const QString &reason) {
-        return data::Failure(QCoreApplication::translate("Printing", "The printer \"%1\" refused the job: %2").arg(printer, reason));
-    };
-
-    cups_option_t *cupsOptions = nullptr;
-    int optionCount = 0;
-    for (const auto &[key, value] : options)
-        optionCount = cupsAddOption(key.toUtf8().constData(), value.toUtf8().constData(), optionCount, &cupsOptions);
-    const auto freeOptions = qScopeGuard([&] { cupsFreeOptions(optionCount, cupsOptions); });
-
-    std::unique_ptr<cups_dinfo_t, InfoDeleter> info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
-    int jobId = 0;
-    const QByteArray titleUtf8 = title.toUtf8();
-    if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest.get(), info.get(), &jobId, titleUtf8.constData(),
-                          optionCount, cupsOptions) != IPP_STATUS_OK || jobId <= 0)
-        throw refused(cupsError());
-    auto cancel = qScopeGuard([&] { cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest.get(), jobId); });
-
-    const QByteArray formatUtf8 = format.toUtf8();
-    if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest.get(), info.get(), jobId, titleUtf8.constData(),
-                              formatUtf8.constData(), 0, nullptr, 1) != HTTP_STATUS_CONTINUE)
-        throw refused(cupsError());
-    constexpr qsizetype chunk = 64 * 1024;
-    for (qsizetype at = 0; at < document.size(); at += chunk) {
-        if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.constData() + at,
-                                 size_t(std::min(chunk, document.size() - at))) != HTTP_STATUS_CONTINUE) {
-            cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest.get(), info.get());
-            throw refused(cupsError());
-        }
-    }
-    if (cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest.get(), info.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
-        throw refused(cupsError());
-    cancel.dismiss();
-    return jobId;
 }
 
 } // namespace labels

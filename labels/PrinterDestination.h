@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -16,6 +17,10 @@
 // from the UI thread (or the one thread of a command-line run).
 
 namespace labels {
+
+/// libcups' own record of a destination and its capabilities, kept from the look-up so that a
+/// job goes to the destination that was checked without asking CUPS again.
+struct CupsDestinationHandle;
 
 struct PrinterDestination
 {
@@ -40,6 +45,8 @@ struct PrinterDestination
     /// job's bytes reach the device unchanged, so the program must speak the printer's own
     /// language.
     bool raw = false;
+    /// libcups' destination as looked up; empty for a printer reached directly.
+    std::shared_ptr<const CupsDestinationHandle> handle;
 
     bool stopped() const { return state == 5; }
     /// True when the destination takes media of @p sizeMm (width across the head): one of its
@@ -56,17 +63,16 @@ QStringList printerNames();
 /// The destination of that name, or nothing when CUPS has none.
 std::optional<PrinterDestination> findPrinter(const QString &name);
 
+/// Throws a printer refusal (data::Failure) when @p destination is stopped or refuses jobs, with
+/// the reason CUPS gives.
+void checkUsable(const PrinterDestination &destination);
+
+/// Throws the printer refusal for a name CUPS does not know, listing the printers there are.
+[[noreturn]] void refuseUnknownPrinter(const QString &name);
+
 /// The destination of that name, ready to take a job. Throws data::Failure (naming the
 /// printer): an unknown name (listing the printers there are), a stopped printer
 /// or one that refuses jobs (with the reason CUPS gives).
 PrinterDestination usablePrinter(const QString &name);
-
-/// Sends one document to @p printer as a job of its own and returns the job's id. @p format is
-/// the MIME type ("application/vnd.cups-raw" for the printer's own commands); @p options are
-/// IPP/CUPS job options such as {"media", "Custom.40x30mm"}. Throws data::Failure naming the
-/// printer with the reason CUPS gives when it refuses the job or the document; nothing is left
-/// queued then.
-int submitJob(const QString &printer, const QString &title, const QByteArray &document,
-              const QString &format, const QList<std::pair<QString, QString>> &options = {});
 
 } // namespace labels

@@ -1,6 +1,9 @@
 #include "labels/PrinterLanguage.h"
 
+#include "data/Failure.h"
+
 #include <QColor>
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -52,29 +55,19 @@ QByteArray compressRow(const QByteArray &hex)
     return out;
 }
 
+/// A darkness the language cannot carry is refused rather than quietly lowered: the labels
+/// would print paler than the installation asked for.
+void checkDarkness(int darkness, int highest, const char *language)
+{
+    if (darkness > highest)
+        throw data::Failure::printerRefusal(
+            QCoreApplication::translate("Printing", "The darkness %1 is beyond what %2 printers take (0–%3).")
+                .arg(darkness)
+                .arg(QLatin1String(language))
+                .arg(highest));
+}
+
 } // namespace
-
-std::optional<PrinterLanguage> printerLanguageFromText(const QString &text)
-{
-    const QString name = text.trimmed().toLower();
-    if (name == QLatin1String("zpl"))
-        return PrinterLanguage::Zpl;
-    if (name == QLatin1String("tspl"))
-        return PrinterLanguage::Tspl;
-    if (name == QLatin1String("driver"))
-        return PrinterLanguage::Driver;
-    return std::nullopt;
-}
-
-QString printerLanguageName(PrinterLanguage language)
-{
-    switch (language) {
-    case PrinterLanguage::Zpl: return QStringLiteral("ZPL");
-    case PrinterLanguage::Tspl: return QStringLiteral("TSPL");
-    case PrinterLanguage::Driver: break;
-    }
-    return QStringLiteral("driver");
-}
 
 QByteArray monoRows(const QImage &image, int *bytesPerRow)
 {
@@ -93,8 +86,10 @@ QByteArray monoRows(const QImage &image, int *bytesPerRow)
     return out;
 }
 
-QByteArray zplLabel(const QImage &image, int copies, const LabelCommandSettings &settings)
+QByteArray zplLabel(const QImage &image, int copies, int dpi, const LabelPrinterSettings &settings)
 {
+    Q_UNUSED(dpi)
+    checkDarkness(settings.darkness, 30, "ZPL");
     int stride = 0;
     const QByteArray rows = monoRows(image, &stride);
     const qsizetype total = rows.size();
@@ -118,7 +113,7 @@ QByteArray zplLabel(const QImage &image, int copies, const LabelCommandSettings 
 
     QByteArray out = "^XA\n";
     if (settings.darkness >= 0)
-        out += "~SD" + QByteArray::number(std::clamp(settings.darkness, 0, 30)).rightJustified(2, '0') + '\n';
+        out += "~SD" + QByteArray::number(settings.darkness).rightJustified(2, '0') + '\n';
     out += "^PW" + QByteArray::number(image.width()) + "\n^LL" + QByteArray::number(image.height())
            + "\n^LH0,0\n^FO0,0^GFA," + QByteArray::number(total) + ',' + QByteArray::number(total) + ','
            + QByteArray::number(stride) + ',' + data + "^FS\n^PQ" + QByteArray::number(std::max(copies, 1))
@@ -126,21 +121,22 @@ QByteArray zplLabel(const QImage &image, int copies, const LabelCommandSettings 
     return out;
 }
 
-QByteArray tsplLabel(const QImage &image, int copies, const LabelCommandSettings &settings)
+QByteArray tsplLabel(const QImage &image, int copies, int dpi, const LabelPrinterSettings &settings)
 {
+    checkDarkness(settings.darkness, 15, "TSPL");
     int stride = 0;
     QByteArray rows = monoRows(image, &stride);
     // TSPL prints the cleared bits.
     for (char &byte : rows)
         byte = char(~uchar(byte));
-    const double dotsPerMm = settings.dpi / 25.4;
+    const double dotsPerMm = dpi / 25.4;
     const auto mm = [](double value) { return QByteArray::number(value, 'f', 1); };
 
     QByteArray out = "SIZE " + mm(image.width() / dotsPerMm) + " mm," + mm(image.height() / dotsPerMm) + " mm\r\n"
                      + "GAP " + mm(std::max(settings.gapMm, 0.0)) + " mm,0 mm\r\n"
                      + "DIRECTION 0,0\r\nREFERENCE 0,0\r\n";
     if (settings.darkness >= 0)
-        out += "DENSITY " + QByteArray::number(std::clamp(settings.darkness, 0, 15)) + "\r\n";
+        out += "DENSITY " + QByteArray::number(settings.darkness) + "\r\n";
     out += "CLS\r\nBITMAP 0,0," + QByteArray::number(stride) + ',' + QByteArray::number(image.height()) + ",0,";
     out += rows;
     out += "\r\nPRINT 1," + QByteArray::number(std::max(copies, 1)) + "\r\n";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "labels/LabelReport.h"
+#include "labels/Record.h"
 #include "labels/Template.h"
 
 #include <QRectF>

@@ -9,6 +9,7 @@
 #include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
 #include "labels/PrinterDestination.h"
+#include "labels/PrinterDriver.h"
 #include "labels/StandardTemplates.h"
 #include "labels/TemplateText.h"
 #include "testsupport/PrintServers.h"
@@ -248,7 +249,7 @@ private Q_SLOTS:
         load(report, rollTemplate(), QStringLiteral("热敏标签40x30"), goods);
         LabelPrinterSettings settings;
         if (language == u"tspl")
-            settings.language = PrinterLanguage::Tspl;
+            settings.driver = printerDriver(QStringLiteral("tspl"));
         const QString printer = queue == u"socket" ? sink(queue).uri() : queue;
 
         const PrintedJob job = printOnPrinter(report, printer, settings);
@@ -520,7 +521,8 @@ private Q_SLOTS:
         const Run r = run({QStringLiteral("--print"), QStringLiteral("purchase"), QStringLiteral("CG20261201-001"),
                            QStringLiteral("--printer"), printer},
                           server);
-        QCOMPARE(r.status, 2);
+        // Every refusal about the printer exits 3.
+        QCOMPARE(r.status, 3);
         for (const QString &part : message)
             QVERIFY2(r.err.contains(part), qPrintable(r.err));
         QTest::qWait(300);
@@ -538,11 +540,12 @@ private Q_SLOTS:
         ini.write("[printer]\nlanguage=tspl\ngap_mm=3\n[printer RawTspl]\ndarkness=12\n[printer Bad]\ndpi=many\n");
         ini.close();
         const LabelPrinterSettings defaults = LabelPrinterSettings::load(QDir::tempPath() + QStringLiteral("/none"), QStringLiteral("RawTspl"));
-        QVERIFY(!defaults.language);
+        QVERIFY(!defaults.driver);
+        QCOMPARE(defaults.jobWaitS, 120);
         QCOMPARE(defaults.dpi, 203);
         QCOMPARE(defaults.darkness, -1);
         const LabelPrinterSettings settings = LabelPrinterSettings::load(dir.path(), QStringLiteral("RawTspl"));
-        QCOMPARE(settings.language, std::optional<PrinterLanguage>(PrinterLanguage::Tspl));
+        QCOMPARE(settings.driver, printerDriver(QStringLiteral("tspl")));
         QCOMPARE(settings.gapMm, 3.0);
         QCOMPARE(settings.darkness, 12);
         QVERIFY_THROWS_EXCEPTION(data::Failure, LabelPrinterSettings::load(dir.path(), QStringLiteral("Bad")));

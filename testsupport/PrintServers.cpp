@@ -207,11 +207,21 @@ CupsServer::CupsServer()
     // their temporary files.
     const QString root = m_dir.path();
     ::chmod(QFile::encodeName(root).constData(), 0755);
-    for (const char *folder : {"etc", "spool", "tmp", "state", "cache", "log"})
+    for (const char *folder : {"etc", "spool", "tmp", "state", "cache", "log", "bin/backend"})
         QDir(root).mkpath(QLatin1String(folder));
+    // The system's filters, drivers and backends, in a folder of this server's own, so that a
+    // test can add backends of its own (addBackend) beside them.
+    const QDir system(QStringLiteral("/usr/lib/cups"));
+    for (const QString &entry : system.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (entry != u"backend")
+            QFile::link(system.filePath(entry), root + QStringLiteral("/bin/") + entry);
+    const QDir backends(system.filePath(QStringLiteral("backend")));
+    for (const QString &entry : backends.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        QFile::link(backends.filePath(entry), root + QStringLiteral("/bin/backend/") + entry);
     ::chmod(QFile::encodeName(root + QStringLiteral("/tmp")).constData(), 01777);
 
     QByteArray files = "ServerRoot " + QFile::encodeName(root) + "/etc\n"
+                       "ServerBin " + QFile::encodeName(root) + "/bin\n"
                        "RequestRoot " + QFile::encodeName(root) + "/spool\n"
                        "TempDir " + QFile::encodeName(root) + "/tmp\n"
                        "StateDir " + QFile::encodeName(root) + "/state\n"
@@ -246,6 +256,13 @@ CupsServer::CupsServer()
 CupsServer::~CupsServer()
 {
     stopDaemon(m_process);
+}
+
+void CupsServer::addBackend(const QString &scheme, const QByteArray &script)
+{
+    const QString path = m_dir.filePath(QStringLiteral("bin/backend/") + scheme);
+    writeFile(path, script);
+    ::chmod(QFile::encodeName(path).constData(), 0755);
 }
 
 QString CupsServer::admin(const QString &program, const QStringList &arguments)

@@ -68,6 +68,9 @@ public:
     /// model "everywhere" (a driverless printer) it returns once the queue has its driver.
     void addQueue(const QString &name, const QString &device, const QString &model = QString(),
                   const QStringList &options = {});
+    /// Installs @p script as the backend of device URIs "SCHEME:…" of this server (a shell
+    /// script that reads the job and writes CUPS's "STATE:" and "ERROR:" lines to stderr).
+    void addBackend(const QString &scheme, const QByteArray &script);
     /// Runs one of the administration commands (cupsdisable, cupsreject, ...) on this server.
     QString admin(const QString &program, const QStringList &arguments);
 

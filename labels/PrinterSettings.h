@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// How the installation talks to one printer, read from install.ini. The struct travels whole
+// to the printer drivers (their encoders and status queries), so a new key is one member and
+// one line of load(), never a new parameter along the way.
+
+namespace labels {
+
+struct PrinterDriver;
+
+/// install.ini, section [printer] for every printer and [printer NAME] for one (its keys win):
+///   language   zpl, tspl or driver (default: the queue's driver; zpl for a raw queue or a
+///              printer reached at socket://host:port)
+///   dpi        the resolution of a printer that does not name one itself (default 203)
+///   gap_mm     the gap between labels on the roll, for TSPL (default 2)
+///   darkness   ZPL 0–30 or TSPL 0–15; empty keeps the printer's own setting
+///   job_wait_s how long a job is followed to its end before it counts as failed (default 120)
+struct LabelPrinterSettings
+{
+    /// The language the installation names; nullptr leaves it to the template and the queue.
+    const PrinterDriver *driver = nullptr;
+    int dpi = 203;
+    double gapMm = 2.0;
+    int darkness = -1;
+    int jobWaitS = 120;
+
+    /// Reads dir/install.ini. A missing file or key keeps the default. Throws data::Failure
+    /// for a value that is out of range or not a number, naming the file and the key.
+    static LabelPrinterSettings load(const QString &dir, const QString &printer);
+};
+
+} // namespace labels

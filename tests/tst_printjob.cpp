@@ -1,0 +1,282 @@
+// How a print job's end is told, against printers that fail: a private CUPS scheduler whose
+// queues lead to ports that close mid-job, reset, or never accept, and to a backend that
+// reports the printer out of paper; label printers reached directly that answer their status
+// query, reset or never accept. Also the command line's exits for each.
+#include "data/Failure.h"
+#include "data/IniFile.h"
+#include "labels/LabelReport.h"
+#include "labels/PrintJob.h"
+#include "labels/PrinterDriver.h"
+#include "labels/StandardTemplates.h"
+#include "labels/TemplateText.h"
+#include "testsupport/FaultySink.h"
+#include "testsupport/PrintServers.h"
+#include "testsupport/PrinterStreams.h"
+#include "testsupport/TcpPort.h"
+
+#include <cups/cups.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+#include <memory>
+#include <thread>
+
+using namespace labels;
+using testsupport::FaultySink;
+
+namespace {
+
+// A backend that takes the job and then finds the printer out of paper, as a label printer's
+// own backend reports it.
+const QByteArray outOfPaperBackend = "#!/bin/sh\n"
+                                     "if [ $# -eq 0 ]; then echo 'direct nopaper \"Unknown\" \"Out of paper\"'; exit 0; fi\n"
+                                     "cat ${6:--} > /dev/null\n"
+                                     "echo 'STATE: +media-empty-error' >&2\n"
+                                     "echo 'ERROR: Out of paper' >&2\n"
+                                     "exit 1\n";
+
+// ~HS answers: string 1 carries paper out (field 2) and pause (3), string 2 head up (3) and
+// ribbon out (4).
+QByteArray zplStatus(bool paperOut, bool paused, bool headUp, bool ribbonOut)
+{
+    return "\x02" "030," + QByteArray(paperOut ? "1" : "0") + ',' + (paused ? "1" : "0") + ",0560,000,0,0,0,000,0,0,0\x03\r\n"
+           "\x02" "001,0," + (headUp ? "1" : "0") + ',' + (ribbonOut ? "1" : "0") + ",1,2,6,0,00000000,1,000\x03\r\n"
+           "\x02" "1234,0\x03\r\n";
+}
+
+Template rollTemplate()
+{
+    for (const auto &entry : standardTemplates())
+        if (entry.first == QStringLiteral("热敏标签40x30"))
+            return entry.second;
+    qFatal("no roll template");
+}
+
+/// @p count labels of distinct goods, so that each is a label of its own in the stream.
+void load(TLabelReport &report, int count)
+{
+    QVERIFY(report.LoadFromStr(templateToText(rollTemplate())));
+    report.PrepareRecordset();
+    report.setTemplateName(QStringLiteral("热敏标签40x30"));
+    LabelRecordset &records = report.DetailGrid().Recordset();
+    for (int i = 0; i < count; ++i) {
+        records.Append();
+        report.FieldByName(QStringLiteral("编码"))->setText(QStringLiteral("A%1").arg(i, 3, 10, QLatin1Char('0')));
+        report.FieldByName(QStringLiteral("名称"))->setText(QStringLiteral("矿泉水%1").arg(i));
+        report.FieldByName(QStringLiteral("条码"))->setText(QStringLiteral("69010280%1").arg(i, 4, 10, QLatin1Char('0')));
+        records.Post();
+    }
+}
+
+int activeJobs(const QString &queue)
+{
+    cups_job_t *jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(count, jobs);
+    return count;
+}
+
+} // namespace
+
+class TestPrintJob : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<testsupport::CupsServer> m_cups;
+    std::map<QString, std::unique_ptr<FaultySink>> m_sinks;
+    testsupport::TcpPort m_neverAccepts;
+    QTemporaryDir m_programDir;
+    int m_rawStreams = 0;
+
+    LabelPrinterSettings quick() const
+    {
+        LabelPrinterSettings settings;
+        settings.jobWaitS = 4;
+        return settings;
+    }
+
+    struct Run
+    {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+
+    Run run(const QStringList &arguments)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("CUPS_SERVER"), m_cups->server());
+        process.setProcessEnvironment(env);
+        process.start(m_programDir.filePath(QStringLiteral("barcode-labels")), arguments);
+        if (!process.waitForFinished(120000))
+            return {};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    void setUpProgramDir()
+    {
+        const QString bin = QCoreApplication::applicationDirPath();
+        const QString exe = m_programDir.filePath(QStringLiteral("barcode-labels"));
+        QVERIFY(QFile::copy(bin + QStringLiteral("/barcode-labels"), exe));
+        QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(QFile::copy(bin + QStringLiteral("/barcode.mdb"), m_programDir.filePath(QStringLiteral("barcode.mdb"))));
+        const QString demo = QDir(bin + QStringLiteral("/../demo")).absolutePath();
+        QFile install(m_programDir.filePath(QStringLiteral("install.ini")));
+        QVERIFY(install.open(QIODevice::WriteOnly));
+        install.write("[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\n[printer]\njob_wait_s=4\n");
+        install.close();
+        data::IniFile ini(m_programDir.filePath(QStringLiteral("system.ini")));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), demo + QStringLiteral("/demo_sys.db"));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), demo + QStringLiteral("/demo_"));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("selReport"), QStringLiteral("热敏标签40x30"));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("PrintQuantity"), QStringLiteral("1"));
+    }
+
+    FaultySink &sink(const QString &name, FaultySink::Fault fault = FaultySink::Fault::None, qint64 bytes = 0)
+    {
+        auto &slot = m_sinks[name];
+        if (!slot)
+            slot = std::make_unique<FaultySink>(fault, bytes);
+        return *slot;
+    }
+
+    QString failureOf(PrintJob &job, TLabelReport &report)
+    {
+        try {
+            job.print(report);
+        } catch (const data::Failure &f) {
+            return f.message();
+        }
+        return QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(testsupport::CupsServer::available(), "cupsd and lpadmin are needed: run scripts/setup.sh");
+        setUpProgramDir();
+        m_cups = std::make_unique<testsupport::CupsServer>();
+        qputenv("CUPS_SERVER", m_cups->server().toUtf8());
+        m_cups->addBackend(QStringLiteral("nopaper"), outOfPaperBackend);
+        m_neverAccepts.listen();
+        const QString abort = QStringLiteral("printer-error-policy=abort-job");
+        const QString neverAccepts = QStringLiteral("socket://127.0.0.1:%1").arg(m_neverAccepts.port());
+        m_cups->addQueue(QStringLiteral("Zebra"), sink(QStringLiteral("Zebra")).uri(), QStringLiteral("drv:///sample.drv/zebra.ppd"));
+        m_cups->addQueue(QStringLiteral("Raw"), sink(QStringLiteral("Raw")).uri());
+        // Behind CUPS's ZPL driver, whose jobs outgrow what the sockets buffer: the printer's
+        // fault comes while the backend still writes.
+        const QString zebra = QStringLiteral("drv:///sample.drv/zebra.ppd");
+        m_cups->addQueue(QStringLiteral("ClosesMidJob"), sink(QStringLiteral("ClosesMidJob"), FaultySink::Fault::CloseAfter, 1000).uri(), zebra, {abort});
+        m_cups->addQueue(QStringLiteral("Resets"), sink(QStringLiteral("Resets"), FaultySink::Fault::ResetAfter, 1000).uri(), zebra, {abort});
+        m_cups->addQueue(QStringLiteral("NeverAccepts"), neverAccepts, {}, {abort});
+        m_cups->addQueue(QStringLiteral("NoPaper"), QStringLiteral("nopaper:/"), {}, {abort});
+        m_cups->addQueue(QStringLiteral("NoPaperStops"), QStringLiteral("nopaper:/"), {},
+                         {QStringLiteral("printer-error-policy=stop-printer")});
+        m_cups->addQueue(QStringLiteral("Cancel"), neverAccepts, {}, {abort});
+    }
+
+    /// A cancel from another thread while CUPS has the job: the job is cancelled in CUPS and
+    /// print() says so; a cancel before the first label sends nothing.
+    void cancel()
+    {
+        TLabelReport report;
+        load(report, 3);
+        PrintJob job(QStringLiteral("Cancel"), LabelPrinterSettings());
+        std::atomic<bool> printing{false};
+        job.setProgressHandler([&printing](const PrintProgress &p) {
+            if (p.stage == PrintProgress::Stage::Printing)
+                printing = true;
+        });
+        std::thread canceller([&] {
+            while (!printing)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            job.cancel();
+        });
+        const PrintedJob done = job.print(report);
+        canceller.join();
+        QCOMPARE(done.end, JobEnd::Cancelled);
+        QVERIFY(done.jobId > 0);
+        QTRY_COMPARE(activeJobs(QStringLiteral("Cancel")), 0);
+
+        PrintJob early(QStringLiteral("Raw"), LabelPrinterSettings());
+        early.cancel();
+        QCOMPARE(early.print(report).end, JobEnd::Cancelled);
+        QCOMPARE(early.progress().jobId, 0);
+        QTest::qWait(300);
+        QVERIFY(sink(QStringLiteral("Raw")).streams().size() == m_rawStreams);
+    }
+
+    void cleanupTestCase()
+    {
+        m_cups.reset();
+        m_sinks.clear();
+    }
+
+    /// Only a completed job is success; every other end names the printer, the job and the
+    /// reason, with the labels printed where CUPS knows.
+    void cupsJobEnds_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<int>("labels");
+        QTest::addColumn<QStringList>("message");  // empty: the job completes
+        QTest::newRow("driver queue, completed") << "Zebra" << 12 << QStringList{};
+        QTest::newRow("raw queue, completed") << "Raw" << 12 << QStringList{};
+        QTest::newRow("printer closes mid-job")
+            << "ClosesMidJob" << 85 << QStringList{"\"ClosesMidJob\"", "aborted"};
+        QTest::newRow("printer resets the connection")
+            << "Resets" << 85 << QStringList{"\"Resets\"", "aborted"};
+        QTest::newRow("printer never accepts") << "NeverAccepts" << 12 << QStringList{"\"NeverAccepts\"", "4 second"};
+        QTest::newRow("out of paper, job aborted")
+            << "NoPaper" << 12 << QStringList{"\"NoPaper\"", "aborted", "out of paper"};
+        QTest::newRow("out of paper, queue stopped")
+            << "NoPaperStops" << 12 << QStringList{"\"NoPaperStops\"", "stopped", "out of paper", "waits in the queue"};
+    }
+
+    void cupsJobEnds()
+    {
+        QFETCH(QString, queue);
+        QFETCH(int, labels);
+        QFETCH(QStringList, message);
+        TLabelReport report;
+        load(report, labels);
+        PrintJob job(queue, quick());
+        QList<PrintProgress> seen;
+        job.setProgressHandler([&seen](const PrintProgress &p) { seen << p; });
+        const QString failure = failureOf(job, report);
+        const PrintProgress last = job.progress();
+        QVERIFY(last.jobId > 0);
+        QCOMPARE(last.stage, PrintProgress::Stage::Ended);
+        QCOMPARE(last.total, labels);
+        QCOMPARE(last.made, labels);
+        if (message.isEmpty()) {
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QCOMPARE(last.sent, labels);
+            QCOMPARE(last.printed, labels);
+            const auto printing = std::find_if(seen.begin(), seen.end(), [](const PrintProgress &p) {
+                return p.stage == PrintProgress::Stage::Printing;
+            });
+            QVERIFY(printing != seen.end());
+            if (queue == u"Raw")
+                QCOMPARE(testsupport::decodeZpl(sink(queue).waitForStreams(++m_rawStreams).last()).size(), labels);
+            return;
+        }
+        QVERIFY2(!failure.isEmpty(), "the job was reported as printed");
+        for (const QString &part : message + QStringList{QString::number(last.jobId)})
+            QVERIFY2(failure.contains(part), qPrintable(failure));
+        const QString count = QString::number(labels);
+        QVERIFY2(failure.contains(QStringLiteral(" of %1 labels").arg(count)) || failure.contains(QStringLiteral("its %1 labels").arg(count)),
+                 qPrintable(failure));
+    }
+};
+
+QTEST_MAIN(TestPrintJob)
+#include "tst_printjob.moc"

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+// A printer's network port that misbehaves as broken printers do, for tests of how a job's end
+// is told: on 127.0.0.1, on a thread of its own, one connection at a time.
+
+namespace testsupport {
+
+class FaultySink
+{
+public:
+    enum class Fault {
+        None,        ///< reads every connection to its end, then closes it
+        CloseAfter,  ///< closes the connection after @c bytes bytes, mid-job
+        ResetAfter,  ///< resets the connection (RST) after @c bytes bytes
+    };
+
+    explicit FaultySink(Fault fault = Fault::None, qint64 bytes = 0);
+    ~FaultySink();
+    FaultySink(const FaultySink &) = delete;
+    FaultySink &operator=(const FaultySink &) = delete;
+
+    int port() const { return m_port; }
+    QString uri() const { return QStringLiteral("socket://127.0.0.1:%1").arg(m_port); }
+    /// Answers every @p query in the stream with @p answer, as a printer answers a status
+    /// query (ZPL ~HS, TSPL <ESC>!?).
+    void answer(const QByteArray &query, const QByteArray &answer);
+
+    /// The bytes of each connection that ended, in order.
+    QList<QByteArray> streams() const;
+    /// Waits up to @p timeoutMs for at least @p count connections to end.
+    QList<QByteArray> waitForStreams(int count, int timeoutMs = 30000) const;
+
+private:
+    void serve();
+    void serveConnection(int connection);
+
+    const Fault m_fault;
+    const qint64 m_bytes;
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    mutable QMutex m_mutex;
+    QByteArray m_query;
+    QByteArray m_answer;
+    QList<QByteArray> m_streams;
+    std::thread m_thread;
+};
+
+} // namespace testsupport
