@@ -93,7 +93,7 @@ void checkBarcodeModules(const Template &tpl, const QString &templateName,
 }
 
 int writeBitmapPages(TLabelReport &report, QPdfWriter &writer, int dpi, const QString &printer,
-                     const std::function<void(const QImage &)> &page)
+                     const std::function<void(const QImage &)> &page, QPoint shift)
 {
     writer.setPageLayout(QPageLayout(QPageSize(feedPageSizeMm(report.definition()), QPageSize::Millimeter, QString(),
                                                QPageSize::ExactMatch),
@@ -108,7 +108,7 @@ int writeBitmapPages(TLabelReport &report, QPdfWriter &writer, int dpi, const QS
         } else {
             writer.newPage();
         }
-        painter.drawImage(QRect(QPoint(0, 0), image.size()),
+        painter.drawImage(QRect(shift, image.size()),
                           image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly));
     });
     if (painter.isActive())

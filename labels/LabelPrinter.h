@@ -3,6 +3,7 @@
 #include "labels/PrintJob.h"
 #include "labels/PrinterSettings.h"
 
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -43,9 +44,10 @@ void checkBarcodeModules(const Template &tpl, const QString &templateName,
 
 /// Paints the report's labels onto @p writer as bitmaps of @p dpi, one page of the label's
 /// fed size each, handing each image to @p page first (which may throw to stop); returns the
-/// page count.
+/// page count. @p shift moves every label by that many dots on the page (the printer's
+/// calibration); what it moves past the top or left edge is cut off.
 int writeBitmapPages(TLabelReport &report, QPdfWriter &writer, int dpi, const QString &printer,
-                     const std::function<void(const QImage &)> &page = {});
+                     const std::function<void(const QImage &)> &page = {}, QPoint shift = QPoint());
 
 /// A print job on @p printer of @p copies, followed to its end: PrintJob::print().
 PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,

@@ -265,7 +265,8 @@ PrintJob::Document PrintJob::render(TLabelReport &report, const PrinterDriver &d
             // it, a fraction of a dot off when the label is not a whole number of dots, and
             // drawn bar edges would then be rounded up into wider bars. A bitmap of the
             // printer's own dots keeps every bar as laid out at any such offset.
-            document.pages = writeBitmapPages(report, writer, dpi, m_printer, made);
+            document.pages = writeBitmapPages(report, writer, dpi, m_printer, made,
+                                              QPoint(m_settings.offsetXDots(dpi), m_settings.offsetYDots(dpi)));
         } else {
             document.pages = report.render(&writer, DisplayMode::Print);
             progress.made = progress.total;
@@ -492,12 +493,15 @@ void PrintJob::writePdf(TLabelReport &report, const QString &path)
         writer.setCreator(QStringLiteral("Barcode labels"));
         try {
             if (isRollLabel(report.definition()))
-                writeBitmapPages(report, writer, dpi, m_printer, [this](const QImage &image) {
-                    if (m_cancel)
-                        throw Cancelled();
-                    if (m_labelCheck)
-                        m_labelCheck(image, 0);
-                });
+                writeBitmapPages(
+                    report, writer, dpi, m_printer,
+                    [this](const QImage &image) {
+                        if (m_cancel)
+                            throw Cancelled();
+                        if (m_labelCheck)
+                            m_labelCheck(image, 0);
+                    },
+                    QPoint(m_settings.offsetXDots(dpi), m_settings.offsetYDots(dpi)));
             else
                 report.render(&writer, DisplayMode::Print);
         } catch (const Cancelled &) {

@@ -92,7 +92,7 @@ QList<ReceivedLabel> expand(const QList<ReceivedLabel> &labels)
     QList<ReceivedLabel> out;
     for (const ReceivedLabel &label : labels)
         for (int i = 0; i < label.copies; ++i)
-            out.append({label.image, 1});
+            out.append({label.image, 1, label.origin, label.speed});
     return out;
 }
 
@@ -537,7 +537,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QFile ini(dir.filePath(QStringLiteral("install.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[printer]\nlanguage=tspl\ngap_mm=3\n[printer RawTspl]\ndarkness=12\n[printer Bad]\ndpi=many\n");
+        ini.write("[printer]\nlanguage=tspl\ngap_mm=3\n[printer RawTspl]\ndarkness=12\n[printer Bad]\ndpi=many\n"
+                  "[printer Cal]\noffset_x_mm=1.5\noffset_y_mm=-0.5\nspeed=3\n[printer Far]\noffset_x_mm=11\n"
+                  "[printer Fast]\nspeed=15\n");
         ini.close();
         const LabelPrinterSettings defaults = LabelPrinterSettings::load(QDir::tempPath() + QStringLiteral("/none"), QStringLiteral("RawTspl"));
         QVERIFY(!defaults.driver);
@@ -549,6 +551,15 @@ private Q_SLOTS:
         QCOMPARE(settings.gapMm, 3.0);
         QCOMPARE(settings.darkness, 12);
         QVERIFY_THROWS_EXCEPTION(data::Failure, LabelPrinterSettings::load(dir.path(), QStringLiteral("Bad")));
+        QCOMPARE(settings.offsetXMm, 0.0);
+        QCOMPARE(settings.speed, -1);
+        const LabelPrinterSettings cal = LabelPrinterSettings::load(dir.path(), QStringLiteral("Cal"));
+        QCOMPARE(cal.offsetXMm, 1.5);
+        QCOMPARE(cal.offsetYMm, -0.5);
+        QCOMPARE(cal.offsetXDots(300), 18);
+        QCOMPARE(cal.speed, 3);
+        for (const char *bad : {"Far", "Fast"})
+            QVERIFY_THROWS_EXCEPTION(data::Failure, LabelPrinterSettings::load(dir.path(), QLatin1String(bad)));
 
         TLabelReport report;
         load(report, rollTemplate(), QStringLiteral("热敏标签40x30"), {goods[0]});
@@ -559,6 +570,64 @@ private Q_SLOTS:
         QVERIFY(streams[0].contains("DENSITY 12\r\n"));
         const QList<ReceivedLabel> labels = received(QStringLiteral("RawTspl"), QStringLiteral("tspl"), 1);
         QCOMPARE(labels.size(), 3);
+    }
+
+    /// A printer's calibration: the whole label moves by the offset on the printer's dots
+    /// (the printer's own origin commands, or the bitmap of a driver queue) and the speed goes
+    /// out in the printer's language.
+    void calibrationMovesTheLabel_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("raw ZPL") << "RawZpl" << "zpl";
+        QTest::newRow("raw TSPL") << "RawTspl" << "tspl";
+        QTest::newRow("socket:// ZPL") << "socket" << "zpl";
+        QTest::newRow("CUPS Zebra driver") << "Zebra203" << "zpl";
+    }
+
+    void calibrationMovesTheLabel()
+    {
+        QFETCH(QString, queue);
+        QFETCH(QString, language);
+        const QString printer = queue == u"socket" ? sink(queue).uri() : queue;
+        LabelPrinterSettings settings;
+        if (language == u"tspl")
+            settings.driver = printerDriver(QStringLiteral("tspl"));
+        const auto printOnce = [&](const LabelPrinterSettings &s) {
+            TLabelReport report;
+            load(report, rollTemplate(), QStringLiteral("热敏标签40x30"), {goods[0]});
+            printOnPrinter(report, printer, s, 1);
+            const QList<ReceivedLabel> labels = received(queue, language, 1);
+            return labels.value(0);
+        };
+        const ReceivedLabel plain = printOnce(settings);
+        LabelPrinterSettings calibrated = settings;
+        calibrated.offsetXMm = 2.0;   // 16 dots to the right at 203 dpi
+        calibrated.offsetYMm = -1.0;  // 8 dots up
+        calibrated.speed = 4;
+        const ReceivedLabel moved = printOnce(calibrated);
+        QVERIFY(!plain.image.isNull() && !moved.image.isNull());
+        if (queue == u"Zebra203") {
+            // The driver gets a page of the label's size with the label's dots moved on it.
+            const auto inked = [](const QImage &image) {
+                QRect box;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        if (qGray(image.pixel(x, y)) < 128)
+                            box |= QRect(x, y, 1, 1);
+                return box;
+            };
+            const QRect before = inked(plain.image);
+            const QRect after = inked(moved.image);
+            QVERIFY2(after.topLeft() - before.topLeft() == QPoint(16, -8),
+                     qPrintable(QStringLiteral("%1,%2 → %3,%4").arg(before.x()).arg(before.y()).arg(after.x()).arg(after.y())));
+            QCOMPARE(moved.image.size(), plain.image.size());
+        } else {
+            QCOMPARE(moved.origin - plain.origin, QPoint(16, -8));
+            QCOMPARE(moved.image, plain.image);
+            QCOMPARE(plain.speed, 0);
+            QCOMPARE(moved.speed, 4);
+        }
     }
 
     /// The printer's grid as CUPS gives it, for PPD queues and driverless ones.
