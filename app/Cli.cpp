@@ -18,6 +18,7 @@
 #include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
 #include "labels/PrintJob.h"
+#include "labels/PrintHistory.h"
 #include "labels/PrintRun.h"
 #include "labels/TemplateStore.h"
 
@@ -70,6 +71,9 @@ const char usage[] = QT_TRANSLATE_NOOP("Cli",
     "       barcode-labels --lookup KIND TEXT\n"
     "       barcode-labels --print KIND TEXT [--template NAME] [--copies N|order] [--skip-invalid]\n"
     "                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media]\n"
+    "       barcode-labels --history [TEXT]         (the last print runs; TEXT: goods or order)\n"
+    "       barcode-labels --reprint ID [--goods CODE[,CODE...]] [--today] [--template NAME]\n"
+    "                      [--printer NAME] [--pdf FILE]\n"
     "KIND is one of barcode, code, name, purchase, sales.\n");
 
 QString usageText()
@@ -148,6 +152,154 @@ QString optionValue(const QStringList &args, const QString &name, bool *present 
     return args.at(at + 1);
 }
 
+/// Writes @p run to the print history. The labels are printed either way, so a history that
+/// cannot be written is said on standard error, not a failure of the run.
+void recordHistory(const labels::HistoryRun &run)
+{
+    try {
+        labels::PrintHistory(data::templateStoreConnectionText(data::programDir())).record(run);
+    } catch (const data::Failure &failure) {
+        writeErr(QCoreApplication::translate("Cli", "The print run is not in the print history: %1").arg(failure.message()));
+    }
+}
+
+/// The print job's output for the print run: prints on @p job and records the run, its
+/// goods taken from @p request at the time it prints, with how the job ended.
+std::function<void(labels::TLabelReport &)> printAndRecord(labels::PrintJob &job, const labels::PrintRequest &request,
+                                                           labels::HistoryRun base,
+                                                           std::optional<labels::PrintedJob> &printed)
+{
+    return [&job, &request, base, &printed](labels::TLabelReport &report) {
+        labels::HistoryRun run = labels::historyDraft(request, labels::copiesPerRow(request));
+        run.accountSet = base.accountSet;
+        run.lookup = base.lookup;
+        run.lookupText = base.lookupText;
+        try {
+            printed = job.print(report);
+        } catch (const data::Failure &failure) {
+            labels::setHistoryEnd(run, job.printer(), nullptr, failure.message());
+            recordHistory(run);
+            throw;
+        }
+        labels::setHistoryEnd(run, job.printer(), &*printed, QString());
+        recordHistory(run);
+    };
+}
+
+/// Drops the runs the history no longer keeps; a store that cannot be pruned now is pruned
+/// at a later start.
+void pruneHistory()
+{
+    try {
+        labels::PrintHistory(data::templateStoreConnectionText(data::programDir()))
+            .prune(labels::historyKeepDays(data::programDir()));
+    } catch (const data::Failure &failure) {
+        writeErr(failure.message());
+    }
+}
+
+void connectInfoBox(labels::TLabelReport &report, const data::CredentialCipher &cipher)
+{
+    QObject::connect(&report, &labels::TLabelReport::OnInitialize, &report,
+                     [&report, &cipher] { labels::addInfoBox(report, cipher); });
+    QObject::connect(&report, &labels::TLabelReport::OnSectionFormat, &report,
+                     [&report](labels::LabelSection *) { labels::hideInfoBoxWhenPrinting(report); });
+}
+
+int listHistory(const QStringList &args)
+{
+    pruneHistory();
+    const labels::PrintHistory history(data::templateStoreConnectionText(data::programDir()));
+    QString out;
+    for (const labels::HistoryRun &run : history.recent(100, args.value(2)))
+        out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\n")
+                   .arg(run.id)
+                   .arg(run.when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                        run.accountSet, run.lookupTitle(), run.templateName, run.printer)
+                   .arg(run.labels)
+                   .arg(run.endTitle());
+    writeOut(out);
+    return 0;
+}
+
+int reprint(const QStringList &args, const data::InstallSettings &install, data::DbSettings settings,
+            const data::CredentialCipher &cipher)
+{
+    bool ok = false;
+    const qint64 id = args.value(2).toLongLong(&ok);
+    if (!ok)
+        throw data::Failure::refusal(usageText());
+    pruneHistory();
+    const QString storeText = data::templateStoreConnectionText(data::programDir());
+    const std::optional<labels::HistoryRun> run = labels::PrintHistory(storeText).find(id);
+    if (!run)
+        throw data::Failure::refusal(QCoreApplication::translate("Cli", "The print history has no run %1: --history lists them.").arg(id));
+
+    bool hasGoods = false, hasTemplate = false, hasPrinter = false, hasPdf = false;
+    const QString codes = optionValue(args, QStringLiteral("--goods"), &hasGoods);
+    const QString templateName = optionValue(args, QStringLiteral("--template"), &hasTemplate);
+    const QString printerName = optionValue(args, QStringLiteral("--printer"), &hasPrinter);
+    const QString pdf = optionValue(args, QStringLiteral("--pdf"), &hasPdf);
+    QList<int> positions;
+    if (hasGoods) {
+        for (const QString &code : codes.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const qsizetype before = positions.size();
+            for (int i = 0; i < run->goods.size(); ++i)
+                if (run->goods.at(i).cells.value(0).trimmed() == code.trimmed())
+                    positions << i;
+            if (positions.size() == before)
+                throw data::Failure::refusal(
+                    QCoreApplication::translate("Cli", "The print run %1 has no goods item with the code \"%2\".").arg(id).arg(code));
+        }
+    }
+    const QString printer = hasPrinter ? printerName : run->printer;
+    std::unique_ptr<labels::PrintJob> job;
+    if (!hasPdf || hasPrinter) {
+        job = std::make_unique<labels::PrintJob>(printer, labels::LabelPrinterSettings::load(data::programDir(), printer));
+        if (!hasPdf)
+            job->checkPrinter();
+    }
+
+    labels::ReprintGoods goods;
+    if (args.contains(QStringLiteral("--today"))) {
+        // Today's data: the run's own look-up again, in the account set it printed from.
+        settings.accountSetName = run->accountSet;
+        data::GoodsRows rows;
+        lookUp(install, settings, lookupKind(run->lookup), run->lookupText,
+               [&rows](data::Connection &account, const data::GoodsQuery &query) {
+                   rows = data::fetchGoodsRows(account, query);
+               });
+        goods = labels::reprintToday(*run, positions, [&rows](const QString &code) -> std::optional<QStringList> {
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                if (rows.text(r, 0) != code)
+                    continue;
+                QStringList cells;
+                for (int c = 0; c < data::goodsColumnCount; ++c)
+                    cells << rows.text(r, c);
+                return cells;
+            }
+            return std::nullopt;
+        });
+    } else {
+        goods = labels::reprintAsPrinted(*run, positions);
+    }
+
+    labels::TLabelReport report;
+    connectInfoBox(report, cipher);
+    labels::PrintRequest request = labels::reprintRequest(goods, hasTemplate ? templateName : run->templateName);
+    std::optional<labels::PrintedJob> printed;
+    if (hasPdf && job)
+        request.output = [&pdf, &job](labels::TLabelReport &r) { job->writePdf(r, pdf); };
+    else if (hasPdf)
+        request.output = [&pdf](labels::TLabelReport &r) { r.exportPdf(pdf, labels::DisplayMode::Print); };
+    else
+        request.output = printAndRecord(*job, request, *run, printed);
+    const labels::PrintOutcome outcome = labels::runPrint(report, labels::TemplateStore(storeText), request);
+    if (outcome != labels::PrintOutcome::Done)
+        throw data::Failure::refusal(labels::printRefusalText(outcome));
+    return 0;
+}
+
 int run(const QStringList &args)
 {
     const data::InstallSettings install = data::InstallSettings::load(data::programDir());
@@ -164,6 +316,12 @@ int run(const QStringList &args)
         return 0;
     }
 
+    if (mode == QLatin1String("--history"))
+        return listHistory(args);
+    if (mode == QLatin1String("--reprint")) {
+        const data::IniFile ini(data::systemIniPath(), install.codePage);
+        return reprint(args, install, data::loadDbSettings(ini, cipher), cipher);
+    }
     if (mode != QLatin1String("--lookup") && mode != QLatin1String("--print"))
         throw data::Failure::refusal(usageText());
     if (args.size() < 4)
@@ -259,7 +417,12 @@ int run(const QStringList &args)
         // A print job that goes to a file: laid out as on paper, without the preview's notice.
         request.output = [&pdf](labels::TLabelReport &r) { r.exportPdf(pdf, labels::DisplayMode::Print); };
     } else {
-        request.output = [&job, &printed](labels::TLabelReport &r) { printed = job->print(r); };
+        labels::HistoryRun base;
+        base.accountSet = settings.accountSetName;
+        base.lookup = args.at(2);
+        base.lookupText = text;
+        pruneHistory();
+        request.output = printAndRecord(*job, request, base, printed);
     }
     const labels::TemplateStore store(data::templateStoreConnectionText(data::programDir()));
     // Goods whose barcode cannot be encoded stop the run, naming every one of them, unless
@@ -304,7 +467,8 @@ bool isCommandLine(const QStringList &arguments)
 {
     static const QStringList modes = {QStringLiteral("--encipher"), QStringLiteral("--decipher"),
                                       QStringLiteral("--lookup"), QStringLiteral("--print"),
-                                      QStringLiteral("--help")};
+                                      QStringLiteral("--help"), QStringLiteral("--history"),
+                                      QStringLiteral("--reprint")};
     return arguments.size() > 1 && modes.contains(arguments.at(1));
 }
 

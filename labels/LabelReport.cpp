@@ -389,8 +389,18 @@ void TLabelReport::Print(bool showPrintDialog)
     // A printer of the printing system: laid out on its own grid and sent to exactly that
     // printer, which Qt would silently replace by another one when it is gone.
     const QString name = printer.printerName();
-    printOnPrinter(*this, name, LabelPrinterSettings::load(data::programDir(), name), printer.copyCount());
+    PrintedJob job;
+    try {
+        job = printOnPrinter(*this, name, LabelPrinterSettings::load(data::programDir(), name), printer.copyCount());
+    } catch (const data::Failure &failure) {
+        // The job that failed is told too, then the failure goes on to the caller.
+        if (m_jobObserver)
+            m_jobObserver(name, nullptr, failure.message());
+        throw;
+    }
     m_printerName = name;
+    if (m_jobObserver)
+        m_jobObserver(name, &job, QString());
 }
 
 void TLabelReport::PrintPreview(bool showModal)
