@@ -443,6 +443,29 @@ private Q_SLOTS:
         }
         QCOMPARE(counted, expected);
 
+        // The run is in the print history, and reprints from it: one goods item as printed,
+        // then the whole run with today's data.
+        const Run listed = run({QStringLiteral("--history"), QStringLiteral("CG20261201-002")}, m_cups->server());
+        QCOMPARE(listed.status, 0);
+        const QStringList fields = listed.out.section(u'\n', 0, 0).split(u'\t');
+        QCOMPARE(fields.value(3), QStringLiteral("采购订单 CG20261201-002"));
+        QCOMPARE(fields.value(5), sink(QStringLiteral("socket")).uri());
+        QCOMPARE(fields.value(6), QString::number(total));
+        QCOMPARE(fields.value(7), QStringLiteral("已完成"));
+        const QStringList first = lines.at(1).split(u',');
+        const int firstCopies = expected[QStringLiteral("EAN-13:") + first.at(7)];
+        const Run one = run({QStringLiteral("--reprint"), fields.value(0), QStringLiteral("--goods"), first.at(0)},
+                            m_cups->server());
+        QVERIFY2(one.status == 0, qPrintable(one.err));
+        const QList<ReceivedLabel> again = received(QStringLiteral("socket"), QStringLiteral("zpl"), firstCopies);
+        QCOMPARE(again.size(), firstCopies);
+        QCOMPARE(testsupport::scanBarcodes(again.first().image), QStringList{QStringLiteral("EAN-13:") + first.at(7)});
+        const Run whole = run({QStringLiteral("--reprint"), fields.value(0), QStringLiteral("--today")}, m_cups->server());
+        QVERIFY2(whole.status == 0, qPrintable(whole.err));
+        QCOMPARE(received(QStringLiteral("socket"), QStringLiteral("zpl"), total).size(), total);
+        const Run after = run({QStringLiteral("--history")}, m_cups->server());
+        QCOMPARE(after.out.count(u'\n'), listed.out.count(u'\n') + 2);
+
         // A look-up that gives no order is refused before anything is printed.
         const Run refused = run({QStringLiteral("--print"), QStringLiteral("barcode"), QStringLiteral("6901028075862"),
                                  QStringLiteral("--copies"), QStringLiteral("order"), QStringLiteral("--printer"),
