@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Failure.h"
+#include "data/GoodsQueries.h"
 #include "data/GoodsRow.h"
 #include "data/IniFile.h"
 #include "labels/PrintJob.h"
@@ -318,6 +319,32 @@ PrintRequest reprintRequest(const ReprintGoods &goods, const QString &templateNa
     request.templateName = templateName;
     request.copiesColumn = data::goodsColumnCount;
     return request;
+}
+
+QString lookupKey(data::LookupKind kind)
+{
+    switch (kind) {
+    case data::LookupKind::Barcode:
+        return QStringLiteral("barcode");
+    case data::LookupKind::Code:
+        return QStringLiteral("code");
+    case data::LookupKind::Name:
+        return QStringLiteral("name");
+    case data::LookupKind::PurchaseOrder:
+        return QStringLiteral("purchase");
+    case data::LookupKind::SalesOrder:
+        return QStringLiteral("sales");
+    }
+    return QString();
+}
+
+data::LookupKind lookupKindOfKey(const QString &key)
+{
+    for (const data::LookupKind kind : {data::LookupKind::Barcode, data::LookupKind::Code, data::LookupKind::Name,
+                                        data::LookupKind::PurchaseOrder, data::LookupKind::SalesOrder})
+        if (lookupKey(kind) == key)
+            return kind;
+    throw data::Failure::refusal(QCoreApplication::translate("PrintHistory", "The print run's look-up \"%1\" is not known.").arg(key));
 }
 
 int historyKeepDays(const QString &dir)

@@ -7,6 +7,10 @@
 #include <functional>
 #include <optional>
 
+namespace data {
+enum class LookupKind;
+}
+
 namespace labels {
 
 struct PrintRequest;
@@ -95,6 +99,11 @@ ReprintGoods reprintToday(const HistoryRun &run, const QList<int> &positions,
 /// A print request over @p goods (which must outlive it) with @p templateName, every goods
 /// item with the copies it got then.
 PrintRequest reprintRequest(const ReprintGoods &goods, const QString &templateName);
+
+/// The look-up kinds as the history and the command line name them: barcode, code, name,
+/// purchase, sales. lookupKindOfKey() throws a refusal for another key.
+QString lookupKey(data::LookupKind kind);
+data::LookupKind lookupKindOfKey(const QString &key);
 
 /// The days the history keeps: install.ini in @p dir, [history] keep_days, 1 to 36500,
 /// default 90. Throws data::Failure naming the file for another value.

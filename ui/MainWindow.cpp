@@ -315,6 +315,7 @@ void Tfrmmain::buildMenu()
     N2->setShortcut(QKeySequence(Qt::Key_F4));
     connect(N2, &QAction::triggered, this, &Tfrmmain::N2Click);
     ToolButton1->setToolTip(QStringLiteral("列视图 (") + N2->shortcut().toString(QKeySequence::NativeText) + u')');
+    buildShopMenu();
 }
 
 void Tfrmmain::buildTabOrder()
@@ -506,6 +507,7 @@ void Tfrmmain::FormShow()
     edtpwd->setText(settings.password);
 
     listReportFile();
+    pruneHistory();
     btnConnectClick();
     edtBarcode->setFocus();
 }

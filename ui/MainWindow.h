@@ -6,6 +6,7 @@
 #include "data/IniFile.h"
 #include "data/InstallSettings.h"
 #include "data/OrderQuantity.h"
+#include "labels/PrintHistory.h"
 #include "labels/LabelReport.h"
 #include "ui/GoodsListView.h"
 
@@ -187,12 +188,25 @@ private:
     /// With 按订单数量 chosen, points @p request at the list's quantity column; false (after
     /// saying why) when the list shows no order quantities.
     bool applyCopiesChoice(labels::PrintRequest &request);
+    /// Print history and printer settings (ui/MainWindowHistory.cpp): the menu 打印 with
+    /// 打印记录 and 打印机设置, the history pruned by the show sequence, every job the report
+    /// sends for @p request recorded with @p base's account set and look-up, and reprints.
+    void buildShopMenu();
+    void pruneHistory();
+    void btnHistoryClick();
+    void btnPrinterSetupClick();
+    void watchJobs(const labels::PrintRequest &request, const labels::HistoryRun &base);
+    void reprintRun(const labels::HistoryRun &run, const QList<int> &positions, bool today);
+    /// The account set and look-up of the rows in the list, for the history.
+    labels::HistoryRun listOrigin() const;
 
     data::InstallSettings m_install;
     QString m_installError;
     QString m_quantityColumn = QStringLiteral("qty");
     bool m_purchaseQuantity = false;
     bool m_salesQuantity = false;
+    QString m_listLookup;      ///< the look-up kind of the rows in the list: purchase, ...
+    QString m_listLookupText;  ///< and what it looked up
     std::unique_ptr<data::CredentialCipher> m_cipher;
     std::unique_ptr<data::IniFile> m_iniFile;  ///< the settings file object, show to close
     GoodsFiller *m_filler = nullptr;

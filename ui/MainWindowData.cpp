@@ -185,6 +185,8 @@ void Tfrmmain::runLookup(data::LookupKind kind, QLineEdit *box)
     });
     QueryDataList(data::goodsQuery(kind, box->text(), quantityColumnFor(kind)));
     forget.dismiss();
+    m_listLookup = labels::lookupKey(kind);
+    m_listLookupText = box->text();
 }
 
 void Tfrmmain::enterLookup(data::LookupKind kind, QLineEdit *box)

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace ui {
@@ -81,6 +82,8 @@ void Tfrmmain::printRun(bool selectedOnly)
     data::IniFile ini(data::systemIniPath(), m_install.codePage);
     ReportBarCode->setPrinterName(remembered ? ini.readText(printersSection, request.templateName, QString()) : QString());
 
+    watchJobs(request, listOrigin());
+    auto unwatch = qScopeGuard([this] { ReportBarCode->setJobObserver({}); });
     const labels::PrintOutcome outcome =
         labels::runPrint(*ReportBarCode, labels::TemplateStore(m_templateStoreText), request);
     if (outcome == labels::PrintOutcome::Done && remembered && !ReportBarCode->printerName().isEmpty()
