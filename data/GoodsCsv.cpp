@@ -3,7 +3,6 @@
 #include "data/GoodsQueries.h"
 
 #include <QElapsedTimer>
-#include <QStringEncoder>
 
 namespace data {
 
@@ -31,12 +30,36 @@ bool needsQuotes(QStringView value)
         && (value.front() == u' ' || value.back() == u' ' || value.front() == u'\t' || value.back() == u'\t');
 }
 
-void appendUtf8(QByteArray &out, QStringEncoder &encoder, QStringView text)
+/// Writes @p text as UTF-8 at @p out, every '"' doubled when @p quoted; returns the end.
+/// @p out has room for three bytes per UTF-16 unit.
+char *putUtf8(char *out, QStringView text, bool quoted)
 {
-    const qsizetype at = out.size();
-    out.resize(at + encoder.requiredSpace(text.size()));
-    char *end = encoder.appendToBuffer(out.data() + at, text);
-    out.resize(end - out.constData());
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p < end) {
+        const char32_t c = *p++;
+        if (c < 0x80) {
+            if (quoted && c == u'"')
+                *out++ = '"';
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xc0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3f));
+        } else if (c >= 0xd800 && c < 0xdc00 && p < end && *p >= 0xdc00 && *p < 0xe000) {
+            const char32_t u = 0x10000 + ((c - 0xd800) << 10) + (char32_t(*p++) - 0xdc00);
+            *out++ = char(0xf0 | (u >> 18));
+            *out++ = char(0x80 | ((u >> 12) & 0x3f));
+            *out++ = char(0x80 | ((u >> 6) & 0x3f));
+            *out++ = char(0x80 | (u & 0x3f));
+        } else {
+            // A lone surrogate becomes U+FFFD, as Qt's own encoder writes it.
+            const char32_t u = c >= 0xd800 && c < 0xe000 ? 0xfffd : c;
+            *out++ = char(0xe0 | (u >> 12));
+            *out++ = char(0x80 | ((u >> 6) & 0x3f));
+            *out++ = char(0x80 | (u & 0x3f));
+        }
+    }
+    return out;
 }
 
 QString csvLine(const QStringList &fields)
@@ -64,25 +87,27 @@ QString goodsCsvHeader()
 
 void appendGoodsCsvLine(QByteArray &out, const GoodsCells &cells)
 {
-    QStringEncoder encoder(QStringEncoder::Utf8);
+    qsizetype room = 2;
+    for (const QStringView value : cells.texts)
+        room += 3 * value.size() + 3;
+    const qsizetype at = out.size();
+    out.resize(at + room);
+    char *const start = out.data();
+    char *p = start + at;
     for (qsizetype i = 0; i < cells.texts.size(); ++i) {
         if (i > 0)
-            out += ',';
+            *p++ = ',';
         const QStringView value = cells.texts[i];
-        if (!needsQuotes(value)) {
-            appendUtf8(out, encoder, value);
-            continue;
-        }
-        out += '"';
-        qsizetype from = 0;
-        for (qsizetype quote; (quote = value.indexOf(u'"', from)) >= 0; from = quote + 1) {
-            appendUtf8(out, encoder, value.mid(from, quote + 1 - from));
-            out += '"';
-        }
-        appendUtf8(out, encoder, value.mid(from));
-        out += '"';
+        const bool quoted = needsQuotes(value);
+        if (quoted)
+            *p++ = '"';
+        p = putUtf8(p, value, quoted);
+        if (quoted)
+            *p++ = '"';
     }
-    out += "\r\n";
+    *p++ = '\r';
+    *p++ = '\n';
+    out.resize(p - start);
 }
 
 void writeGoodsCsv(Connection &connection, const GoodsQuery &goods, std::FILE *out,

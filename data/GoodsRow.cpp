@@ -10,6 +10,7 @@
 
 #include <QLocale>
 #include <charconv>
+#include <cstring>
 
 namespace data {
 
@@ -34,18 +35,33 @@ bool isPriceColumn(int column)
 
 namespace {
 
-QString formatPrice(double value, const QString &point)
+/// The price text of @p value in @p buffer, with "." as separator; returns its length.
+qsizetype plainPriceText(double value, char (&buffer)[352])
 {
-    // Correctly rounded fixed point, locale-free: "-" and "." are mapped to the locale's
-    // separator here. QLocale::toString would add group separators and, in some locales, a
-    // typographic minus sign.
-    char buffer[352];
+    // Correctly rounded fixed point, locale-free. QLocale::toString would add group
+    // separators and, in some locales, a typographic minus sign.
     const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value,
                                                       std::chars_format::fixed, 2);
-    QString text = result.ec == std::errc() ? QString::fromLatin1(buffer, result.ptr - buffer)
-                                            : QString::number(value, 'f', 2);
-    if (text == QLatin1String("-0.00"))
-        text.remove(0, 1);  // a negative value that rounds to nothing is no negative price
+    qsizetype n = 0;
+    if (result.ec == std::errc()) {
+        n = result.ptr - buffer;
+    } else {
+        const QByteArray text = QByteArray::number(value, 'f', 2);
+        n = std::min<qsizetype>(text.size(), qsizetype(sizeof buffer));
+        std::memcpy(buffer, text.constData(), size_t(n));
+    }
+    if (n == 5 && std::memcmp(buffer, "-0.00", 5) == 0) {
+        // A negative value that rounds to nothing is no negative price.
+        std::memmove(buffer, buffer + 1, 4);
+        n = 4;
+    }
+    return n;
+}
+
+QString formatPrice(double value, const QString &point)
+{
+    char buffer[352];
+    QString text = QString::fromLatin1(buffer, plainPriceText(value, buffer));
     if (point != QLatin1String(".") && text.size() >= 3)
         text.replace(text.size() - 3, 1, point);
     return text;
@@ -110,11 +126,14 @@ const char *const sourceNames[goodsColumnCount] = {"code",  "name",  "shortname"
 struct GoodsRowReader::PriceCache
 {
     static constexpr int slots = 64;
+    // Texts of prices as the drivers give them ("12.5000") fit; longer ones are not kept.
+    static constexpr int slotLength = 30;
     struct Slot
     {
-        QString raw;
-        QString text;
-        bool used = false;
+        int rawLength = -1;  ///< -1: unused
+        int textLength = 0;
+        char16_t raw[slotLength];
+        char16_t text[slotLength];
     };
     std::array<std::array<Slot, slots>, maxGoodsColumns> columns;
     std::array<QString, maxGoodsColumns> scratch;
@@ -182,8 +201,8 @@ QStringView GoodsRowReader::price(int column, int source)
     const QStringView raw = m_query.textView(source);
     auto &slots = m_cache->columns[size_t(column)];
     PriceCache::Slot &slot = slots[qHash(raw) % PriceCache::slots];
-    if (slot.used && slot.raw == raw)
-        return slot.text;
+    if (slot.rawLength == raw.size() && std::memcmp(raw.utf16(), slot.raw, size_t(raw.size()) * sizeof(char16_t)) == 0)
+        return QStringView(slot.text, slot.textLength);
     double value = 0.0;
     bool ok = parseNumber(raw, &value);
     if (!ok) {
@@ -199,10 +218,21 @@ QStringView GoodsRowReader::price(int column, int source)
         markUnreadable(column, source);
         return QStringView();
     }
-    slot.raw = raw.toString();
-    slot.text = formatPrice(value, m_point);
-    slot.used = true;
-    return slot.text;
+    char buffer[352];
+    const qsizetype n = plainPriceText(value, buffer);
+    if (m_point.size() != 1 || raw.size() > PriceCache::slotLength || n > PriceCache::slotLength) {
+        QString &text = m_cache->scratch[size_t(column)];
+        text = formatPrice(value, m_point);
+        return text;
+    }
+    // Without an allocation: most prices of a large result are read once or twice.
+    const char16_t point = m_point.at(0).unicode();
+    for (qsizetype i = 0; i < n; ++i)
+        slot.text[i] = buffer[i] == '.' ? point : char16_t(uchar(buffer[i]));
+    std::memcpy(slot.raw, raw.utf16(), size_t(raw.size()) * sizeof(char16_t));
+    slot.rawLength = int(raw.size());
+    slot.textLength = int(n);
+    return QStringView(slot.text, slot.textLength);
 }
 
 QStringView GoodsRowReader::number(int column, int source)

@@ -1,6 +1,8 @@
 // The command-line mode, run as the built executable from a program folder of its own on the
 // demo account sets: the cipher, the CSV look-up and printing a purchase order to PDF.
+#include "data/CredentialCipher.h"
 #include "data/IniFile.h"
+#include "testsupport/PgServer.h"
 #include "testsupport/Files.h"
 #include "testsupport/SqliteFile.h"
 
@@ -10,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 class TestCli : public QObject
 {
@@ -227,6 +231,92 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("编码：A001")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("编码：A002")));
         QVERIFY(!text.contains(QStringLiteral("编码：A003")));
+    }
+
+    void aBadPriceIsNamedAndItsGoodsRefused_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("SQLite") << false;
+        if (testsupport::PgServer::available())
+            QTest::newRow("PostgreSQL") << true;
+    }
+
+    void aBadPriceIsNamedAndItsGoodsRefused()
+    {
+        QFETCH(bool, postgres);
+        // A program folder of its own, on one account set whose sales prices are text, one of
+        // them no number.
+        QTemporaryDir folder;
+        const QString exe = folder.filePath(QStringLiteral("barcode-labels"));
+        QVERIFY(QFile::copy(m_exe, exe));
+        QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("barcode.mdb")), folder.filePath(QStringLiteral("barcode.mdb"))));
+        const QString goods = testsupport::accountSetSchema().replace(QStringLiteral("sprice numeric"),
+                                                                      QStringLiteral("sprice varchar(20)"))
+            + QStringLiteral("insert into l_goodsunit values (1, '瓶', '3', 2.5, 2.4, 2.3, 2.2, 2.1);"
+                             "insert into l_goodsunit values (2, '箱', 'abc', 2.5, 2.4, 2.3, 2.2, 2.1);"
+                             "insert into l_goods values (1, 'A001', '冰红茶', '红茶', '500ml', '6901234567892', 1, null);"
+                             "insert into l_goods values (2, 'A002', '坏价格', '坏', '1箱', '6901234567908', 2, null);"
+                             "insert into l_goods values (3, 'A003', '绿茶', '绿', '500ml', '6901234567915', 1, null);");
+        data::IniFile ini(folder.filePath(QStringLiteral("system.ini")));
+        std::unique_ptr<testsupport::PgServer> pg;
+        if (postgres) {
+            pg = std::make_unique<testsupport::PgServer>();
+            pg->createDatabase(QStringLiteral("sys"));
+            pg->createDatabase(QStringLiteral("acc_shop"));
+            pg->exec(QStringLiteral("sys"), QStringLiteral("create table accset(name varchar(50)); insert into accset values ('shop');"));
+            pg->exec(QStringLiteral("acc_shop"), goods);
+            QVERIFY(testsupport::putFile(folder.filePath(QStringLiteral("install.ini")),
+                                         QStringLiteral("[install]\nodbc_driver=PostgreSQL Unicode\nodbc_attributes=Port=%1;\n")
+                                             .arg(pg->port()).toUtf8()));
+            const data::CredentialCipher cipher;
+            ini.writeText(QStringLiteral("db"), QStringLiteral("serverip"), cipher.encipher(QStringLiteral("127.0.0.1")));
+            ini.writeText(QStringLiteral("db"), QStringLiteral("name"), cipher.encipher(pg->user()));
+            ini.writeText(QStringLiteral("db"), QStringLiteral("pwd"), cipher.encipher(pg->password()));
+            ini.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), QStringLiteral("sys"));
+            ini.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), QStringLiteral("acc_"));
+        } else {
+            QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("install.ini")), folder.filePath(QStringLiteral("install.ini"))));
+            QCOMPARE(testsupport::sqliteExec(folder.filePath(QStringLiteral("sys.db")),
+                                             QStringLiteral("create table accset(name text); insert into accset values ('shop');")),
+                     QString());
+            QCOMPARE(testsupport::sqliteExec(folder.filePath(QStringLiteral("acc_shop")), goods), QString());
+            ini.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), folder.filePath(QStringLiteral("sys.db")));
+            ini.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), folder.filePath(QStringLiteral("acc_")));
+        }
+        ini.writeText(QStringLiteral("db"), QStringLiteral("selReport"), QStringLiteral("标准模板"));
+
+        // The look-up lists every goods item, the bad cell empty, and names it.
+        const Run lookup = run({QStringLiteral("--lookup"), QStringLiteral("code"), QStringLiteral("A00")}, exe);
+        QVERIFY2(lookup.status == 0, qPrintable(lookup.err));
+        QStringList lines = lookup.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        lines.removeFirst();
+        lines.sort();
+        QVERIFY2(lines.at(0).startsWith(QStringLiteral("A001,冰红茶,红茶,500ml,瓶,3.00,")), qPrintable(lines.at(0)));
+        QVERIFY2(lines.at(1).startsWith(QStringLiteral("A002,坏价格,坏,1箱,箱,,")), qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(2).startsWith(QStringLiteral("A003,绿茶,绿,500ml,瓶,3.00,")), qPrintable(lines.at(2)));
+        QVERIFY2(lookup.err.contains(QStringLiteral("A002 坏价格")) && lookup.err.contains(QStringLiteral("销售价格"))
+                     && lookup.err.contains(QStringLiteral("abc")),
+                 qPrintable(lookup.err));
+        QVERIFY2(lookup.err.startsWith(QStringLiteral("有 1 个值无法读取")), qPrintable(lookup.err));
+
+        // Printing refuses the run, naming it, unless the others are asked for.
+        const QString pdf = folder.filePath(QStringLiteral("labels.pdf"));
+        const QStringList print = {QStringLiteral("--print"), QStringLiteral("code"), QStringLiteral("A00"),
+                                   QStringLiteral("--copies"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf};
+        const Run refused = run(print, exe);
+        QCOMPARE(refused.status, 1);
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY2(refused.err.contains(QStringLiteral("A002 坏价格：“销售价格”")), qPrintable(refused.err));
+        QVERIFY2(!refused.err.contains(QStringLiteral("A001")), qPrintable(refused.err));
+
+        const Run skipped = run(print + QStringList{QStringLiteral("--skip-invalid")}, exe);
+        QVERIFY2(skipped.status == 0, qPrintable(skipped.err));
+        QVERIFY(skipped.err.contains(QStringLiteral("A002 坏价格")));
+        const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("编码：A001")) && text.contains(QStringLiteral("编码：A003")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("编码：A002")));
     }
 };
 

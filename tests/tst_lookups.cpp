@@ -4,6 +4,7 @@
 #include "data/ConnectionText.h"
 #include "data/Database.h"
 #include "data/GoodsQueries.h"
+#include "data/GoodsCsv.h"
 #include "data/GoodsRow.h"
 #include "data/GoodsRows.h"
 #include "testsupport/LookupCases.h"
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void rowsReadAsTheListShowsThem();
     void typedTextIsSearchedNeverRun_data();
     void typedTextIsSearchedNeverRun();
+    void csvLineAsTheListShowsIt_data();
+    void csvLineAsTheListShowsIt();
     void unreadableValueNamedAndTheRestKept_data();
     void unreadableValueNamedAndTheRestKept();
 
@@ -128,6 +131,42 @@ void LookupsTest::typedTextIsSearchedNeverRun()
 
     QCOMPARE(int(lookUp(kind, text).size()), found);
     QCOMPARE(int(lookUp(data::LookupKind::Code, QStringLiteral("%")).size()), 5);
+}
+
+void LookupsTest::csvLineAsTheListShowsIt_data()
+{
+    QTest::addColumn<QStringList>("row");
+    QTest::addColumn<QByteArray>("line");
+
+    const QStringList plain = {"A001", "冰红茶", "", "", "", "3.00", "", "", "", "", "", "", ""};
+    QTest::newRow("plain") << plain << QByteArray("A001,冰红茶,,,,3.00,,,,,,,\r\n");
+    QStringList quoted = plain;
+    quoted[1] = QStringLiteral("O'Neil \"原味\", 薯片");
+    QTest::newRow("quote and comma") << quoted << QByteArray("A001,\"O'Neil \"\"原味\"\", 薯片\",,,,3.00,,,,,,,\r\n");
+    QStringList blanks = plain;
+    blanks[0] = QStringLiteral(" A001 ");
+    blanks[2] = QStringLiteral("两\r\n行");
+    QTest::newRow("blanks and line break") << blanks << QByteArray("\" A001 \",冰红茶,\"两\r\n行\",,,3.00,,,,,,,\r\n");
+    QStringList astral = plain;
+    astral[1] = QString::fromUcs4(U"𠀀茶");
+    QTest::newRow("beyond the BMP") << astral << QByteArray("A001,\xf0\xa0\x80\x80茶,,,,3.00,,,,,,,\r\n");
+}
+
+void LookupsTest::csvLineAsTheListShowsIt()
+{
+    QFETCH(QStringList, row);
+    QFETCH(QByteArray, line);
+
+    data::GoodsCells cells(data::goodsColumnCount);
+    for (int c = 0; c < data::goodsColumnCount; ++c)
+        cells.texts[c] = row.at(c);
+    QByteArray written("before;");
+    data::appendGoodsCsvLine(written, cells);
+    QCOMPARE(written, "before;" + line);
+    // The same line as the whole-row form writes it.
+    data::GoodsRow whole;
+    std::copy(row.cbegin(), row.cend(), whole.begin());
+    QCOMPARE(data::goodsCsvLine(whole).toUtf8(), line);
 }
 
 void LookupsTest::unreadableValueNamedAndTheRestKept_data()

@@ -40,6 +40,13 @@
     </message>
 </context>
 <context>
+    <name>BarcodeCheck</name>
+    <message>
+        <source>%1 could not be read from the database</source>
+        <translation>%1无法从数据库读取</translation>
+    </message>
+</context>
+<context>
     <name>Cli</name>
     <message numerus="yes">
         <source>The barcodes of %n goods item(s) cannot be encoded:
@@ -86,6 +93,22 @@ KIND is one of barcode, code, name, purchase, sales.
     <message>
         <source>Give --pdf FILE, --printer NAME or both.</source>
         <translation>请给出 --pdf 文件、--printer 打印机，或两者都给出。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n goods item(s) cannot be printed:
+%1
+Nothing was printed; --skip-invalid prints the others.</source>
+        <translation>
+            <numerusform>以下 %n 个货品不能打印：
+%1
+没有打印任何标签；加 --skip-invalid 可打印其余货品。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Skipped, as they cannot be printed:
+%1</source>
+        <translation>以下货品不能打印，已跳过：
+%1</translation>
     </message>
 </context>
 <context>
@@ -234,6 +257,36 @@ KIND is one of barcode, code, name, purchase, sales.
     <message>
         <source>No dialog service is installed.</source>
         <translation>没有安装对话框服务。</translation>
+    </message>
+</context>
+<context>
+    <name>GoodsRow</name>
+    <message>
+        <source>Goods item &quot;%1 %2&quot;: its %3 &quot;%4&quot; cannot be read; the item is listed with it empty and cannot be printed.</source>
+        <translation>货品“%1 %2”的%3“%4”无法读取：该货品照常列出，此项为空，不能打印。请在帐套中改正此值。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n value(s) of the look-up cannot be read:</source>
+        <translation>
+            <numerusform>有 %n 个值无法读取：</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… and %n more.</source>
+        <translation>
+            <numerusform>…… 另有 %n 个。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>GoodsRows</name>
+    <message>
+        <source>A goods list has at most %1 columns, not %2.</source>
+        <translation>货品列表最多 %1 列，不能有 %2 列。</translation>
+    </message>
+    <message>
+        <source>A goods row is too long to be listed.</source>
+        <translation>货品行太长，无法列出。</translation>
     </message>
 </context>
 <context>
