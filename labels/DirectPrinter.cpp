@@ -75,8 +75,8 @@ private:
         return m_cancelled;
     }
 
-    /// Waits for @p events on the socket in slices, so that a cancel is seen; 0 when the
-    /// deadline (or @p limitMs) passed first, -1 when cancelled.
+    /// Waits for @p events on the socket in slices, so that a cancel is seen: the events that
+    /// came, 0 when the job's deadline (or @p until) passed first, -1 when cancelled.
     int wait(short events, QDeadlineTimer until)
     {
         for (;;) {

@@ -127,6 +127,10 @@ public:
     /// The print dialog (when @p showPrintDialog), then printing. Throws data::Failure on a
     /// record that cannot be laid out or a printer that fails; nothing is printed then.
     void Print(bool showPrintDialog);
+    /// A print job (labels/PrintJob.h) of the records on the printing system's printer @p name,
+    /// @p copies of each, on the calling thread: a template that does not fit the printer's
+    /// media is printed only when the user says so. Throws data::Failure as PrintJob::print().
+    void printOnPrintingSystem(const QString &name, int copies);
     /// Prints without a dialog to @p printer (already set up: a CUPS printer or a PDF file).
     void printTo(QPrinter *printer);
     /// Writes the records to a PDF file without dialogs, laid out in @p mode: Export for a
@@ -157,6 +161,7 @@ public:
     Template &definition() { return m_template; }
     void setDefinition(const Template &t) { m_template = t; }
     LabelRecordset &recordset() { return m_recordset; }
+    const LabelRecordset &recordset() const { return m_recordset; }
 
     /// The largest number of records one generation takes; Append beyond it throws.
     static constexpr int maxRecords = 1000000;

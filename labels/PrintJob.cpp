@@ -17,10 +17,12 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace labels {
 
@@ -89,7 +91,7 @@ QString endReason(const CupsJobState &state)
             parts << message;
     if (parts.isEmpty())
         return QCoreApplication::translate("PrintJob", "CUPS gives no reason");
-    return parts.join(QCoreApplication::translate("PrintJob", "; "));
+    return parts.join(QCoreApplication::translate("PrintJob", ", "));
 }
 
 } // namespace
@@ -173,7 +175,7 @@ QString PrintJob::mediaMisfit(const TLabelReport &report) const
 {
     const Template &tpl = report.definition();
     const QString &name = report.templateName();
-    const QString goods = goodsOf(const_cast<TLabelReport &>(report).recordset().records());
+    const QString goods = goodsOf(report.recordset().records());
     const QSizeF media = mediaOf(tpl);
     if (!isRollLabel(tpl) && rollPrinter())
         return QCoreApplication::translate("PrintJob", "The template \"%1\" is a sheet of %2 × %3 mm, but the printer \"%4\" is a label printer fed "
@@ -214,8 +216,7 @@ void PrintJob::check(const TLabelReport &report) const
     if (!m_forceMedia)
         if (const QString misfit = mediaMisfit(report); !misfit.isEmpty())
             throw data::Failure::printerRefusal(misfit);
-    TLabelReport &records = const_cast<TLabelReport &>(report);
-    checkBarcodeModules(report.definition(), report.templateName(), records.recordset().records(),
+    checkBarcodeModules(report.definition(), report.templateName(), report.recordset().records(),
                         dpiFor(report) / 25.4, m_printer);
 }
 
@@ -308,6 +309,14 @@ PrintedJob PrintJob::print(TLabelReport &report)
     progress.total = int(std::min<qint64>(qint64(records.size()) * m_copies, std::numeric_limits<int>::max()));
     publish(progress);
 
+    // However the job ends, a failure included, the last progress says it has ended.
+    const auto atEnd = qScopeGuard([this] {
+        PrintProgress last = this->progress();
+        if (last.stage != PrintProgress::Stage::Ended) {
+            last.stage = PrintProgress::Stage::Ended;
+            publish(last);
+        }
+    });
     PrintedJob done;
     const PrinterDriver &driver = driverFor(report);
     done.language = driver.key;
@@ -491,15 +500,17 @@ void PrintJob::writePdf(TLabelReport &report, const QString &path)
         QPdfWriter writer(&file);
         writer.setResolution(dpi);
         writer.setCreator(QStringLiteral("Barcode labels"));
+        int index = 0;
         try {
             if (isRollLabel(report.definition()))
                 writeBitmapPages(
                     report, writer, dpi, m_printer,
-                    [this](const QImage &image) {
+                    [this, &index](const QImage &image) {
                         if (m_cancel)
                             throw Cancelled();
                         if (m_labelCheck)
-                            m_labelCheck(image, 0);
+                            m_labelCheck(image, index);
+                        ++index;
                     },
                     QPoint(m_settings.offsetXDots(dpi), m_settings.offsetYDots(dpi)));
             else

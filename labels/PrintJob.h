@@ -112,7 +112,7 @@ public:
     /// Why @p report's template does not fit the printer's media, naming the printer, the
     /// template and the goods; empty when it fits.
     QString mediaMisfit(const TLabelReport &report) const;
-    /// The printer takes jobs now: not stopped, not refusing. Throws a printer refusal with the
+    /// The printer takes jobs: not stopped, not refusing, as CUPS said when the job was made. Throws a printer refusal with the
     /// reason CUPS gives. Nothing to check for a printer reached directly: it is asked when
     /// the job goes out.
     void checkPrinter() const;

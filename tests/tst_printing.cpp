@@ -369,6 +369,10 @@ private Q_SLOTS:
             << "Dymo" << "" << QStringList{"\"Dymo\"", "40 × 30 mm", "试样"};
         QTest::newRow("label wider than the printer's media")
             << "LPrint" << "wide" << QStringList{"\"LPrint\"", "120 × 30 mm", "试样"};
+        QTest::newRow("A4 sheet on a roll label printer's driver queue")
+            << "Zebra203" << "a4" << QStringList{"\"Zebra203\"", "标准模板", "roll", "A001 矿泉水550ml"};
+        QTest::newRow("A4 sheet on a raw label printer queue")
+            << "RawZpl" << "a4" << QStringList{"\"RawZpl\"", "标准模板", "roll", "A001 矿泉水550ml"};
         QTest::newRow("EAN-13 modules below 2 dots at 203 dpi")
             << "Zebra203" << "narrow" << QStringList{"6901028075862", "A001", "矿泉水550ml", "试样", "203 dpi"};
     }
@@ -378,19 +382,20 @@ private Q_SLOTS:
         QFETCH(QString, queue);
         QFETCH(QString, change);
         QFETCH(QStringList, message);
-        Template tpl = rollTemplate();
+        Template tpl = change == u"a4" ? standardTemplate(QStringLiteral("标准模板")) : rollTemplate();
         if (change == u"wide") {
             tpl.paper.width = tpl.layout.labelWidth = 12.0;
         } else if (change == u"narrow") {
             barcodeOf(tpl).width = 2.0;
         }
         TLabelReport report;
-        load(report, tpl, QStringLiteral("试样"), {goods[0]});
+        load(report, tpl, change == u"a4" ? QStringLiteral("标准模板") : QStringLiteral("试样"), {goods[0]});
         QString failure;
         try {
             printOnPrinter(report, queue, LabelPrinterSettings());
         } catch (const data::Failure &f) {
             failure = f.message();
+            QVERIFY(f.isPrinterRefusal());
         }
         for (const QString &part : message)
             QVERIFY2(failure.contains(part), qPrintable(failure));

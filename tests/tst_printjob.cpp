@@ -182,43 +182,9 @@ private Q_SLOTS:
         m_cups->addQueue(QStringLiteral("NoPaperStops"), QStringLiteral("nopaper:/"), {},
                          {QStringLiteral("printer-error-policy=stop-printer")});
         m_cups->addQueue(QStringLiteral("Cancel"), neverAccepts, {}, {abort});
-    }
-
-    /// A cancel from another thread while CUPS has the job: the job is cancelled in CUPS and
-    /// print() says so; a cancel before the first label sends nothing.
-    void cancel()
-    {
-        TLabelReport report;
-        load(report, 3);
-        PrintJob job(QStringLiteral("Cancel"), LabelPrinterSettings());
-        std::atomic<bool> printing{false};
-        job.setProgressHandler([&printing](const PrintProgress &p) {
-            if (p.stage == PrintProgress::Stage::Printing)
-                printing = true;
-        });
-        std::thread canceller([&] {
-            while (!printing)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            job.cancel();
-        });
-        const PrintedJob done = job.print(report);
-        canceller.join();
-        QCOMPARE(done.end, JobEnd::Cancelled);
-        QVERIFY(done.jobId > 0);
-        QTRY_COMPARE(activeJobs(QStringLiteral("Cancel")), 0);
-
-        PrintJob early(QStringLiteral("Raw"), LabelPrinterSettings());
-        early.cancel();
-        QCOMPARE(early.print(report).end, JobEnd::Cancelled);
-        QCOMPARE(early.progress().jobId, 0);
-        QTest::qWait(300);
-        QVERIFY(sink(QStringLiteral("Raw")).streams().size() == m_rawStreams);
-    }
-
-    void cleanupTestCase()
-    {
-        m_cups.reset();
-        m_sinks.clear();
+        m_cups->addQueue(QStringLiteral("Stopped"), sink(QStringLiteral("Stopped")).uri());
+        sink(QStringLiteral("DirectNoPaper")).answer("~HS", zplStatus(true, false, false, false));
+        m_cups->admin(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("out of labels"), QStringLiteral("Stopped")});
     }
 
     /// Only a completed job is success; every other end names the printer, the job and the
@@ -275,6 +241,170 @@ private Q_SLOTS:
         const QString count = QString::number(labels);
         QVERIFY2(failure.contains(QStringLiteral(" of %1 labels").arg(count)) || failure.contains(QStringLiteral("its %1 labels").arg(count)),
                  qPrintable(failure));
+    }
+
+    /// A cancel from another thread while CUPS has the job: the job is cancelled in CUPS and
+    /// print() says so; a cancel before the first label sends nothing.
+    void cancel()
+    {
+        TLabelReport report;
+        load(report, 3);
+        PrintJob job(QStringLiteral("Cancel"), LabelPrinterSettings());
+        std::atomic<bool> printing{false};
+        job.setProgressHandler([&printing](const PrintProgress &p) {
+            if (p.stage == PrintProgress::Stage::Printing)
+                printing = true;
+        });
+        std::thread canceller([&] {
+            while (!printing)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            job.cancel();
+        });
+        const PrintedJob done = job.print(report);
+        canceller.join();
+        QCOMPARE(done.end, JobEnd::Cancelled);
+        QVERIFY(done.jobId > 0);
+        QTRY_COMPARE(activeJobs(QStringLiteral("Cancel")), 0);
+
+        PrintJob early(QStringLiteral("Raw"), LabelPrinterSettings());
+        early.cancel();
+        QCOMPARE(early.print(report).end, JobEnd::Cancelled);
+        QCOMPARE(early.progress().jobId, 0);
+        QTest::qWait(300);
+        QVERIFY(sink(QStringLiteral("Raw")).streams().size() == m_rawStreams);
+    }
+
+    /// A printer reached directly: asked its status first where its language has a query, and
+    /// done only when it took every byte.
+    void direct_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("fault");         // FaultySink::Fault; -1 a port that never accepts, -2 none listening
+        QTest::addColumn<QByteArray>("status");  // the printer's answer to its status query
+        QTest::addColumn<QStringList>("message");  // empty: the job is taken
+        QTest::addColumn<bool>("refused");       // a printer refusal: nothing but the query sent
+        const QByteArray ready = zplStatus(false, false, false, false);
+        const auto none = int(FaultySink::Fault::None);
+        QTest::newRow("ZPL printer, ready") << "zpl" << none << ready << QStringList{} << false;
+        QTest::newRow("printer that does not answer its status") << "zpl" << none << QByteArray() << QStringList{} << false;
+        QTest::newRow("ZPL printer, out of paper")
+            << "zpl" << none << zplStatus(true, false, false, false) << QStringList{"out of paper", "Nothing was sent"} << true;
+        QTest::newRow("ZPL printer, head open and paused")
+            << "zpl" << none << zplStatus(false, true, true, false) << QStringList{"print head open", "paused"} << true;
+        QTest::newRow("ZPL printer, out of ribbon")
+            << "zpl" << none << zplStatus(false, false, false, true) << QStringList{"out of ribbon"} << true;
+        QTest::newRow("TSPL printer, ready") << "tspl" << none << QByteArray("\x00", 1) << QStringList{} << false;
+        QTest::newRow("TSPL printer, out of paper")
+            << "tspl" << none << QByteArray("\x04") << QStringList{"out of paper"} << true;
+        QTest::newRow("printer resets after 1,000 bytes")
+            << "zpl" << int(FaultySink::Fault::ResetAfter) << QByteArray()
+            << QStringList{"did not take the whole job", "of 85 labels"} << false;
+        QTest::newRow("port that never accepts")
+            << "zpl" << -1 << QByteArray() << QStringList{"did not", "2 second", "of 85 labels"} << false;
+        QTest::newRow("nothing listening") << "zpl" << -2 << QByteArray() << QStringList{"cannot be reached", "Nothing was sent"} << false;
+    }
+
+    void direct()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, fault);
+        QFETCH(QByteArray, status);
+        QFETCH(QStringList, message);
+        QFETCH(bool, refused);
+        std::unique_ptr<FaultySink> printer;
+        testsupport::TcpPort port;
+        QString uri = QStringLiteral("socket://127.0.0.1:%1").arg(port.port());
+        if (fault == -1)
+            port.listen();
+        if (fault >= 0) {
+            printer = std::make_unique<FaultySink>(FaultySink::Fault(fault), 1000);
+            uri = printer->uri();
+            if (!status.isEmpty())
+                printer->answer(printerDriver(language)->statusQuery, status);
+        }
+        LabelPrinterSettings settings;
+        settings.jobWaitS = 2;
+        settings.driver = printerDriver(language);
+        TLabelReport report;
+        load(report, 85);
+        PrintJob job(uri, settings);
+        QString failure;
+        bool printerRefusal = false;
+        PrintedJob done;
+        try {
+            done = job.print(report);
+        } catch (const data::Failure &f) {
+            failure = f.message();
+            printerRefusal = f.isPrinterRefusal();
+        }
+        for (const QString &part : message + QStringList{uri})
+            QVERIFY2(message.isEmpty() || failure.contains(part), qPrintable(failure));
+        if (message.isEmpty()) {
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QCOMPARE(done.end, JobEnd::Completed);
+            QCOMPARE(job.progress().sent, 85);
+            const QByteArray stream = printer->waitForStreams(1).value(0);
+            QCOMPARE(language == u"tspl" ? testsupport::decodeTspl(stream).size() : testsupport::decodeZpl(stream).size(), 85);
+            return;
+        }
+        QCOMPARE(printerRefusal, refused);
+        if (refused)
+            QCOMPARE(printer->waitForStreams(1).value(0), printerDriver(language)->statusQuery);
+    }
+
+    /// The command line: exit 2 for a job that failed, 3 for every refusal about the printer;
+    /// --no-wait returns once CUPS has the job, with its id.
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("message");
+        const QStringList order = {QStringLiteral("--print"), QStringLiteral("purchase"), QStringLiteral("CG20261201-001")};
+        const QString a4 = QStringLiteral("标准模板");
+        QTest::newRow("job aborted: out of paper")
+            << order + QStringList{"--printer", "NoPaper"} << 2 << QStringList{"“NoPaper”", "缺纸", "作业"};
+        QTest::newRow("--no-wait: accepted") << order + QStringList{"--printer", "NoPaper", "--no-wait"} << 0 << QStringList{};
+        QTest::newRow("A4 sheet to a roll printer")
+            << order + QStringList{"--printer", "Zebra", "--template", a4} << 3 << QStringList{"“Zebra”", a4, "卷"};
+        QTest::newRow("A4 sheet to a roll printer, as PDF")
+            << order + QStringList{"--printer", "Zebra", "--template", a4, "--pdf", "sheet.pdf"} << 3
+            << QStringList{"“Zebra”", a4};
+        QTest::newRow("A4 sheet to a roll printer, as PDF, forced")
+            << order + QStringList{"--printer", "Zebra", "--template", a4, "--pdf", "sheet.pdf", "--force-media"} << 0
+            << QStringList{};
+        QTest::newRow("socket:// printer out of paper")
+            << order + QStringList{"--printer", sink(QStringLiteral("DirectNoPaper")).uri()} << 3
+            << QStringList{"缺纸", "未发送任何内容"};
+        QTest::newRow("stopped queue") << order + QStringList{"--printer", "Stopped"} << 3 << QStringList{"“Stopped”", "out of labels"};
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QStringList, message);
+        const int pdfAt = arguments.indexOf(QStringLiteral("--pdf"));
+        const QString pdf = pdfAt >= 0 ? m_programDir.filePath(arguments.at(pdfAt + 1)) : QString();
+        if (pdfAt >= 0) {
+            arguments[pdfAt + 1] = pdf;
+            QFile::remove(pdf);
+        }
+        const Run r = run(arguments);
+        QVERIFY2(r.status == status, qPrintable(QStringLiteral("%1: %2").arg(r.status).arg(r.err)));
+        for (const QString &part : message)
+            QVERIFY2(r.err.contains(part), qPrintable(r.err));
+        if (arguments.contains(QStringLiteral("--no-wait"))) {
+            bool isNumber = false;
+            QVERIFY2(r.out.trimmed().toInt(&isNumber) > 0 && isNumber, qPrintable(r.out));
+        }
+        if (!pdf.isEmpty())
+            QCOMPARE(QFile::exists(pdf), status == 0);
+    }
+
+    void cleanupTestCase()
+    {
+        m_cups.reset();
+        m_sinks.clear();
     }
 };
 

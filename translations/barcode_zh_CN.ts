@@ -69,20 +69,6 @@ Nothing was printed; --skip-invalid prints the others.</source>
         <translation>没有可打印的货品。</translation>
     </message>
     <message>
-        <source>usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX &quot;-&quot;: one line of standard input)
-       barcode-labels --lookup KIND TEXT
-       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--skip-invalid]
-                      [--pdf FILE] [--printer NAME]
-KIND is one of barcode, code, name, purchase, sales.
-</source>
-        <translation>用法：barcode-labels [--encipher 文本 | --decipher 十六进制]   （文本或十六进制为“-”时：从标准输入读一行）
-      barcode-labels --lookup 类型 文本
-      barcode-labels --print 类型 文本 [--template 模板名] [--copies 份数] [--skip-invalid]
-                     [--pdf 文件] [--printer 打印机]
-类型为 barcode（条码）、code（货品编码）、name（货品名称）、purchase（采购订单）、sales（销售订单）之一。
-</translation>
-    </message>
-    <message>
         <source>Unknown look-up kind &quot;%1&quot;: use barcode, code, name, purchase or sales.</source>
         <translation>未知的查询类型“%1”：请使用 barcode、code、name、purchase 或 sales。</translation>
     </message>
@@ -109,6 +95,20 @@ Nothing was printed; --skip-invalid prints the others.</source>
 %1</source>
         <translation>以下货品不能打印，已跳过：
 %1</translation>
+    </message>
+    <message>
+        <source>usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX &quot;-&quot;: one line of standard input)
+       barcode-labels --lookup KIND TEXT
+       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--skip-invalid]
+                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media]
+KIND is one of barcode, code, name, purchase, sales.
+</source>
+        <translation>用法：barcode-labels [--encipher 文本 | --decipher 十六进制]   （文本或十六进制为“-”时：从标准输入读一行）
+      barcode-labels --lookup 类型 文本
+      barcode-labels --print 类型 文本 [--template 模板名] [--copies 份数] [--skip-invalid]
+                     [--pdf 文件] [--printer 打印机] [--no-wait] [--force-media]
+类型为 barcode（条码）、code（货品编码）、name（货品名称）、purchase（采购订单）、sales（销售订单）之一。
+</translation>
     </message>
 </context>
 <context>
@@ -279,6 +279,53 @@ Nothing was printed; --skip-invalid prints the others.</source>
     </message>
 </context>
 <context>
+    <name>DirectPrinter</name>
+    <message>
+        <source>the printer refused the connection</source>
+        <translation>打印机拒绝了连接</translation>
+    </message>
+    <message>
+        <source>the printer broke the connection off</source>
+        <translation>打印机中断了连接</translation>
+    </message>
+    <message>
+        <source>the printer does not answer</source>
+        <translation>打印机没有响应</translation>
+    </message>
+    <message>
+        <source>the printer&apos;s network cannot be reached</source>
+        <translation>无法访问打印机所在的网络</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; cannot print now: %2. Nothing was sent.</source>
+        <translation>打印机“%1”现在无法打印：%2。未发送任何内容。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; did not take the whole job: %2. It had taken %3 of %4 bytes, %5 of %6 labels.</source>
+        <translation>打印机“%1”没有收完整个作业：%2。它只收到了 %4 字节中的 %3 字节，即 %6 张标签中的 %5 张。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; cannot be reached: %2. Nothing was sent.</source>
+        <translation>无法连接打印机“%1”：%2。未发送任何内容。</translation>
+    </message>
+    <message>
+        <source>the printer closed the connection</source>
+        <translation>打印机关闭了连接</translation>
+    </message>
+    <message numerus="yes">
+        <source>the printer took nothing more within %n second(s)</source>
+        <translation>
+            <numerusform>打印机在 %n 秒内没有再接收任何数据</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the printer did not confirm the job within %n second(s)</source>
+        <translation>
+            <numerusform>打印机在 %n 秒内没有确认收到作业</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>GoodsRows</name>
     <message>
         <source>A goods list has at most %1 columns, not %2.</source>
@@ -358,6 +405,172 @@ Nothing was printed; --skip-invalid prints the others.</source>
         <source>The PDF file &quot;%1&quot; cannot be written: %2</source>
         <translation>无法写入 PDF 文件“%1”：%2</translation>
     </message>
+    <message>
+        <source>%1
+
+Print anyway?</source>
+        <translation>%1
+
+仍要打印吗？</translation>
+    </message>
+</context>
+<context>
+    <name>PrintJob</name>
+    <message>
+        <source>no goods</source>
+        <translation>（无货品）</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %n more</source>
+        <translation>
+            <numerusform>%1 等另外 %n 种</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>CUPS gives no reason</source>
+        <translation>CUPS 没有给出原因</translation>
+    </message>
+    <message>
+        <source>The template &quot;%1&quot; is a sheet of %2 × %3 mm, but the printer &quot;%4&quot; is a label printer fed from a roll; the labels of %5 would waste the roll. Choose a roll template or a sheet printer.</source>
+        <translation>模板“%1”是 %2 × %3 毫米的整张纸，而打印机“%4”是卷纸标签打印机；打印 %5 的标签会浪费标签卷。请选择卷纸模板或普通纸张打印机。</translation>
+    </message>
+    <message>
+        <source>The label of the template &quot;%1&quot; (%2 × %3 mm) is larger than the largest media of the printer &quot;%4&quot; (%5 × %6 mm), for the labels of %7.</source>
+        <translation>模板“%1”的标签（%2 × %3 毫米）大于打印机“%4”的最大纸张（%5 × %6 毫米），无法打印 %7 的标签。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; has no media of %2 × %3 mm for the labels of the template &quot;%4&quot; (%5).</source>
+        <translation>打印机“%1”没有 %2 × %3 毫米的纸张，无法打印模板“%4”的标签（%5）。</translation>
+    </message>
+    <message>
+        <source>The darkness %1 set for the printer &quot;%2&quot; is beyond what %3 printers take (0–%4); the template &quot;%5&quot; was not printed.</source>
+        <translation>为打印机“%2”设置的浓度 %1 超出了 %3 打印机的范围（0–%4）；模板“%5”未打印。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; did not print job %2: the printing system aborted it (%3).</source>
+        <translation>打印机“%1”没有打印作业 %2：打印系统中止了该作业（%3）。</translation>
+    </message>
+    <message>
+        <source>Job %2 on the printer &quot;%1&quot; was cancelled (%3).</source>
+        <translation>打印机“%1”上的作业 %2 已被取消（%3）。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; stopped before job %2 was printed (%3). The job waits in the queue and prints when the printer is started again.</source>
+        <translation>打印机“%1”在作业 %2 打印完之前停止了（%3）。作业仍在打印队列中，打印机重新启动后会继续打印。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Job %2 on the printer &quot;%1&quot; had not ended after %n second(s) (%3). It stays in the queue.</source>
+        <translation>
+            <numerusform>打印机“%1”上的作业 %2 在 %n 秒后仍未结束（%3）。作业仍在打印队列中。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 of %2 labels were printed.</source>
+        <translation>%2 张标签中已打印 %1 张。</translation>
+    </message>
+    <message>
+        <source>How many of its %1 labels were printed is not known.</source>
+        <translation>不知道作业的 %1 张标签中已打印了多少张。</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterStatus</name>
+    <message>
+        <source>out of paper</source>
+        <translation>缺纸</translation>
+    </message>
+    <message>
+        <source>print head open</source>
+        <translation>打印头打开</translation>
+    </message>
+    <message>
+        <source>out of ribbon</source>
+        <translation>碳带用完</translation>
+    </message>
+    <message>
+        <source>paused</source>
+        <translation>已暂停</translation>
+    </message>
+    <message>
+        <source>paper jam</source>
+        <translation>卡纸</translation>
+    </message>
+    <message>
+        <source>printer error</source>
+        <translation>打印机故障</translation>
+    </message>
+    <message>
+        <source>paper running low</source>
+        <translation>纸将用完</translation>
+    </message>
+    <message>
+        <source>cover open</source>
+        <translation>机盖打开</translation>
+    </message>
+    <message>
+        <source>ribbon running low</source>
+        <translation>碳带将用完</translation>
+    </message>
+    <message>
+        <source>out of toner</source>
+        <translation>墨粉用完</translation>
+    </message>
+    <message>
+        <source>offline</source>
+        <translation>脱机</translation>
+    </message>
+    <message>
+        <source>switched off</source>
+        <translation>已关机</translation>
+    </message>
+    <message>
+        <source>the printer does not answer</source>
+        <translation>打印机没有响应</translation>
+    </message>
+    <message>
+        <source>connecting to the printer</source>
+        <translation>正在连接打印机</translation>
+    </message>
+    <message>
+        <source>output tray full</source>
+        <translation>出纸口已满</translation>
+    </message>
+    <message>
+        <source>paper tray missing</source>
+        <translation>缺少纸盒</translation>
+    </message>
+    <message>
+        <source>the print queue is full</source>
+        <translation>打印队列已满</translation>
+    </message>
+    <message>
+        <source>the printing system lacks a filter for the job</source>
+        <translation>打印系统缺少处理该作业的过滤程序</translation>
+    </message>
+    <message>
+        <source>aborted by the printing system</source>
+        <translation>被打印系统中止</translation>
+    </message>
+    <message>
+        <source>cancelled by a user</source>
+        <translation>被用户取消</translation>
+    </message>
+    <message>
+        <source>cancelled at the printer</source>
+        <translation>在打印机上被取消</translation>
+    </message>
+    <message>
+        <source>the printer could not read the job</source>
+        <translation>打印机无法读取该作业</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
 </context>
 <context>
     <name>Printing</name>
@@ -406,10 +619,6 @@ Nothing was printed; --skip-invalid prints the others.</source>
         <translation>打印机地址“%1”不是 socket://主机:端口 的形式。</translation>
     </message>
     <message>
-        <source>The printer &quot;%1&quot; cannot be reached: %2</source>
-        <translation>无法连接打印机“%1”：%2</translation>
-    </message>
-    <message>
         <source>The barcode &quot;%1&quot; (%2)</source>
         <translation>条码“%1”（%2）</translation>
     </message>
@@ -430,16 +639,16 @@ Nothing was printed; --skip-invalid prints the others.</source>
         <translation>%3 中的打印机设置 %1=%2 无效。</translation>
     </message>
     <message>
-        <source>The label of the template &quot;%1&quot; (%2 × %3 mm) is larger than the largest media of the printer &quot;%4&quot; (%5 × %6 mm).</source>
-        <translation>模板“%1”的标签（%2 × %3 毫米）大于打印机“%4”的最大纸张（%5 × %6 毫米）。</translation>
-    </message>
-    <message>
-        <source>The printer &quot;%1&quot; has no media of %2 × %3 mm for the labels of the template &quot;%4&quot;.</source>
-        <translation>打印机“%1”没有 %2 × %3 毫米的纸张，无法打印模板“%4”的标签。</translation>
-    </message>
-    <message>
         <source>The PDF file &quot;%1&quot; cannot be written: %2</source>
         <translation>无法写入 PDF 文件“%1”：%2</translation>
+    </message>
+    <message>
+        <source>The darkness %1 is beyond what %2 printers take (0–%3).</source>
+        <translation>浓度 %1 超出了 %2 打印机的范围（0–%3）。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot;: %2</source>
+        <translation>打印机“%1”：%2</translation>
     </message>
 </context>
 <context>
