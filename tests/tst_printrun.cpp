@@ -6,6 +6,7 @@
 #include "data/CredentialCipher.h"
 #include "data/Failure.h"
 #include "data/GoodsRow.h"
+#include "labels/BarcodeCheck.h"
 #include "labels/LabelReport.h"
 #include "labels/TemplateStore.h"
 #include "labels/TemplateText.h"
@@ -253,6 +254,28 @@ private Q_SLOTS:
             QCOMPARE(report.DetailGrid().Recordset().recordCount(), 0);
             QCOMPARE(m_outputs, 0);
         }
+    }
+
+    /// The barcode check before a run by order quantities names the goods whose barcode fails,
+    /// whatever their quantities (none, or several labels of the goods before it).
+    void barcodeCheckWithOrderQuantities()
+    {
+        m_file->insert(QStringLiteral("条码签"), templateText(allFields, QStringLiteral("ean13")));
+        m_rows[1] = goods(QStringLiteral("B2"), QStringLiteral("6901234567890"));  // wrong check digit
+        const QStringList quantities{"3", "0", "2"};
+        labels::PrintRequest r = request({0, 1, 2}, QString());
+        r.templateName = QStringLiteral("条码签");
+        r.copiesColumn = data::goodsColumnCount;
+        r.cell = [this, quantities](int row, int column) {
+            return column == data::goodsColumnCount ? quantities.at(row) : QString(m_rows[size_t(row)][size_t(column)]);
+        };
+        labels::TLabelReport report;
+        const QVector<labels::UnencodableRow> bad = labels::findUnencodableRows(report, store(), r);
+        QCOMPARE(bad.size(), 1);
+        QCOMPARE(bad.first().row, 1);
+        const labels::PrintRequest rest = labels::withoutRows(r, bad);
+        QCOMPARE(labels::runPrint(report, store(), rest), labels::PrintOutcome::Done);
+        QCOMPARE(codes(report), QStringList({"A1", "A1", "A1", "C3", "C3"}));
     }
 
     void badCopiesStopAfterTheTemplateIsLoaded()
