@@ -95,18 +95,19 @@ void TfrmPrinterSetup::loadPrinter()
 {
     const QString name = printer();
     labels::LabelPrinterSettings saved;
+    QString info = QStringLiteral("设置保存在 %1 的 [printer %2] 中。")
+                       .arg(QDir::toNativeSeparators(QDir(m_installDir).filePath(QStringLiteral("install.ini"))), name);
     try {
         saved = labels::LabelPrinterSettings::load(m_installDir, name);
     } catch (const std::exception &error) {
-        // A damaged value shows as the default here; saving writes a good one over it.
-        lblPrinterInfo->setText(QString::fromUtf8(error.what()));
+        // A damaged value shows as the default here, with what is wrong; saving writes a
+        // good one over it.
+        info = QString::fromUtf8(error.what());
     }
     edtOffsetX->setValue(saved.offsetXMm);
     edtOffsetY->setValue(saved.offsetYMm);
     spnSpeed->setValue(std::max(saved.speed, 0));
-    lblPrinterInfo->setText(QStringLiteral("设置保存在 %1 的 [printer %2] 中。")
-                                .arg(QDir::toNativeSeparators(QDir(m_installDir).filePath(QStringLiteral("install.ini"))),
-                                     name));
+    lblPrinterInfo->setText(info);
 }
 
 labels::LabelPrinterSettings TfrmPrinterSetup::settings() const
