@@ -44,7 +44,11 @@ void applyStock(Template &tpl, const LabelStock &stock)
     const bool roll = stock.columns == 1 && stock.rows == 1 && stock.paper == QLatin1String("Other")
                       && std::abs(stock.paperWidthMm - stock.labelWidthMm) < fitToleranceMm
                       && std::abs(stock.paperHeightMm - stock.labelHeightMm) < fitToleranceMm;
-    tpl.paper.name = stock.paper == QLatin1String("A4") ? stock.paper : QStringLiteral("Custom");
+    // The paper presets' own names where the stock's paper is one of them.
+    tpl.paper.name = stock.paper == QLatin1String("A4")          ? QStringLiteral("A4")
+                     : stock.paper == QLatin1String("A5")        ? QStringLiteral("A5")
+                     : stock.paper == QLatin1String("US-Letter") ? QStringLiteral("Letter")
+                                                                 : QStringLiteral("Custom");
     tpl.paper.width = unit(stock.paperWidthMm);
     tpl.paper.height = unit(stock.paperHeightMm);
     tpl.paper.landscape = false;
