@@ -212,12 +212,12 @@ int listHistory(const QStringList &args)
     const labels::PrintHistory history(data::templateStoreConnectionText(data::programDir()));
     QString out;
     for (const labels::HistoryRun &run : history.recent(100, args.value(2)))
-        out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\n")
+        out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\n")
                    .arg(run.id)
                    .arg(run.when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                         run.accountSet, run.lookupTitle(), run.templateName, run.printer)
                    .arg(run.labels)
-                   .arg(run.endTitle());
+                   .arg(run.endTitle(), run.jobId > 0 ? QString::number(run.jobId) : QString());
     writeOut(out);
     return 0;
 }

@@ -60,7 +60,7 @@ TfrmHistory::TfrmHistory(QString storeConnectionText, Reprint reprint, QWidget *
 
     lvRuns = table(this, "lvRuns", {QStringLiteral("时间"), QStringLiteral("帐套"), QStringLiteral("查询"),
                                     QStringLiteral("模板"), QStringLiteral("打印机"), QStringLiteral("标签数"),
-                                    QStringLiteral("结果")});
+                                    QStringLiteral("结果"), QStringLiteral("作业")});
     lvRuns->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(lvRuns, 3);
     connect(lvRuns, &QTableWidget::itemSelectionChanged, this, &TfrmHistory::showGoods);
@@ -106,7 +106,7 @@ void TfrmHistory::refresh()
         const labels::HistoryRun &run = m_runs.at(i);
         setRow(lvRuns, i, {run.when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), run.accountSet,
                            run.lookupTitle(), run.templateName, run.printer, QString::number(run.labels),
-                           run.endTitle()});
+                           run.endTitle(), run.jobId > 0 ? QString::number(run.jobId) : QString()});
     }
     lvRuns->resizeColumnsToContents();
     if (!m_runs.isEmpty())
