@@ -371,7 +371,9 @@ int run(const QStringList &args)
     const bool copiesFromOrder = copiesText == QLatin1String("order") || copiesText == data::copiesFromOrderChoice();
     if (copiesFromOrder && kind != data::LookupKind::PurchaseOrder && kind != data::LookupKind::SalesOrder)
         throw data::Failure::refusal(
-            QCoreApplication::translate("app::Cli", "--copies order takes the copies from an order: use it with purchase or sales."));
+            hasCopies ? QCoreApplication::translate("app::Cli", "--copies order takes the copies from an order: use it with purchase or sales.")
+                      : QCoreApplication::translate("app::Cli", "The copies saved in system.ini are taken from the order, "
+                                                                "which this look-up has none of: give --copies N."));
     int copiesWanted = 0;
     try {
         copiesWanted = copiesFromOrder ? 1 : labels::copiesFromText(copiesText);

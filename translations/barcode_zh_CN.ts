@@ -967,6 +967,10 @@ Print anyway?</source>
         <source>The order lines of this account set have no quantity column &quot;%1&quot; ([orders] quantity_column in install.ini).</source>
         <translation>此帐套的订单行没有数量列“%1”（见 install.ini 的 [orders] quantity_column）。</translation>
     </message>
+    <message>
+        <source>The copies saved in system.ini are taken from the order, which this look-up has none of: give --copies N.</source>
+        <translation>system.ini 中保存的份数是“按订单数量”，但这次查询不是订单：请用 --copies 份数 指定份数。</translation>
+    </message>
 </context>
 <context>
     <name>data::AccountSets</name>
