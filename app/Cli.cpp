@@ -99,7 +99,8 @@ data::LookupKind lookupKind(const QString &kind)
 /// Connects as the main window's start-up does and hands the account set's connection and
 /// the look-up's query to @p use, which runs it.
 void lookUp(const data::InstallSettings &install, const data::DbSettings &s, data::LookupKind kind, const QString &text,
-            const std::function<void(data::Connection &, const data::GoodsQuery &)> &use)
+            const std::function<void(data::Connection &, const data::GoodsQuery &)> &use,
+            QString *accountSetUsed = nullptr)
 {
     const QString quantityColumn = data::loadOrderQuantityColumn(data::programDir());
     data::Connection system;
@@ -116,6 +117,8 @@ void lookUp(const data::InstallSettings &install, const data::DbSettings &s, dat
     const int chosen = data::chooseAccountSet(names, s.accountSetName);
     // A saved name that is not listed leaves the prefix alone, as at the first start-up.
     const QString accountSet = chosen >= 0 ? names.at(chosen) : QString();
+    if (accountSetUsed)
+        *accountSetUsed = accountSet;
 
     data::Connection account;
     account.setConnectionText(data::suiteConnectionText(install.odbcDriver, s.serverIp,
@@ -385,9 +388,11 @@ int run(const QStringList &args)
             QCoreApplication::translate("app::Cli", "The number of copies must be at least 1, not %1.").arg(copiesText));
 
     data::GoodsRows rows;
-    lookUp(install, settings, kind, text, [&rows](data::Connection &account, const data::GoodsQuery &query) {
-        rows = data::fetchGoodsRows(account, query);
-    });
+    QString accountSet;
+    lookUp(
+        install, settings, kind, text,
+        [&rows](data::Connection &account, const data::GoodsQuery &query) { rows = data::fetchGoodsRows(account, query); },
+        &accountSet);
     labels::TLabelReport report;
     QObject::connect(&report, &labels::TLabelReport::OnInitialize, &report,
                      [&report, &cipher] { labels::addInfoBox(report, cipher); });
@@ -420,7 +425,7 @@ int run(const QStringList &args)
         request.output = [&pdf](labels::TLabelReport &r) { r.exportPdf(pdf, labels::DisplayMode::Print); };
     } else {
         labels::HistoryRun base;
-        base.accountSet = settings.accountSetName;
+        base.accountSet = accountSet;
         base.lookup = args.at(2);
         base.lookupText = text;
         pruneHistory();

@@ -453,6 +453,7 @@ private Q_SLOTS:
         const Run listed = run({QStringLiteral("--history"), QStringLiteral("CG20261201-002")}, m_cups->server());
         QCOMPARE(listed.status, 0);
         const QStringList fields = listed.out.section(u'\n', 0, 0).split(u'\t');
+        QCOMPARE(fields.value(2), QStringLiteral("总店"));  // the set the look-up opened
         QCOMPARE(fields.value(3), QStringLiteral("采购订单 CG20261201-002"));
         QCOMPARE(fields.value(5), sink(QStringLiteral("socket")).uri());
         QCOMPARE(fields.value(6), QString::number(total));
