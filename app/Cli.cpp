@@ -2,6 +2,7 @@
 
 #include "data/AccountSets.h"
 #include "data/ConnectionText.h"
+#include "data/SuiteConnection.h"
 #include "data/CredentialCipher.h"
 #include "data/Database.h"
 #include "data/Failure.h"
@@ -103,29 +104,22 @@ void lookUp(const data::InstallSettings &install, const data::DbSettings &s, dat
             QString *accountSetUsed = nullptr)
 {
     const QString quantityColumn = data::loadOrderQuantityColumn(data::programDir());
+    const data::SuiteConnector connector(install);
+    const data::SuiteLogin login{s.serverIp, s.userName, s.password};
     data::Connection system;
-    system.setConnectionText(data::suiteConnectionText(install.odbcDriver, s.serverIp,
-                                                       data::systemDatabaseName(s.systemDatabase), s.userName,
-                                                       s.password, install.odbcAttributes));
-    system.open();
+    connector.openSystem(system, login, s.systemDatabase);
     data::Query listQuery(&system);
-    QStringList leftOut;
-    const QStringList names =
-        data::carriableAccountSets(data::readAccountSets(listQuery), install.odbcDriver, &leftOut);
-    if (!leftOut.isEmpty())
-        writeErr(data::accountSetsLeftOutMessage(leftOut, install.odbcDriver));
-    const int chosen = data::chooseAccountSet(names, s.accountSetName);
+    const data::AccountSetList sets = connector.readAccountSets(listQuery);
+    if (!sets.leftOutMessage.isEmpty())
+        writeErr(sets.leftOutMessage);
+    const int chosen = data::chooseAccountSet(sets.names, s.accountSetName);
     // A saved name that is not listed leaves the prefix alone, as at the first start-up.
-    const QString accountSet = chosen >= 0 ? names.at(chosen) : QString();
+    const QString accountSet = chosen >= 0 ? sets.names.at(chosen) : QString();
     if (accountSetUsed)
         *accountSetUsed = accountSet;
 
     data::Connection account;
-    account.setConnectionText(data::suiteConnectionText(install.odbcDriver, s.serverIp,
-                                                        data::accountDatabaseName(s.accountDatabasePrefix, accountSet),
-                                                        s.userName,
-                                                        s.password, install.odbcAttributes));
-    account.open();
+    connector.openAccount(account, login, s.accountDatabasePrefix, accountSet);
     if (!account.isOpen())
         throw data::Failure::refusal(QStringLiteral("没有连接到数据库！"));
     if (data::trimmed(text).isEmpty())

@@ -118,8 +118,11 @@ QString attributeValue(DriverGrammar grammar, const QString &value)
     return value;
 }
 
-QString suiteConnectionText(const QString &driver, const QString &server, const DatabaseName &database,
-                            const QString &user, const QString &password, const QString &extraAttributes)
+namespace {
+
+QString connectionText(const QString &driver, const QString &server, const ConnectionValue &serverValue,
+                       const DatabaseName &database, const QString &user, const QString &password,
+                       const QString &extraAttributes)
 {
     const DriverGrammar grammar = driverGrammar(driver);
     const QString serverField = QStringLiteral("服务器地址");
@@ -130,7 +133,7 @@ QString suiteConnectionText(const QString &driver, const QString &server, const 
         check(grammar, driver, part);
         databaseName += part.value;
     }
-    const QVector<ConnectionValue> values = {{QStringLiteral("Server"), serverField, server},
+    const QVector<ConnectionValue> values = {serverValue,
                                              {QStringLiteral("Database"), QStringLiteral("数据库名称"), databaseName},
                                              {QStringLiteral("Uid"), QStringLiteral("用户名"), user},
                                              {QStringLiteral("Pwd"), QStringLiteral("密码"), password}};
@@ -140,6 +143,23 @@ QString suiteConnectionText(const QString &driver, const QString &server, const 
         text += v.attribute + QLatin1Char('=') + attributeValue(grammar, v.value) + QLatin1Char(';');
     }
     return text + extraAttributes;
+}
+
+} // namespace
+
+QString suiteConnectionText(const QString &driver, const QString &server, const DatabaseName &database,
+                            const QString &user, const QString &password, const QString &extraAttributes)
+{
+    return connectionText(driver, server, {QStringLiteral("Server"), QStringLiteral("服务器地址"), server}, database,
+                          user, password, extraAttributes);
+}
+
+QString suiteSectionConnectionText(const QString &driver, const QString &server, const QString &section,
+                                   const DatabaseName &database, const QString &user, const QString &password,
+                                   const QString &extraAttributes)
+{
+    return connectionText(driver, server, {QStringLiteral("Servername"), QStringLiteral("服务器地址"), section},
+                          database, user, password, extraAttributes);
 }
 
 QString suiteConnectionText(const QString &driver, const QString &server, const QString &database,

@@ -70,6 +70,12 @@ using DatabaseName = QVector<ConnectionValue>;
 /// the characters, for the first value that the driver cannot carry, before anything connects.
 QString suiteConnectionText(const QString &driver, const QString &server, const DatabaseName &database,
                             const QString &user, const QString &password, const QString &extraAttributes);
+/// The same for FreeTDS with the server named by the section @p section of its configuration
+/// file ("Servername=section"), where host, port and encryption stand; @p server is checked as
+/// above, as the text the clerk typed.
+QString suiteSectionConnectionText(const QString &driver, const QString &server, const QString &section,
+                                   const DatabaseName &database, const QString &user, const QString &password,
+                                   const QString &extraAttributes);
 /// The same with a database name of one part, field "数据库名称".
 QString suiteConnectionText(const QString &driver, const QString &server, const QString &database,
                             const QString &user, const QString &password, const QString &extraAttributes);

@@ -333,6 +333,16 @@ QStringView Query::textView(int column) const
     return m_cursor->values.at(column);
 }
 
+const QString *Query::rowTexts() const
+{
+    return m_cursor && !m_cursor->atEnd ? m_cursor->values.constData() : nullptr;
+}
+
+const char *Query::rowNulls() const
+{
+    return m_cursor && !m_cursor->atEnd ? m_cursor->nulls.data() : nullptr;
+}
+
 double Query::number(int column) const
 {
     requireRow(m_cursor.get(), column);

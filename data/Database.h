@@ -95,6 +95,11 @@ public:
     QString text(int column) const;
     /// The same without a copy, valid until the query moves on or closes.
     QStringView textView(int column) const;
+    /// The current row's values (empty text for NULL) and NULL marks (non-zero for NULL), one
+    /// per column, for readers that take every column of every row; null when there is no
+    /// current row. Valid until the query moves on or closes.
+    const QString *rowTexts() const;
+    const char *rowNulls() const;
     /// The value as a number; 0 for NULL.
     double number(int column) const;
 

@@ -187,20 +187,25 @@ void GoodsRowReader::markUnreadable(int column, int source)
     if (m_unreadable.size() >= 100)
         return;
     UnreadableCell cell;
-    cell.code = cutForMessage(trimmedView(m_query.textView(m_sources[0])));
-    cell.name = cutForMessage(trimmedView(m_query.textView(m_sources[1])));
+    cell.code = cutForMessage(trimmedView(m_texts[m_sources[0]]));
+    cell.name = cutForMessage(trimmedView(m_texts[m_sources[1]]));
     cell.column = column;
-    cell.value = cutForMessage(m_query.textView(source));
+    cell.value = cutForMessage(m_texts[source]);
     m_unreadable.append(cell);
 }
 
 QStringView GoodsRowReader::price(int column, int source)
 {
-    if (m_query.isNull(source))
+    if (m_nulls[source])
         return m_zero;
-    const QStringView raw = m_query.textView(source);
+    const QStringView raw = m_texts[source];
     auto &slots = m_cache->columns[size_t(column)];
-    PriceCache::Slot &slot = slots[qHash(raw) % PriceCache::slots];
+    // A price text is short: a few multiplications spread it over the slots, where qHash's
+    // set-up would cost more than the text.
+    quint32 hash = 2166136261u;
+    for (const QChar c : raw)
+        hash = (hash ^ c.unicode()) * 16777619u;
+    PriceCache::Slot &slot = slots[(hash ^ (hash >> 15)) % PriceCache::slots];
     if (slot.rawLength == raw.size() && std::memcmp(raw.utf16(), slot.raw, size_t(raw.size()) * sizeof(char16_t)) == 0)
         return QStringView(slot.text, slot.textLength);
     double value = 0.0;
@@ -237,7 +242,7 @@ QStringView GoodsRowReader::price(int column, int source)
 
 QStringView GoodsRowReader::number(int column, int source)
 {
-    const QStringView text = trimmedView(m_query.textView(source));
+    const QStringView text = trimmedView(m_texts[source]);
     if (text.isEmpty())
         return text;
     double value = 0.0;
@@ -254,16 +259,20 @@ QStringView GoodsRowReader::number(int column, int source)
 const GoodsCells &GoodsRowReader::read()
 {
     m_cells.unreadable = 0;
+    m_texts = m_query.rowTexts();
+    m_nulls = m_query.rowNulls();
+    if (!m_texts || !m_nulls)
+        throw Failure(QCoreApplication::translate("Database", "The query has no current row."));
     QStringView *texts = m_cells.texts.data();
     const auto source = [this](int c) { return m_sources[size_t(c)]; };
-    texts[0] = m_query.textView(source(0));
+    texts[0] = m_texts[source(0)];
     for (const int c : {1, 2, 3, 4, 6, 7})
-        texts[c] = trimmedView(m_query.textView(source(c)));
+        texts[c] = trimmedView(m_texts[source(c)]);
     for (const int c : {5, 8, 9, 10, 11, 12})
         texts[c] = price(c, source(c));
     for (int i = 0; i < m_extra.size(); ++i) {
         const int c = goodsColumnCount + i;
-        texts[c] = m_extra.at(i).number ? number(c, source(c)) : trimmedView(m_query.textView(source(c)));
+        texts[c] = m_extra.at(i).number ? number(c, source(c)) : trimmedView(m_texts[source(c)]);
     }
     return m_cells;
 }

@@ -92,6 +92,8 @@ private:
     std::array<int, maxGoodsColumns> m_sources{};
     std::unique_ptr<PriceCache> m_cache;
     GoodsCells m_cells;
+    const QString *m_texts = nullptr;  ///< the query's current row, while read() runs
+    const char *m_nulls = nullptr;
     QVector<UnreadableCell> m_unreadable;
     qint64 m_unreadableCount = 0;
 };

@@ -26,9 +26,17 @@ InstallSettings InstallSettings::load(const QString &dir)
             throw Failure(QCoreApplication::translate("InstallSettings", "Unknown encryption \"%1\" in %2: "
                                                                          "use off, request or require")
                               .arg(encryption, ini.path()));
-        if (!s.odbcAttributes.isEmpty() && !s.odbcAttributes.endsWith(QLatin1Char(';')))
-            s.odbcAttributes += QLatin1Char(';');
-        s.odbcAttributes += QStringLiteral("Encryption=%1;").arg(encryption.toLower());
+        s.encryption = encryption.toLower();
+    }
+    s.caFile = ini.readText(section, QStringLiteral("ca_file"), QString());
+    const QString trust = ini.readText(section, QStringLiteral("trust_server_certificate"), QString());
+    if (!trust.isEmpty()) {
+        const bool yes = trust.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+        if (!yes && trust.compare(QLatin1String("no"), Qt::CaseInsensitive) != 0)
+            throw Failure(QCoreApplication::translate("InstallSettings", "Unknown trust_server_certificate \"%1\" in %2: "
+                                                                         "use yes or no")
+                              .arg(trust, ini.path()));
+        s.trustServerCertificate = yes;
     }
     const QString driver = ini.readText(section, QStringLiteral("odbc_driver"), s.odbcDriver);
     if (!driver.isEmpty())

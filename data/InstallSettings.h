@@ -9,8 +9,11 @@ namespace data {
 ///   credential_key   the credential cipher's key text
 ///   odbc_driver      the ODBC driver name for the suite's server
 ///   odbc_attributes  extra attributes appended to the server's connection text
-///   encryption       off, request or require: FreeTDS's encryption of the connection,
-///                    appended to those attributes as "Encryption=...;"
+///   encryption       off, request or require (the default): FreeTDS's encryption of the
+///                    connection to the suite's server
+///   ca_file          the PEM file of the authorities whose certificates the server's is
+///                    checked against; empty: the system's trust store
+///   trust_server_certificate  yes: any certificate is taken (unsafe), no (the default)
 ///   codepage         the code page of system.ini and of the cipher's bytes
 struct InstallSettings
 {
@@ -20,12 +23,17 @@ struct InstallSettings
     /// server that never answers); Timeout bounds every wait for a query's answer.
     QString odbcAttributes = QStringLiteral("TDS_Version=7.4;Timeout=30;");
     QString codePage = QStringLiteral("GBK");
+    /// "off", "request" or "require", in lower case.
+    QString encryption = QStringLiteral("require");
+    QString caFile;
+    bool trustServerCertificate = false;
 
     /// Reads dir/install.ini (dir with or without a trailing "/"). A missing file or key keeps
     /// the default; so does an empty value, except for odbc_attributes, where empty text means
     /// no extra attributes. Throws Failure when codepage names no usable code page, so that
     /// system.ini is never read or written in the wrong one, and when encryption holds another
-    /// value than the three, so that a mistyped "require" never sends the login in the clear.
+    /// value than the three, so that a mistyped "require" never sends the login in the clear, and
+    /// when trust_server_certificate is neither yes nor no.
     static InstallSettings load(const QString &dir);
 };
 

@@ -58,6 +58,9 @@ using namespace odbc;
 
 class OdbcBackend;
 
+/// The declared size of every text parameter up to it: the largest plain nvarchar.
+constexpr SQLULEN textParameterSize = 4000;
+
 /// Binds every value as a text parameter; the values stay alive as long as the binding.
 class Parameters
 {
@@ -70,10 +73,15 @@ public:
             const QString &value = m_values.at(i);
             const SQLULEN length = SQLULEN(value.size());
             m_lengths[size_t(i)] = SQLLEN(length * sizeof(SQLWCHAR));
-            // Long texts as the long type: SQL Server refuses plain nvarchar beyond 4000.
-            const SQLSMALLINT sqlType = length > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+            // Declared with one fixed size whatever the length of the value: SQL Server keys
+            // a statement's plan by its parameters' declared types, so a size that followed
+            // the typed text would compile one plan per length. Longer texts go as the long
+            // type, as SQL Server refuses plain nvarchar beyond 4000.
+            const bool isLong = length > textParameterSize;
+            const SQLSMALLINT sqlType = isLong ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+            const SQLULEN columnSize = isLong ? length : textParameterSize;
             const SQLRETURN rc = SQLBindParameter(statement, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR,
-                                                  sqlType, std::max<SQLULEN>(length, 1), 0, wide(value),
+                                                  sqlType, columnSize, 0, wide(value),
                                                   SQLLEN((length + 1) * sizeof(SQLWCHAR)), &m_lengths[size_t(i)]);
             if (!succeeded(rc))
                 fail(SQL_HANDLE_STMT, statement, connectionText, QCoreApplication::translate("Database", "A query value could not be bound."));
@@ -157,6 +165,10 @@ public:
                 m_statement.raise(QCoreApplication::translate("Database", "The query's columns could not be read."));
             names << QString::fromUtf16(reinterpret_cast<const char16_t *>(name),
                                         std::min<qsizetype>(nameLength, qsizetype(std::size(name)) - 1));
+            // char(n) and nchar(n) come back padded with blanks to their size: the padding is
+            // no part of the value (SQL Server's own comparisons ignore it), and a padded
+            // barcode would not encode.
+            m_fixedWidth.push_back(type == SQL_CHAR || type == SQL_WCHAR);
         }
         values.resize(count);
         nulls.assign(size_t(count), 0);
@@ -176,8 +188,11 @@ public:
         }
         if (!succeeded(rc))
             m_statement.raise(QCoreApplication::translate("Database", "The next row could not be read."));
-        for (int c = 0; c < values.size(); ++c)
+        for (int c = 0; c < values.size(); ++c) {
             readColumn(statement, c);
+            if (m_fixedWidth[size_t(c)])
+                withoutPadding(values[c]);
+        }
         ++rows;
         return true;
     }
@@ -189,6 +204,15 @@ public:
     }
 
 private:
+    static void withoutPadding(QString &value)
+    {
+        qsizetype n = value.size();
+        while (n > 0 && value.at(n - 1) == u' ')
+            --n;
+        if (n < value.size())
+            value.truncate(n);
+    }
+
     // Reads column @p c of the current row into values[c], reusing its storage; a long value
     // comes in pieces of the buffer's size.
     void readColumn(SQLHSTMT statement, int c)
@@ -245,6 +269,7 @@ private:
     Statement m_statement;
     Parameters m_parameters;
     bool m_hasResult = false;
+    std::vector<bool> m_fixedWidth;  ///< per column: char(n) or nchar(n)
     std::vector<SQLWCHAR> m_buffer = std::vector<SQLWCHAR>(1024);
 };
 

@@ -3,6 +3,7 @@
 #include "data/CredentialCipher.h"
 #include "data/IniFile.h"
 #include "data/Failure.h"
+#include "data/SuiteConnection.h"
 #include "data/Text.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,8 @@ QString readCredential(const IniFile &ini, const CredentialCipher &cipher, const
 
 DbSettings loadDbSettings(const IniFile &ini, const CredentialCipher &cipher)
 {
+    // The deciphered password is held from here on.
+    protectCredentials();
     DbSettings s;
     s.serverIp = readCredential(ini, cipher, QStringLiteral("serverip"), QStringLiteral("127.0.0.1"));
     s.userName = readCredential(ini, cipher, QStringLiteral("name"), QStringLiteral("sa"));

@@ -23,6 +23,7 @@ struct DbSettings
     QString printQuantity;
 };
 
+/// Makes the process not dumpable first (protectCredentials()): it holds the password then.
 /// Reads [db] in the order serverip, name, pwd, sysdb, dbleft, selztname, selReport,
 /// IsPrintPreview, PrintQuantity. A missing or empty credential gives "127.0.0.1", "sa" or
 /// empty text; a missing PrintQuantity gives "1", an empty one empty text.

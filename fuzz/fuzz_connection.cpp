@@ -4,11 +4,15 @@
 // cannot carry) or it reads back, with exactly the fixed attributes in order and exactly the
 // given values, the way the driver manager reads it and the way the driver itself reads it.
 //
+// The server's text as the connect sequence reads it (HOST, HOST,PORT, HOST\INSTANCE) is
+// checked too.
+//
 // Input: one byte choosing the driver, then the five values, UTF-8, separated by the byte 0xFF
 // (which UTF-8 never holds).
 
 #include "data/ConnectionText.h"
 #include "data/Failure.h"
+#include "data/SuiteConnection.h"
 
 #include <QList>
 #include <QPair>
@@ -178,6 +182,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     QStringList values;  // server, dbleft, account set, user, password
     for (int i = 0; i < 5; ++i)
         values << (i < parts.size() ? QString::fromUtf8(parts.at(i)) : QString());
+    // The server box as FreeTDS's section file gets it: what reads as an address is a host of
+    // plain characters only (no line of the file can be added), and anything else is refused.
+    try {
+        const data::ServerAddress address = data::ServerAddress::parse(values[0]);
+        if (address.host.isEmpty())
+            finding("an empty host was accepted:", values[0]);
+        for (const QChar c : address.host)
+            if (c.unicode() >= 0x80 || !(c.isLetterOrNumber() || QStringLiteral("._:-").contains(c)))
+                finding("a host with another character was accepted:", address.host);
+        if (address.port < 0 || address.port > 65535)
+            finding("a port out of range was accepted:", values[0]);
+    } catch (const data::Failure &failure) {
+        if (!failure.isRefusal() || failure.message().isEmpty())
+            finding("the server box: not a refusal with a message:", failure.message());
+    }
+
     bool allCarriable = true;
     for (const QString &value : values)
         allCarriable = allCarriable && carriable(driver, value);

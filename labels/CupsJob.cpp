@@ -218,6 +218,7 @@ CupsJobState CupsJob::state() const
                             "job-printer-state-reasons"},
                            m_id);
     if (!job || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        out.gone = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
         out.askError = cupsError();
         return out;
     }

@@ -27,6 +27,9 @@ struct CupsJobState
     QStringList printerReasons;  ///< printer-state-reasons other than "none"
     QString printerMessage;      ///< printer-state-message
     QString askError;            ///< why CUPS could not be asked; empty when it answered
+    /// CUPS keeps no record of the job (a scheduler that keeps no job history forgets a job
+    /// as soon as it ends, however it ended).
+    bool gone = false;
 
     bool completed() const { return jobState == 9; }
     /// canceled, aborted or completed: the job will not change any more.

@@ -255,8 +255,17 @@ private:
             const int ready = wait(POLLIN, m_deadline);
             if (ready < 0)
                 return false;
+            // Every byte left the computer, but a port that never accepted the connection
+            // takes bytes too, into the queue of connections no one serves.
             if (ready == 0)
-                fail(QCoreApplication::translate("DirectPrinter", "the printer did not confirm the job within %n second(s)", nullptr, m_job.waitS));
+                throw data::Failure(
+                    QCoreApplication::translate("DirectPrinter", "The printer \"%1\" did not confirm the job within %n second(s): "
+                                                                 "all %2 bytes of its %3 labels were sent, but whether "
+                                                                 "the printer took them is not known.",
+                                                nullptr, m_job.waitS)
+                        .arg(m_job.printer)
+                        .arg(m_job.document.size())
+                        .arg(m_job.labels));
             const bool open = readAnswer();
             if (!open || (answersStatus && m_job.driver->readStatus(m_answer.mid(before)))) {
                 m_written = m_job.document.size();

@@ -8,11 +8,9 @@
 #include <functional>
 #include <vector>
 
-// Printing a report's labels on a printer, laid out on the printer's own dot grid. Everything
-// is checked before anything is sent: the printer exists and takes jobs, the label fits its
-// media, every barcode gets modules of whole printer dots that scanners can read.
-// The checks and the page drawing that print jobs (labels/PrintJob.h) use; they touch no
-// shared state and may run on a job's worker thread.
+// What print jobs (labels/PrintJob.h) need besides the printer: the check that every barcode
+// gets modules of whole printer dots that scanners can read, and the labels as bitmap pages
+// of a PDF. They touch no shared state and may run on a job's worker thread.
 
 class QImage;
 class QPdfWriter;

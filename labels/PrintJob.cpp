@@ -435,7 +435,9 @@ PrintedJob PrintJob::follow(CupsJob &job, PrintedJob done, double labelsPerImpre
     for (;;) {
         const CupsJobState state = job.state();
         progress.printed = printedOf(state);
-        progress.state = state.jobState == 0 ? QString() : cupsReasonText(state.printerReasons + state.jobReasons);
+        progress.state = cupsReasonText(state.printerReasons + state.jobReasons);
+        if (progress.state.isEmpty())
+            progress.state = state.printerMessage;
         done.printed = progress.printed;
         if (m_cancel) {
             job.cancel();
@@ -450,6 +452,13 @@ PrintedJob PrintJob::follow(CupsJob &job, PrintedJob done, double labelsPerImpre
             publish(progress);
             return done;
         }
+        if (state.gone)
+            throw data::Failure(
+                QCoreApplication::translate("PrintJob", "The printing system no longer knows job %2 on the printer \"%1\", so "
+                                                        "how it ended is not known (it may be set to keep no job history).")
+                    .arg(m_printer)
+                    .arg(done.jobId),
+                state.askError);
         const bool timedOut = deadline.hasExpired();
         if (state.ended() || state.stalled() || timedOut) {
             progress.stage = PrintProgress::Stage::Ended;

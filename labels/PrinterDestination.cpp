@@ -143,10 +143,19 @@ std::optional<PrinterDestination> findPrinter(const QString &name)
 {
     if (name.isEmpty())
         return std::nullopt;
-    // An exact name only: libcups would otherwise hand back the default destination.
-    if (!printerNames().contains(name))
-        return std::nullopt;
-    DestPtr dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr));
+    // One request for the list, and the destination taken from it: an exact name only (libcups'
+    // own look-up by name would hand back the default destination, or one of another case).
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const std::unique_ptr<cups_dest_t, DestsDeleter> owner(dests, DestsDeleter{count});
+    const QByteArray wanted = name.toUtf8();
+    DestPtr dest;
+    for (int i = 0; i < count && !dest; ++i)
+        if (!dests[i].instance && wanted == dests[i].name) {
+            cups_dest_t *copy = nullptr;
+            if (cupsCopyDest(&dests[i], 0, &copy) == 1)
+                dest.reset(copy);
+        }
     if (!dest)
         return std::nullopt;
     InfoPtr info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));

@@ -13,8 +13,9 @@
 // The printing system's view of a destination, asked of CUPS itself (libcups): its real
 // resolution, the media it takes and whether it can print now. Qt's own view of a CUPS printer
 // knows only a 72-dpi grid and falls back to another printer for an unknown name, so every
-// print job is checked and laid out from here. All calls block on the CUPS server; call them
-// from the UI thread (or the one thread of a command-line run).
+// print job is checked and laid out from here. All calls block on the CUPS server. libcups
+// keeps its server and connection per thread, so any thread may call them; a destination
+// found on one thread may be used by a job on another, one thread at a time.
 
 namespace labels {
 

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-  libzint-dev nettle-dev
+  libzint-dev nettle-dev libgnutls28-dev gnutls-bin
   unixodbc unixodbc-dev odbcinst tdsodbc libsqliteodbc odbc-postgresql
   postgresql sqlite3 libsqlite3-dev
   fonts-wqy-zenhei

@@ -19,7 +19,6 @@
 #include <memory>
 #include <vector>
 
-Q_DECLARE_METATYPE(data::LookupKind)
 
 class LookupsTest : public QObject
 {
@@ -70,12 +69,7 @@ std::vector<data::GoodsRow> LookupsTest::lookUp(data::LookupKind kind, const QSt
 
 void LookupsTest::findsItsOwnRows_data()
 {
-    QTest::addColumn<data::LookupKind>("kind");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("codes");  // the captions found, in any order
-
-    for (const testsupport::LookupFinds &c : testsupport::lookupFindsCases())
-        QTest::newRow(c.name) << c.kind << c.text << c.codes;
+    testsupport::addLookupFindsData(testsupport::LookupEngine::Sqlite);
 }
 
 void LookupsTest::findsItsOwnRows()
@@ -94,12 +88,7 @@ void LookupsTest::findsItsOwnRows()
 
 void LookupsTest::rowsReadAsTheListShowsThem_data()
 {
-    QTest::addColumn<data::LookupKind>("kind");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("row");
-
-    for (const testsupport::LookupRow &c : testsupport::lookupRowCases())
-        QTest::newRow(c.name) << c.kind << c.text << c.row;
+    testsupport::addLookupRowData();
 }
 
 void LookupsTest::rowsReadAsTheListShowsThem()
@@ -115,12 +104,7 @@ void LookupsTest::rowsReadAsTheListShowsThem()
 
 void LookupsTest::typedTextIsSearchedNeverRun_data()
 {
-    QTest::addColumn<data::LookupKind>("kind");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("found");
-
-    for (const testsupport::LookupSearched &c : testsupport::lookupSearchedCases())
-        QTest::newRow(c.name.constData()) << c.kind << c.text << c.found;
+    testsupport::addLookupSearchedData();
 }
 
 void LookupsTest::typedTextIsSearchedNeverRun()

@@ -91,6 +91,7 @@ private:
     std::unique_ptr<testsupport::CupsServer> m_cups;
     std::map<QString, std::unique_ptr<FaultySink>> m_sinks;
     testsupport::TcpPort m_neverAccepts;
+    testsupport::TcpPort m_down;  // nothing listens: the printer is switched off
     QTemporaryDir m_programDir;
     int m_rawStreams = 0;
 
@@ -182,6 +183,7 @@ private Q_SLOTS:
         m_cups->addQueue(QStringLiteral("NoPaperStops"), QStringLiteral("nopaper:/"), {},
                          {QStringLiteral("printer-error-policy=stop-printer")});
         m_cups->addQueue(QStringLiteral("Cancel"), neverAccepts, {}, {abort});
+        m_cups->addQueue(QStringLiteral("Down"), QStringLiteral("socket://127.0.0.1:%1").arg(m_down.port()), {}, {abort});
         m_cups->addQueue(QStringLiteral("Stopped"), sink(QStringLiteral("Stopped")).uri());
         sink(QStringLiteral("DirectNoPaper")).answer("~HS", zplStatus(true, false, false, false));
         m_cups->admin(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("out of labels"), QStringLiteral("Stopped")});
@@ -201,6 +203,7 @@ private Q_SLOTS:
         QTest::newRow("printer resets the connection")
             << "Resets" << 85 << QStringList{"\"Resets\"", "aborted"};
         QTest::newRow("printer never accepts") << "NeverAccepts" << 12 << QStringList{"\"NeverAccepts\"", "4 second"};
+        QTest::newRow("printer down") << "Down" << 12 << QStringList{"\"Down\"", "4 second", "stays in the queue"};
         QTest::newRow("out of paper, job aborted")
             << "NoPaper" << 12 << QStringList{"\"NoPaper\"", "aborted", "out of paper"};
         QTest::newRow("out of paper, queue stopped")
@@ -241,6 +244,31 @@ private Q_SLOTS:
         const QString count = QString::number(labels);
         QVERIFY2(failure.contains(QStringLiteral(" of %1 labels").arg(count)) || failure.contains(QStringLiteral("its %1 labels").arg(count)),
                  qPrintable(failure));
+    }
+
+    /// A scheduler that keeps no job history forgets a job as it ends: how it ended is not
+    /// known, and the job is not reported as printed.
+    void jobForgotten()
+    {
+        testsupport::CupsServer forgetful("PreserveJobHistory No");
+        FaultySink printer;
+        forgetful.addQueue(QStringLiteral("Forgets"), printer.uri());
+        TLabelReport report;
+        load(report, 3);
+        // libcups keeps the server it found for the thread: the job runs on a thread of its own.
+        QString failure;
+        std::thread([&] {
+            cupsSetServer(forgetful.server().toUtf8().constData());
+            try {
+                PrintJob job(QStringLiteral("Forgets"), quick());
+                job.print(report);
+            } catch (const data::Failure &f) {
+                failure = f.message();
+            }
+        }).join();
+        QVERIFY2(failure.contains(QStringLiteral("no longer knows")) && failure.contains(QStringLiteral("\"Forgets\"")),
+                 qPrintable(failure));
+        QCOMPARE(testsupport::decodeZpl(printer.waitForStreams(1).value(0)).size(), 3);
     }
 
     /// A cancel from another thread while CUPS has the job: the job is cancelled in CUPS and
@@ -300,7 +328,7 @@ private Q_SLOTS:
             << "zpl" << int(FaultySink::Fault::ResetAfter) << QByteArray()
             << QStringList{"did not take the whole job", "of 85 labels"} << false;
         QTest::newRow("port that never accepts")
-            << "zpl" << -1 << QByteArray() << QStringList{"did not", "2 second", "of 85 labels"} << false;
+            << "zpl" << -1 << QByteArray() << QStringList{"did not", "2 second", "85 labels"} << false;
         QTest::newRow("nothing listening") << "zpl" << -2 << QByteArray() << QStringList{"cannot be reached", "Nothing was sent"} << false;
     }
 

@@ -3,12 +3,19 @@
 // the driver's reason but holds neither the password nor its enciphered form. The passwords
 // hold what each driver can carry: ';', braces and a quote for PostgreSQL, ';' and '{' inside
 // braces for FreeTDS. A password FreeTDS cannot carry is refused before connecting, and the
-// refusal names the field and the character, not the password.
+// refusal names the field and the character, not the password. Over the line to the suite's
+// server (the scripted one, through FreeTDS) neither the user name nor the password travels
+// readable, with the installation's default encryption.
 
 #include "data/CredentialCipher.h"
 #include "data/IniFile.h"
 #include "data/SettingsIo.h"
+#include "testsupport/Files.h"
+#include "testsupport/LookupCases.h"
 #include "testsupport/OdbcRegistry.h"
+#include "testsupport/SqliteFile.h"
+#include "testsupport/TdsServer.h"
+#include "testsupport/TestCertificates.h"
 #include "testsupport/PgServer.h"
 #include "testsupport/TcpPort.h"
 
@@ -23,6 +30,8 @@ const QString kPassword = QStringLiteral("p;w{d}'x");
 
 } // namespace
 
+Q_DECLARE_METATYPE(testsupport::TdsServer::Encryption)
+
 class TestSecrets : public QObject
 {
     Q_OBJECT
@@ -31,10 +40,14 @@ private:
     testsupport::OdbcRegistry m_registry;
     std::unique_ptr<testsupport::PgServer> m_pg;
     testsupport::TcpPort m_refused;  // nothing ever listens here
+    QTemporaryDir m_certificateDir;
+    testsupport::TestCertificates m_certificates;
 
 private Q_SLOTS:
     void initTestCase()
     {
+        QVERIFY(m_certificateDir.isValid());
+        m_certificates = testsupport::TestCertificates::make(m_certificateDir.path());
         if (testsupport::PgServer::available())
             m_pg = std::make_unique<testsupport::PgServer>();
     }
@@ -120,6 +133,91 @@ private Q_SLOTS:
             QVERIFY2(!err.contains(secret, Qt::CaseInsensitive), qPrintable(err));
             QVERIFY2(!out.contains(secret, Qt::CaseInsensitive), qPrintable(out));
         }
+    }
+
+    void lookupOverTheLineKeepsTheLoginUnreadable_data()
+    {
+        using E = testsupport::TdsServer::Encryption;
+        QTest::addColumn<E>("answer");             // the server's pre-login answer
+        QTest::addColumn<QString>("certificate");  // that it shows
+        QTest::addColumn<QByteArray>("lines");     // more of install.ini
+        QTest::addColumn<QString>("reason");       // on standard error; empty: the look-up ran
+        QTest::addColumn<bool>("readable");        // what README warns of for encryption=off
+
+        const QByteArray caFile = "ca_file=" + m_certificates.caFile.toUtf8() + '\n';
+
+        QTest::newRow("certificate checked") << E::On << m_certificates.forLoopback << caFile << QString() << false;
+        QTest::newRow("server without encryption")
+            << E::NotSupported << QString() << QByteArray() << QStringLiteral("不支持加密。用户名和密码都没有发送。")
+            << false;
+        QTest::newRow("certificate of another authority")
+            << E::On << m_certificates.ofOtherAuthority << caFile << QStringLiteral("的证书被拒绝") << false;
+        QTest::newRow("encryption off") << E::NotSupported << QString() << QByteArray("encryption=off\n") << QString()
+                                        << true;
+    }
+
+    // The command line as a shop runs it, with the installation's defaults: whatever the
+    // server, neither the user name nor the password crosses the line readable.
+    void lookupOverTheLineKeepsTheLoginUnreadable()
+    {
+        QFETCH(testsupport::TdsServer::Encryption, answer);
+        QFETCH(QString, certificate);
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, reason);
+        QFETCH(bool, readable);
+
+        const QString clerk = QStringLiteral("kalvex_clerk");
+        const QString secret = QStringLiteral("p;w{d'x Secret");  // all that FreeTDS carries
+        testsupport::TdsServer server(clerk, secret);
+        server.addDatabase(QStringLiteral("KalvexSys"),
+                           QStringLiteral("create table accset(name varchar(50)); insert into accset values ('Shop');"));
+        server.addDatabase(QStringLiteral("acc_Shop"), testsupport::accountSetSchema() + testsupport::lookupFixtureRows());
+        server.setEncryption(answer, certificate, m_certificates.key);
+        m_registry.add(QStringLiteral("SQL Server"), testsupport::OdbcRegistry::freetdsDriver());
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString exe = dir.filePath(QStringLiteral("barcode-labels"));
+        QVERIFY(QFile::copy(QStringLiteral(BARCODE_LABELS), exe));
+        QVERIFY(QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QByteArray install = "[install]\nodbc_attributes=Port=" + QByteArray::number(server.port())
+                             + ";TDS_Version=7.4;Timeout=30;\n";
+        QVERIFY(testsupport::putFile(dir.filePath(QStringLiteral("install.ini")), install + lines));
+        const data::CredentialCipher cipher;
+        data::IniFile ini(dir.filePath(QStringLiteral("system.ini")));
+        data::DbSettings settings;
+        settings.serverIp = QStringLiteral("127.0.0.1");
+        settings.userName = clerk;
+        settings.password = secret;
+        settings.accountSetName = QStringLiteral("Shop");
+        data::saveDbSettings(ini, cipher, settings);
+        ini.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), QStringLiteral("KalvexSys"));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), QStringLiteral("acc_"));
+
+        QProcess process;
+        process.start(exe, {QStringLiteral("--lookup"), QStringLiteral("barcode"), QStringLiteral("0123")});
+        QVERIFY2(process.waitForFinished(60000), qPrintable(process.errorString()));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        if (reason.isEmpty()) {
+            QVERIFY2(process.exitCode() == 0, qPrintable(err));
+            QVERIFY2(out.contains(QStringLiteral("无编码货品")), qPrintable(out));
+            QCOMPARE(server.logins(), 2);  // the system database, then the account set
+        } else {
+            QCOMPARE(process.exitCode(), 2);
+            QVERIFY2(err.contains(reason), qPrintable(err));
+            QCOMPARE(server.logins(), 0);
+        }
+        // LOGIN7 carries the user name as UTF-16 and the password in the same, each byte's
+        // halves swapped and XORed with 0xA5: neither may stand in what the server received.
+        const QByteArray line = server.received();
+        const QByteArray user(reinterpret_cast<const char *>(clerk.utf16()), clerk.size() * 2);
+        QByteArray password(reinterpret_cast<const char *>(secret.utf16()), secret.size() * 2);
+        for (char &b : password)
+            b = char((((quint8(b) << 4) | (quint8(b) >> 4)) & 0xff) ^ 0xa5);
+        QVERIFY(!line.isEmpty());
+        QCOMPARE(line.contains(user), readable);
+        QCOMPARE(line.contains(password), readable);
     }
 };
 

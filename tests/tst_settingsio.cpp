@@ -1,4 +1,5 @@
 #include "data/CredentialCipher.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/Files.h"
 #include "data/Failure.h"
 #include "data/IniFile.h"
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/prctl.h>
 
 using namespace data;
 
@@ -52,6 +55,7 @@ private Q_SLOTS:
     void unknownValueRefused_data();
     void unknownValueRefused();
     void programDirIsTheExecutables();
+    void credentialsMakeTheProcessUndumpable();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -265,16 +269,15 @@ void TestSettingsIo::installSettings_data()
     QTest::newRow("empty values") << QByteArray("[install]\ncredential_key=\nodbc_driver=\nodbc_attributes=\ncodepage=\n")
                                   << QStringList{QStringLiteral("46019382"), QStringLiteral("SQL Server"), QString(),
                                                  QStringLiteral("GBK")};
-    // The key is read regardless of letter case, as written in the README: Encryption=require.
-    QTest::newRow("encryption after the default attributes")
-        << QByteArray("[install]\nEncryption=require\n")
-        << QStringList{defaults[0], defaults[1], QStringLiteral("TDS_Version=7.4;Timeout=30;Encryption=require;"), defaults[3]};
-    QTest::newRow("encryption never glued to an unended attribute")
-        << QByteArray("[install]\nodbc_attributes=TDS_Version=7.4;Port=1433\nencryption=Require\n")
-        << QStringList{defaults[0], defaults[1], QStringLiteral("TDS_Version=7.4;Port=1433;Encryption=require;"), defaults[3]};
-    QTest::newRow("encryption without other attributes")
-        << QByteArray("[install]\nodbc_attributes=\nencryption=off\n")
-        << QStringList{defaults[0], defaults[1], QStringLiteral("Encryption=off;"), defaults[3]};
+    // The key is read regardless of letter case; the level is kept apart from the attributes.
+    // Encrypted, and the certificate checked against the system's trust store, unless told.
+    QTest::newRow("encryption by default")
+        << QByteArray() << QStringList{defaults[0], defaults[1], defaults[2], defaults[3], QStringLiteral("require"),
+                                       QString(), QStringLiteral("no")};
+    QTest::newRow("encryption")
+        << QByteArray("[install]\nEncryption=Request\nca_file=/etc/ssl/shop-ca.pem\ntrust_server_certificate=YES\n")
+        << QStringList{defaults[0], defaults[1], defaults[2], defaults[3], QStringLiteral("request"),
+                       QStringLiteral("/etc/ssl/shop-ca.pem"), QStringLiteral("yes")};
 }
 
 void TestSettingsIo::installSettings()
@@ -285,7 +288,10 @@ void TestSettingsIo::installSettings()
     if (!content.isNull())
         QVERIFY(putFile(m_dir->filePath(QStringLiteral("install.ini")), content));
     const InstallSettings s = InstallSettings::load(m_dir->path());
-    QCOMPARE(QStringList({s.credentialKey, s.odbcDriver, s.odbcAttributes, s.codePage}), values);
+    QStringList read{s.credentialKey, s.odbcDriver, s.odbcAttributes, s.codePage};
+    if (values.size() > 4)
+        read << s.encryption << s.caFile << QString::fromLatin1(s.trustServerCertificate ? "yes" : "no");
+    QCOMPARE(read, values);
 }
 
 void TestSettingsIo::unknownValueRefused_data()
@@ -295,6 +301,8 @@ void TestSettingsIo::unknownValueRefused_data()
     QTest::newRow("code page") << QByteArray("[install]\ncodepage=NO-SUCH-PAGE\n") << QStringLiteral("NO-SUCH-PAGE");
     // A mistyped level must not quietly leave the login unencrypted.
     QTest::newRow("encryption") << QByteArray("[install]\nencryption=required\n") << QStringLiteral("\"required\"");
+    QTest::newRow("trust_server_certificate") << QByteArray("[install]\ntrust_server_certificate=1\n")
+                                              << QStringLiteral("\"1\"");
     QTest::newRow("encryption adding an attribute") << QByteArray("[install]\nencryption=require;Port=1\n")
                                                     << QStringLiteral("require;Port=1");
 }
@@ -311,6 +319,24 @@ void TestSettingsIo::unknownValueRefused()
         QVERIFY2(failure.message().contains(named), qPrintable(failure.message()));
         QVERIFY2(failure.message().contains(QStringLiteral("install.ini")), qPrintable(failure.message()));
     }
+}
+
+void TestSettingsIo::credentialsMakeTheProcessUndumpable()
+{
+    // In a child of its own: a core file of a process that holds the password would carry it.
+    QVERIFY(putFile(m_path, QByteArray("[db]\npwd=") + CredentialCipher().encipher(QStringLiteral("secret")).toLatin1()
+                                + '\n'));
+    testsupport::ChildLimits limits;
+    limits.unprivileged = false;
+    const QByteArray states = testsupport::outputOfChild(limits, [this]() -> QByteArray {
+        // Earlier loads in this test process have already made it undumpable.
+        prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+        QByteArray out = QByteArray::number(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0));
+        const IniFile ini(m_path);
+        const DbSettings s = loadDbSettings(ini, CredentialCipher());
+        return out + ' ' + QByteArray::number(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0)) + ' ' + s.password.toLatin1();
+    });
+    QCOMPARE(states, QByteArray("1 0 secret"));
 }
 
 void TestSettingsIo::programDirIsTheExecutables()

@@ -1,5 +1,7 @@
 #include "testsupport/LookupCases.h"
 
+#include <QtTest>
+
 namespace testsupport {
 
 QString lookupFixtureRows()
@@ -29,7 +31,12 @@ std::vector<LookupFinds> lookupFindsCases()
         {"barcode 0123", K::Barcode, QStringLiteral("0123"), {""}},
         {"barcode 123 is not 0123", K::Barcode, QStringLiteral("123"), {"A003"}},
         {"barcode with its trailing blanks as stored", K::Barcode, QStringLiteral("6901234567892 "), {"A001  "}},
-        {"barcode without the stored blank", K::Barcode, QStringLiteral("6901234567892"), {}},
+        // SQL Server's '=' pads the shorter text with blanks, so trailing blanks never decide.
+        {"barcode without the stored blank", K::Barcode, QStringLiteral("6901234567892"), {}, {{"A001  "}}},
+        // Width-insensitive: the full-width digits are the wide forms of the ASCII ones.
+        {"barcode in full-width digits", K::Barcode, QStringLiteral("６９０１２３４５６７８９２"), {}, {{"A001  "}}},
+        // Case-insensitive, for '=' as for LIKE; SQLite's '=' compares the bytes.
+        {"barcode in other letter case", K::Barcode, QStringLiteral("X\"Y"), {}, {{"B_02"}}},
         {"barcode of goods without a unit row", K::Barcode, QStringLiteral("6900000000004"), {}},
         {"barcode with an apostrophe", K::Barcode, QStringLiteral("69'01"), {"B%01"}},
         {"barcode with a double quote", K::Barcode, QStringLiteral("x\"y"), {"B_02"}},
@@ -38,8 +45,19 @@ std::vector<LookupFinds> lookupFindsCases()
         {"code: _ matches one character", K::Code, QStringLiteral("B_0"), {"B%01", "B_02"}},
         {"code: blanks around are searched", K::Code, QStringLiteral(" A0"), {}},
         {"code: trailing blanks stored", K::Code, QStringLiteral("001 "), {"A001  "}},
+        // In SQL Server's LIKE brackets enclose a set of characters; in SQLite's they are
+        // characters like any other.
+        {"code: [AB]0 is A or B, then 0", K::Code, QStringLiteral("[AB]0"), {}, {{"A001  ", "A003", "AB01"}}},
+        {"code: [^A]0 is any but A, then 0", K::Code, QStringLiteral("[^A]0"), {},
+         {{"A001  ", "A003", "B%01", "B_02", "AB01"}}},
+        {"code: [%] is the percent sign", K::Code, QStringLiteral("B[%]"), {}, {{"B%01"}}},
+        {"code in other letter case", K::Code, QStringLiteral("ab0"), {"AB01"}},
         {"name part", K::Name, QStringLiteral("红茶"), {"A001  "}},
-        {"name with an ideographic space", K::Name, QStringLiteral("　"), {"A003"}},
+        // Width-insensitive: U+3000 is the wide form of the blank, so it finds every name with
+        // a blank, trailing ones included.
+        {"name with an ideographic space", K::Name, QStringLiteral("　"), {"A003"},
+         {{"A001  ", "A003", "B_02", "AB01"}}},
+        {"name in other letter case", K::Name, QStringLiteral("SELECT"), {"AB01"}},
         {"name with an apostrophe", K::Name, QStringLiteral("O'Neil"), {"B_02"}},
         {"name with double quotes", K::Name, QStringLiteral("\"原味\""), {"B_02"}},
         {"name of goods without a unit row", K::Name, QStringLiteral("没有单位行"), {}},
@@ -48,6 +66,8 @@ std::vector<LookupFinds> lookupFindsCases()
         {"sales order sharing its number with a purchase order", K::SalesOrder, QStringLiteral("SAME-01"), {"B_02"}},
         {"a purchase number is no sales number", K::SalesOrder, QStringLiteral("CG-001"), {}},
         {"order number as a pattern is not matched", K::PurchaseOrder, QStringLiteral("CG%"), {}},
+        {"order number in other letter case", K::PurchaseOrder, QStringLiteral("cg-001"), {},
+         {{"A001  ", "A001  ", "A003"}}},
     };
 }
 
@@ -80,6 +100,33 @@ std::vector<LookupSearched> lookupSearchedCases()
     // A statement as text is searched like any other text.
     cases.push_back({"name holding a statement", K::Name, QStringLiteral("select * from"), 1});
     return cases;
+}
+
+void addLookupFindsData(LookupEngine engine)
+{
+    QTest::addColumn<data::LookupKind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("codes");  // the captions found, in any order
+    for (const LookupFinds &c : lookupFindsCases())
+        QTest::newRow(c.name) << c.kind << c.text << c.codesOn(engine);
+}
+
+void addLookupRowData()
+{
+    QTest::addColumn<data::LookupKind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("row");
+    for (const LookupRow &c : lookupRowCases())
+        QTest::newRow(c.name) << c.kind << c.text << c.row;
+}
+
+void addLookupSearchedData()
+{
+    QTest::addColumn<data::LookupKind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("found");
+    for (const LookupSearched &c : lookupSearchedCases())
+        QTest::newRow(c.name.constData()) << c.kind << c.text << c.found;
 }
 
 QString bulkGoodsRows(int count)

@@ -3,8 +3,10 @@
 #include "data/GoodsQueries.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace testsupport {
@@ -15,15 +17,36 @@ namespace testsupport {
 /// and texts with quotes and LIKE wildcards.
 QString lookupFixtureRows();
 
-/// A look-up and the goods codes (the rows' captions) it finds, in any order.
+/// The database engine a look-up runs on.
+enum class LookupEngine {
+    Sqlite,     ///< the SQLite ODBC driver: SQLite's own comparisons
+    SqlServer,  ///< the scripted TDS server: SQL Server's, under Chinese_PRC_CI_AS
+};
+
+/// A look-up and the goods codes (the rows' captions) it finds, in any order: on SQLite, and on
+/// SQL Server where it answers otherwise.
 struct LookupFinds
 {
     const char *name;
     data::LookupKind kind;
     QString text;
     QStringList codes;
+    std::optional<QStringList> onSqlServer = std::nullopt;
+
+    QStringList codesOn(LookupEngine engine) const
+    {
+        return engine == LookupEngine::SqlServer && onSqlServer ? *onSqlServer : codes;
+    }
 };
 std::vector<LookupFinds> lookupFindsCases();
+
+/// The columns kind, text and codes, and a row for every case of lookupFindsCases() with the
+/// answer of @p engine, for a test's _data() function.
+void addLookupFindsData(LookupEngine engine);
+/// The same for lookupRowCases() (columns kind, text, row) and lookupSearchedCases() (kind,
+/// text, found).
+void addLookupRowData();
+void addLookupSearchedData();
 
 /// A look-up that finds one row, and that row as the goods list shows it.
 struct LookupRow
@@ -55,3 +78,5 @@ QString bulkGoodsRows(int count);
 QStringList bulkGoodsRow(int i);
 
 } // namespace testsupport
+
+Q_DECLARE_METATYPE(data::LookupKind)

@@ -199,7 +199,7 @@ bool CupsServer::available()
     return QFileInfo::exists(CupsdBinary) && QFileInfo::exists(LpadminBinary);
 }
 
-CupsServer::CupsServer()
+CupsServer::CupsServer(const QByteArray &configuration)
 {
     if (!m_dir.isValid())
         throw data::Failure(QStringLiteral("No temporary folder for the CUPS server."));
@@ -240,7 +240,8 @@ CupsServer::CupsServer()
                   "Listen 127.0.0.1:" + QByteArray::number(m_port) + "\n"
                   "DefaultAuthType None\nLogLevel warn\nWebInterface No\nBrowsing No\n"
                   "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                  "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+                  "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n"
+                  + configuration + "\n");
         m_process.setProgram(CupsdBinary);
         m_process.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/etc/cupsd.conf"),
                                 QStringLiteral("-s"), root + QStringLiteral("/etc/cups-files.conf")});

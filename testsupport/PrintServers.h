@@ -57,7 +57,8 @@ public:
     /// True when cupsd and lpadmin are installed.
     static bool available();
 
-    CupsServer();
+    /// @p configuration: more lines of cupsd.conf (e.g. "PreserveJobHistory No").
+    explicit CupsServer(const QByteArray &configuration = QByteArray());
     ~CupsServer();
     CupsServer(const CupsServer &) = delete;
     CupsServer &operator=(const CupsServer &) = delete;

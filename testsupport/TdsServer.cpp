@@ -1,6 +1,9 @@
 #include "testsupport/TdsServer.h"
 
 #include "data/CodePage.h"
+#include "testsupport/SqlServerText.h"
+#include "testsupport/TdsTls.h"
+#include "testsupport/TdsWire.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -19,271 +22,9 @@
 
 namespace testsupport {
 
+using namespace tds;
+
 namespace {
-
-// Packet types.
-constexpr quint8 sqlBatch = 0x01;
-constexpr quint8 rpcRequest = 0x03;
-constexpr quint8 tabularResult = 0x04;
-constexpr quint8 attention = 0x06;
-constexpr quint8 login7 = 0x10;
-constexpr quint8 prelogin = 0x12;
-constexpr quint8 transactionManager = 0x0e;
-
-// Tokens.
-constexpr quint8 tokenColMetadata = 0x81;
-constexpr quint8 tokenError = 0xaa;
-constexpr quint8 tokenInfo = 0xab;
-constexpr quint8 tokenReturnValue = 0xac;
-constexpr quint8 tokenLoginAck = 0xad;
-constexpr quint8 tokenReturnStatus = 0x79;
-constexpr quint8 tokenRow = 0xd1;
-constexpr quint8 tokenNbcRow = 0xd2;
-constexpr quint8 tokenEnvChange = 0xe3;
-constexpr quint8 tokenDone = 0xfd;
-constexpr quint8 tokenDoneProc = 0xfe;
-constexpr quint8 tokenDoneInProc = 0xff;
-
-constexpr quint16 doneMore = 0x0001;
-constexpr quint16 doneError = 0x0002;
-constexpr quint16 doneCount = 0x0010;
-constexpr quint16 doneAttention = 0x0020;
-
-constexpr int packetSize = 4096;
-const char serverName[] = "KALVEX-TDS";
-
-// Chinese_PRC_CI_AS: LCID 0x0804, ignore case, kana type and width; sort id 0. Clients take
-// code page 936 (GBK) from it.
-const QByteArray chineseCollation = QByteArray::fromHex("0408d00000");
-
-/// Thrown when the connection is over: the client left, or the fault dropped it.
-struct ConnectionOver
-{
-};
-
-struct Writer
-{
-    QByteArray bytes;
-
-    void u8(quint8 v) { bytes.append(char(v)); }
-    void u16(quint16 v)
-    {
-        char b[2];
-        qToLittleEndian(v, b);
-        bytes.append(b, 2);
-    }
-    void u32(quint32 v)
-    {
-        char b[4];
-        qToLittleEndian(v, b);
-        bytes.append(b, 4);
-    }
-    void u64(quint64 v)
-    {
-        char b[8];
-        qToLittleEndian(v, b);
-        bytes.append(b, 8);
-    }
-    void ucs2(const QString &text) { bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2); }
-    void bVarchar(const QString &text)
-    {
-        u8(quint8(text.size()));
-        ucs2(text);
-    }
-    void usVarchar(const QString &text)
-    {
-        u16(quint16(text.size()));
-        ucs2(text);
-    }
-    /// A token whose USHORT length follows its type byte.
-    void token(quint8 type, const Writer &body)
-    {
-        u8(type);
-        u16(quint16(body.bytes.size()));
-        bytes.append(body.bytes);
-    }
-};
-
-class Reader
-{
-public:
-    explicit Reader(const QByteArray &bytes, int pos = 0) : m_bytes(bytes), m_pos(pos) {}
-
-    bool atEnd() const { return m_pos >= m_bytes.size(); }
-    int pos() const { return m_pos; }
-    QByteArray take(int n)
-    {
-        if (n < 0 || m_pos + n > m_bytes.size())
-            throw std::runtime_error("request shorter than its lengths say");
-        const QByteArray part = m_bytes.mid(m_pos, n);
-        m_pos += n;
-        return part;
-    }
-    quint8 u8() { return quint8(take(1).at(0)); }
-    quint16 u16() { return qFromLittleEndian<quint16>(take(2).constData()); }
-    quint32 u32() { return qFromLittleEndian<quint32>(take(4).constData()); }
-    quint64 u64() { return qFromLittleEndian<quint64>(take(8).constData()); }
-    QString ucs2(int chars)
-    {
-        const QByteArray raw = take(chars * 2);
-        return QString::fromUtf16(reinterpret_cast<const char16_t *>(raw.constData()), chars);
-    }
-
-private:
-    const QByteArray &m_bytes;
-    int m_pos;
-};
-
-QString fromUcs2(const QByteArray &raw)
-{
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(raw.constData()), raw.size() / 2);
-}
-
-/// A result column's SQL Server type.
-struct ColumnType
-{
-    enum Kind { Int, Money, Float, Numeric, Varchar, Char, NVarchar } kind = NVarchar;
-    int length = 4000;  // characters of the text types (bytes for varchar and char)
-};
-
-ColumnType parseType(const QString &name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^(\\w+)(?:\\((\\d+)(?:,\\d+)?\\))?$"));
-    const QRegularExpressionMatch match = pattern.match(name);
-    const QString base = match.captured(1);
-    const int length = match.captured(2).toInt();
-    if (base == QLatin1String("int"))
-        return {ColumnType::Int, 4};
-    if (base == QLatin1String("money"))
-        return {ColumnType::Money, 8};
-    if (base == QLatin1String("float"))
-        return {ColumnType::Float, 8};
-    if (base == QLatin1String("numeric"))
-        return {ColumnType::Numeric, 9};
-    if (base == QLatin1String("varchar"))
-        return {ColumnType::Varchar, length};
-    if (base == QLatin1String("char"))
-        return {ColumnType::Char, length};
-    return {ColumnType::NVarchar, length > 0 ? length : 4000};
-}
-
-void writeTypeInfo(Writer &w, const ColumnType &type)
-{
-    switch (type.kind) {
-    case ColumnType::Int:
-        w.u8(0x26);
-        w.u8(4);
-        break;
-    case ColumnType::Money:
-        w.u8(0x6e);
-        w.u8(8);
-        break;
-    case ColumnType::Float:
-        w.u8(0x6d);
-        w.u8(8);
-        break;
-    case ColumnType::Numeric:
-        w.u8(0x6c);
-        w.u8(9);
-        w.u8(18);
-        w.u8(4);
-        break;
-    case ColumnType::Varchar:
-    case ColumnType::Char:
-        w.u8(type.kind == ColumnType::Varchar ? 0xa7 : 0xaf);
-        w.u16(quint16(type.length));
-        w.bytes.append(chineseCollation);
-        break;
-    case ColumnType::NVarchar:
-        w.u8(0xe7);
-        w.u16(quint16(type.length * 2));
-        w.bytes.append(chineseCollation);
-        break;
-    }
-}
-
-QByteArray gbk(const QString &text)
-{
-    static thread_local const data::CodePage codePage(QStringLiteral("GBK"));
-    return codePage.fromText(text);
-}
-
-void writeValue(Writer &w, const ColumnType &type, sqlite3_stmt *statement, int column)
-{
-    switch (type.kind) {
-    case ColumnType::Int:
-        w.u8(4);
-        w.u32(quint32(qint32(sqlite3_column_int64(statement, column))));
-        break;
-    case ColumnType::Money: {
-        const qint64 scaled = std::llround(sqlite3_column_double(statement, column) * 10000.0);
-        w.u8(8);
-        w.u32(quint32(quint64(scaled) >> 32));
-        w.u32(quint32(quint64(scaled) & 0xffffffffu));
-        break;
-    }
-    case ColumnType::Float: {
-        const double value = sqlite3_column_double(statement, column);
-        quint64 bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        w.u8(8);
-        w.u64(bits);
-        break;
-    }
-    case ColumnType::Numeric: {
-        const qint64 scaled = std::llround(sqlite3_column_double(statement, column) * 10000.0);
-        w.u8(9);
-        w.u8(scaled < 0 ? 0 : 1);
-        w.u64(quint64(scaled < 0 ? -scaled : scaled));
-        break;
-    }
-    case ColumnType::Varchar:
-    case ColumnType::Char: {
-        QByteArray bytes = gbk(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column))));
-        if (type.kind == ColumnType::Char && bytes.size() < type.length)
-            bytes.append(type.length - bytes.size(), ' ');
-        w.u16(quint16(bytes.size()));
-        w.bytes.append(bytes);
-        break;
-    }
-    case ColumnType::NVarchar: {
-        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
-        w.u16(quint16(text.size() * 2));
-        w.ucs2(text);
-        break;
-    }
-    }
-}
-
-void writeDone(Writer &w, quint8 token, quint16 status, quint16 command, quint64 rows)
-{
-    w.u8(token);
-    w.u16(status);
-    w.u16(command);
-    w.u64(rows);
-}
-
-void writeMessage(Writer &w, quint8 token, quint32 number, quint8 state, quint8 severity, const QString &text)
-{
-    Writer body;
-    body.u32(number);
-    body.u8(state);
-    body.u8(severity);
-    body.usVarchar(text);
-    body.bVarchar(QString::fromLatin1(serverName));
-    body.bVarchar(QString());
-    body.u32(1);
-    w.token(token, body);
-}
-
-void writeEnvChange(Writer &w, quint8 type, const QString &newValue, const QString &oldValue)
-{
-    Writer body;
-    body.u8(type);
-    body.bVarchar(newValue);
-    body.bVarchar(oldValue);
-    w.token(tokenEnvChange, body);
-}
 
 struct SqlError
 {
@@ -321,9 +62,18 @@ private:
     void readExactly(char *into, size_t n)
     {
         while (n > 0) {
+            if (m_tls) {
+                const size_t got = m_tls->receive(into, n);
+                if (got == 0)
+                    throw ConnectionOver{};
+                into += got;
+                n -= got;
+                continue;
+            }
             const ssize_t got = ::recv(m_socket, into, n, 0);
             if (got <= 0)
                 throw ConnectionOver{};
+            received(into, size_t(got));
             into += got;
             n -= size_t(got);
         }
@@ -357,7 +107,9 @@ private:
         packet.append(data, size);
         const char *p = packet.constData();
         qsizetype left = packet.size();
-        while (left > 0) {
+        if (m_tls && !m_tls->send(p, size_t(left)))
+            throw ConnectionOver{};
+        while (!m_tls && left > 0) {
             const ssize_t sent = ::send(m_socket, p, size_t(left), MSG_NOSIGNAL);
             if (sent <= 0)
                 throw ConnectionOver{};
@@ -400,10 +152,29 @@ private:
             std::lock_guard lock(m_server.m_mutex);
             ++m_server.m_prelogins;
         }
-        answerPrelogin();
+        Encryption encryption;
+        QString certificate, key;
+        {
+            std::lock_guard lock(m_server.m_mutex);
+            encryption = m_server.m_encryption;
+            certificate = m_server.m_certificateFile;
+            key = m_server.m_keyFile;
+        }
+        answerPrelogin(encryption);
         std::tie(type, payload) = readMessage();
+        if (type == prelogin && encryption != Encryption::NotSupported) {
+            // The client's first handshake records; the client gives up here when it refuses
+            // the certificate, before anything of its login is sent.
+            m_tls = std::make_unique<TdsTls>(m_socket, certificate, key,
+                                             [this](const char *data, size_t n) { received(data, n); });
+            if (!m_tls->handshake(payload))
+                return;
+            std::tie(type, payload) = readMessage();
+            if (encryption == Encryption::Off)
+                m_tls.reset();  // the login alone was encrypted
+        }
         if (type != login7)
-            return;  // a client that wanted encryption would now start the TLS handshake
+            return;  // a client that wanted encryption from a server without it gives up here
         if (!answerLogin(payload))
             return;
         if (fault() == Fault::SilenceAfterLoginAck) {
@@ -439,11 +210,18 @@ private:
         return m_server.m_fault;
     }
 
-    void answerPrelogin()
+    void received(const char *data, size_t n)
     {
-        // VERSION, ENCRYPTION (2: not supported), INSTOPT, THREADID, MARS.
+        std::lock_guard lock(m_server.m_mutex);
+        m_server.m_received.append(data, qsizetype(n));
+    }
+
+    void answerPrelogin(Encryption encryption)
+    {
+        // VERSION, ENCRYPTION (0 off, 1 on, 2 not supported), INSTOPT, THREADID, MARS.
+        const char choice = encryption == Encryption::Off ? 0 : encryption == Encryption::On ? 1 : 2;
         const quint8 tokens[] = {0, 1, 2, 3, 4};
-        const QByteArray values[] = {QByteArray::fromHex("100007d00000"), QByteArray(1, 2), QByteArray(1, 0),
+        const QByteArray values[] = {QByteArray::fromHex("100007d00000"), QByteArray(1, choice), QByteArray(1, 0),
                                      QByteArray(4, 0), QByteArray(1, 0)};
         QByteArray header, data;
         const int headerSize = 5 * 5 + 1;
@@ -547,6 +325,7 @@ private:
     {
         if (sqlite3_open(":memory:", &m_db) != SQLITE_OK)
             throw std::runtime_error("no in-memory database");
+        installSqlServerText(m_db);
         if (!master)
             return;
         sqlite3_backup *copy = sqlite3_backup_init(m_db, "main", master, "main");
@@ -788,7 +567,7 @@ private:
             w.u16(quint16(count));
             for (int c = 0; c < count; ++c) {
                 const QString name = QString::fromUtf8(sqlite3_column_name(statement, c));
-                QString type = columnType(name);
+                QString type = m_server.typeOf(name);
                 if (type.isEmpty()) {
                     const int kind = rc == SQLITE_ROW ? sqlite3_column_type(statement, c) : SQLITE_TEXT;
                     type = kind == SQLITE_INTEGER ? QStringLiteral("int")
@@ -836,6 +615,7 @@ private:
 
     TdsServer &m_server;
     int m_socket;
+    std::unique_ptr<TdsTls> m_tls;  ///< while the line is encrypted
     quint8 m_packetId = 0;
     int m_packetsOfReply = 0;
     int m_dropAfter = 0;
@@ -913,7 +693,9 @@ void TdsServer::addDatabase(const QString &name, const QString &sqliteScript)
     if (opened != SQLITE_OK)
         throw std::runtime_error("no in-memory database");
     char *error = nullptr;
-    if (sqlite3_exec(db, sqliteScript.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+    installSqlServerText(db);
+    if (sqlite3_exec(db, withSqlServerCollation(sqliteScript).toUtf8().constData(), nullptr, nullptr, &error)
+        != SQLITE_OK) {
         const std::string message = "the script of database " + name.toStdString() + " fails: " + (error ? error : "?");
         sqlite3_free(error);
         throw std::runtime_error(message);
@@ -928,6 +710,20 @@ void TdsServer::setFault(Fault fault)
     m_fault = fault;
 }
 
+void TdsServer::setEncryption(Encryption encryption, const QString &certificateFile, const QString &keyFile)
+{
+    std::lock_guard lock(m_mutex);
+    m_encryption = encryption;
+    m_certificateFile = certificateFile;
+    m_keyFile = keyFile;
+}
+
+QByteArray TdsServer::received() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
 std::vector<TdsServer::Request> TdsServer::requests() const
 {
     std::lock_guard lock(m_mutex);
@@ -938,6 +734,7 @@ void TdsServer::clearRequests()
 {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
+    m_received.clear();
 }
 
 int TdsServer::prelogins() const
@@ -950,6 +747,23 @@ int TdsServer::logins() const
 {
     std::lock_guard lock(m_mutex);
     return m_logins;
+}
+
+void TdsServer::setColumnType(const QString &columnName, const QString &type)
+{
+    std::lock_guard lock(m_mutex);
+    m_columnTypes.insert(columnName.toLower(), type);
+}
+
+QString TdsServer::typeOf(const QString &columnName) const
+{
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_columnTypes.constFind(columnName.toLower());
+        if (it != m_columnTypes.constEnd())
+            return *it;
+    }
+    return columnType(columnName);
 }
 
 QString TdsServer::columnType(const QString &columnName)

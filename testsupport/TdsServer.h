@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +17,9 @@ namespace testsupport {
 /// A scripted Microsoft SQL Server for tests: it speaks TDS 7.4 on a free 127.0.0.1 port, in
 /// threads of this process, to as many connections as the test opens.
 ///
-/// It answers PRELOGIN without encryption, checks LOGIN7 against one user and password and
+/// It answers PRELOGIN with the encryption it was set to (none by default; with a
+/// certificate, TLS inside the pre-login as SQL Server does, then the login alone or the whole
+/// connection encrypted), checks LOGIN7 against one user and password and
 /// the databases it was given, and answers SQL batches and the RPCs sp_executesql,
 /// sp_prepare, sp_execute, sp_prepexec and sp_unprepare. Statements run on an in-memory
 /// SQLite copy of the database (placeholders @P1... bound to the RPC's values), so the
@@ -26,8 +29,9 @@ namespace testsupport {
 /// Failures come back as SQL Server's own errors: 18456 for a refused login, 4060 for a
 /// missing database, 208 for a missing table.
 ///
-/// Comparisons and LIKE follow SQLite, not SQL Server (trailing blanks count, brackets are no
-/// wildcards), so the look-ups find what the SQLite tests expect.
+/// Text compares as SQL Server compares it under Chinese_PRC_CI_AS (SqlServerText.h): the
+/// text columns that the scripts declare get that collation, so '=' on them ignores letter
+/// case, width and trailing blanks, and LIKE reads SQL Server's patterns.
 ///
 /// Every batch and RPC received is recorded with its parameters and their declared types.
 /// The public functions may be called from the test's thread while clients are served.
@@ -40,6 +44,13 @@ public:
         SilenceAfterLoginAck,
         /// Sends the first two packets of a query's result, then closes the connection.
         DropMidResult,
+    };
+
+    /// The server's answer to a client asking for encryption (MS-TDS PRELOGIN ENCRYPTION).
+    enum class Encryption {
+        NotSupported,  ///< no TLS at all
+        Off,           ///< TLS for the login only, then everything in the clear
+        On,            ///< the whole connection in TLS
     };
 
     struct Parameter
@@ -72,6 +83,13 @@ public:
     /// SQLite's message when the script fails.
     void addDatabase(const QString &name, const QString &sqliteScript);
     void setFault(Fault fault);
+    /// The answer to every later pre-login; Off and On need the PEM files of the certificate
+    /// and key that the server shows.
+    void setEncryption(Encryption encryption, const QString &certificateFile = QString(),
+                       const QString &keyFile = QString());
+    /// Every byte read from the clients' sockets, as it came over the line (TLS records
+    /// encrypted), since the last clearRequests().
+    QByteArray received() const;
 
     std::vector<Request> requests() const;
     void clearRequests();
@@ -81,6 +99,11 @@ public:
     /// The SQL Server type under which a result column of that name is sent ("varchar(40)",
     /// "money", ...); columns not listed go as int, float or nvarchar(4000) by their value.
     static QString columnType(const QString &columnName);
+    /// Sends result columns named @p columnName as @p type ("char(20)") from now on, on this
+    /// server only.
+    void setColumnType(const QString &columnName, const QString &type);
+    /// The type of this server's result column @p columnName.
+    QString typeOf(const QString &columnName) const;
 
     class Client;
 
@@ -98,6 +121,11 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::pair<QString, std::shared_ptr<sqlite3>>> m_databases;
     Fault m_fault = Fault::None;
+    Encryption m_encryption = Encryption::NotSupported;
+    QString m_certificateFile;
+    QString m_keyFile;
+    QByteArray m_received;
+    QHash<QString, QString> m_columnTypes;
     std::vector<Request> m_requests;
     int m_prelogins = 0;
     int m_logins = 0;

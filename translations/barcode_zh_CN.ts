@@ -318,9 +318,9 @@ KIND is one of barcode, code, name, purchase, sales.
         </translation>
     </message>
     <message numerus="yes">
-        <source>the printer did not confirm the job within %n second(s)</source>
+        <source>The printer &quot;%1&quot; did not confirm the job within %n second(s): all %2 bytes of its %3 labels were sent, but whether the printer took them is not known.</source>
         <translation>
-            <numerusform>打印机在 %n 秒内没有确认收到作业</numerusform>
+            <numerusform>打印机“%1”在 %n 秒内没有确认收到作业：%3 张标签的 %2 字节已全部发出，但不知道打印机是否收到。</numerusform>
         </translation>
     </message>
 </context>
@@ -363,6 +363,10 @@ KIND is one of barcode, code, name, purchase, sales.
     <message>
         <source>Unknown code page &quot;%1&quot; in %2</source>
         <translation>%2 中的代码页“%1”无法识别</translation>
+    </message>
+    <message>
+        <source>Unknown trust_server_certificate &quot;%1&quot; in %2: use yes or no</source>
+        <translation>%2 中的 trust_server_certificate “%1”无法识别：请填 yes 或 no</translation>
     </message>
 </context>
 <context>
@@ -596,6 +600,10 @@ Print anyway?</source>
     <message>
         <source>How many of its %1 labels were printed is not known.</source>
         <translation>不知道作业的 %1 张标签中已打印了多少张。</translation>
+    </message>
+    <message>
+        <source>The printing system no longer knows job %2 on the printer &quot;%1&quot;, so how it ended is not known (it may be set to keep no job history).</source>
+        <translation>打印系统已不再记录打印机“%1”上的作业 %2，无法得知它是如何结束的（打印系统可能设置为不保留作业记录）。</translation>
     </message>
 </context>
 <context>
@@ -964,12 +972,12 @@ Print anyway?</source>
         <translation>--copies order 按订单数量打印，只能用于 purchase（采购订单）或 sales（销售订单）。</translation>
     </message>
     <message>
-        <source>The order lines of this account set have no quantity column &quot;%1&quot; ([orders] quantity_column in install.ini).</source>
-        <translation>此帐套的订单行没有数量列“%1”（见 install.ini 的 [orders] quantity_column）。</translation>
-    </message>
-    <message>
         <source>The copies saved in system.ini are taken from the order, which this look-up has none of: give --copies N.</source>
         <translation>system.ini 中保存的份数是“按订单数量”，但这次查询不是订单：请用 --copies 份数 指定份数。</translation>
+    </message>
+    <message>
+        <source>The order lines of this account set have no quantity column &quot;%1&quot; ([orders] quantity_column in install.ini).</source>
+        <translation>此帐套的订单行没有数量列“%1”（见 install.ini 的 [orders] quantity_column）。</translation>
     </message>
 </context>
 <context>
@@ -1017,6 +1025,148 @@ Print anyway?</source>
     <message>
         <source>The template store &quot;%1&quot; is not a regular file.</source>
         <translation>模板库“%1”不是普通文件。</translation>
+    </message>
+</context>
+<context>
+    <name>data::SuiteConnection</name>
+    <message>
+        <source>The connection settings for the database driver cannot be written: %1</source>
+        <translation>无法写入数据库驱动的连接设置：%1</translation>
+    </message>
+    <message>
+        <source>The server &quot;%1&quot; names the instance &quot;%2&quot;, which is no SQL Server instance name: write HOST\INSTANCE, for example 192.168.1.10\SQLEXPRESS.</source>
+        <translation>服务器“%1”中的实例名“%2”不是 SQL Server 的实例名：请写成 主机\实例，例如 192.168.1.10\SQLEXPRESS。</translation>
+    </message>
+    <message>
+        <source>The server &quot;%1&quot; names the port &quot;%2&quot;, which is no port number from 1 to 65535: write HOST,PORT, for example 192.168.1.10,1433.</source>
+        <translation>服务器“%1”中的端口“%2”不是 1 到 65535 之间的端口号：请写成 主机,端口，例如 192.168.1.10,1433。</translation>
+    </message>
+    <message>
+        <source>The server &quot;%1&quot; is no host name or address: write the server&apos;s name or IP address, optionally followed by \INSTANCE or ,PORT.</source>
+        <translation>服务器“%1”不是主机名或地址：请填写服务器的名称或 IP 地址，后面可以跟 \实例 或 ,端口。</translation>
+    </message>
+    <message>
+        <source>odbc_attributes in install.ini names Encryption: set the key encryption of [install] instead (off, request or require), so that the server&apos;s certificate is checked as it says.</source>
+        <translation>install.ini 的 odbc_attributes 中写了 Encryption：请改用 [install] 的 encryption 设置（off、request 或 require），这样服务器的证书才会按设置检查。</translation>
+    </message>
+    <message>
+        <source>ca_file in install.ini holds a line break, a control character or blanks at its ends: &quot;%1&quot;. Name the CA file by a plain path.</source>
+        <translation>install.ini 中的 ca_file 含有换行、控制字符或首尾空格：“%1”。请用普通的路径指定 CA 文件。</translation>
+    </message>
+    <message>
+        <source>ca_file in install.ini names &quot;%1&quot;, which does not exist. Name the PEM file of the authority that signed the server&apos;s certificate.</source>
+        <translation>install.ini 中的 ca_file 指定的“%1”不存在。请指定签发服务器证书的证书机构的 PEM 文件。</translation>
+    </message>
+    <message>
+        <source>ca_file and trust_server_certificate in install.ini apply to the FreeTDS driver only, and the driver &quot;%1&quot; is another. Remove them, and set that driver&apos;s own encryption attributes in odbc_attributes.</source>
+        <translation>install.ini 中的 ca_file 和 trust_server_certificate 只对 FreeTDS 驱动有效，而驱动“%1”不是 FreeTDS。请删去这两项，改在 odbc_attributes 中设置该驱动自己的加密属性。</translation>
+    </message>
+</context>
+<context>
+    <name>data::SuiteFailures</name>
+    <message>
+        <source>the server &quot;%1&quot; (port %2)</source>
+        <translation>服务器“%1”（端口 %2）</translation>
+    </message>
+    <message>
+        <source>the server &quot;%1&quot;</source>
+        <translation>服务器“%1”</translation>
+    </message>
+    <message>
+        <source>Name the PEM file of the authority that signed the server&apos;s certificate in install.ini, [install] ca_file; or, on a network you trust only, set trust_server_certificate=yes, which takes any certificate and is not safe.</source>
+        <translation>请在 install.ini 的 [install] 中用 ca_file 指定签发服务器证书的证书机构的 PEM 文件；或者仅在可信的网络中设置 trust_server_certificate=yes，它接受任何证书，并不安全。</translation>
+    </message>
+    <message>
+        <source>the system&apos;s trust store</source>
+        <translation>系统的受信任证书库</translation>
+    </message>
+    <message>
+        <source>the file &quot;%1&quot; (ca_file)</source>
+        <translation>文件“%1”（ca_file）</translation>
+    </message>
+    <message>
+        <source>no encrypted connection came about with %1: most likely its certificate failed the check (signed by an authority that %2 does not hold, or issued for another name than &quot;%3&quot;). %4</source>
+        <translation>与%1的加密连接没有建立：很可能是它的证书未通过检查（签发它的证书机构不在%2中，或者证书不是签发给“%3”的）。%4</translation>
+    </message>
+    <message>
+        <source>it is not signed by an authority of %1</source>
+        <translation>它不是由%1中的证书机构签发的</translation>
+    </message>
+    <message>
+        <source>it is issued for %1, not for &quot;%2&quot;</source>
+        <translation>它是签发给 %1 的，不是签发给“%2”的</translation>
+    </message>
+    <message>
+        <source>it has expired or is not yet valid</source>
+        <translation>它已过期或尚未生效</translation>
+    </message>
+    <message>
+        <source>it is not valid</source>
+        <translation>它无效</translation>
+    </message>
+    <message>
+        <source>no encrypted connection came about with %1, although its certificate passes the program&apos;s own check. Check the server&apos;s encryption settings.</source>
+        <translation>与%1的加密连接没有建立，虽然它的证书通过了本程序的检查。请检查服务器的加密设置。</translation>
+    </message>
+    <message>
+        <source>the certificate of %1 was refused: %2. %3</source>
+        <translation>%1的证书被拒绝：%2。%3</translation>
+    </message>
+    <message>
+        <source>the database &quot;%1&quot; does not exist, or the user &quot;%2&quot; may not open it. Check that the account set exists.</source>
+        <translation>数据库“%1”不存在，或者用户“%2”无权打开它。请检查帐套是否存在。</translation>
+    </message>
+    <message>
+        <source>the database &quot;%1&quot; does not exist, or the user &quot;%2&quot; may not open it. Check sysdb in the [db] section of system.ini.</source>
+        <translation>数据库“%1”不存在，或者用户“%2”无权打开它。请检查 system.ini 中 [db] 的 sysdb。</translation>
+    </message>
+    <message>
+        <source>the server refused the login of the user &quot;%1&quot;. Check the user name and the password.</source>
+        <translation>服务器拒绝了用户“%1”的登录。请检查用户名和密码。</translation>
+    </message>
+    <message>
+        <source>%1 did not answer in time. Check the server address and the port, and that the server is running.</source>
+        <translation>%1没有及时应答。请检查服务器地址和端口，以及服务器是否已启动。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be reached. Check the server address and the port, that the server is running and that its firewall lets the connection through.</source>
+        <translation>无法连接到%1。请检查服务器地址和端口、服务器是否已启动，以及防火墙是否放行。</translation>
+    </message>
+    <message>
+        <source>the database driver refused the connection to %1. Check the server address, the user name and the password.</source>
+        <translation>数据库驱动拒绝了与%1的连接。请检查服务器地址、用户名和密码。</translation>
+    </message>
+    <message>
+        <source>the server &quot;%1&quot; cannot be found (%2). Check the server address.</source>
+        <translation>找不到服务器“%1”（%2）。请检查服务器地址。</translation>
+    </message>
+    <message>
+        <source>the SQL Server Browser of &quot;%1&quot; (UDP port %2) gives no TCP port for the instance &quot;%3&quot;. Check the instance name, and that the instance accepts TCP/IP connections.</source>
+        <translation>“%1”的 SQL Server Browser（UDP 端口 %2）没有给出实例“%3”的 TCP 端口。请检查实例名，以及该实例是否允许 TCP/IP 连接。</translation>
+    </message>
+    <message>
+        <source>the instance &quot;%1&quot; on &quot;%2&quot; cannot be found: the SQL Server Browser (UDP port %3) did not answer. Check the server address and the instance name, that the SQL Server Browser service is running and that the firewall lets UDP %3 through; or write the instance&apos;s port as HOST,PORT.</source>
+        <translation>找不到“%2”上的实例“%1”：SQL Server Browser（UDP 端口 %3）没有应答。请检查服务器地址和实例名、SQL Server Browser 服务是否已启动、防火墙是否放行 UDP %3；也可以直接写出实例的端口：主机,端口。</translation>
+    </message>
+    <message>
+        <source>%1 took the connection but did not answer. Check that the address and the port are those of the SQL Server.</source>
+        <translation>%1接受了连接，但没有应答。请检查地址和端口是否是 SQL Server 的。</translation>
+    </message>
+    <message>
+        <source>%1 does not answer as an SQL Server does (%2). Check the server address and the port.</source>
+        <translation>%1的应答不像 SQL Server（%2）。请检查服务器地址和端口。</translation>
+    </message>
+    <message>
+        <source>%1 will encrypt only the login, and send every query and result after it unencrypted. Nothing of the login was sent. Have the server encrypt its connections (a certificate, and forced encryption); for an old server on a network you trust only, encryption=request in install.ini connects anyway, which is not safe.</source>
+        <translation>%1只肯加密登录，之后的每个查询和结果都会不加密地传送。用户名和密码都没有发送。请让服务器加密它的连接（安装证书并强制加密）；只有对可信网络中的旧服务器，才可在 install.ini 中设置 encryption=request 照样连接，这并不安全。</translation>
+    </message>
+    <message>
+        <source>%1 does not support encryption. Nothing of the login was sent. Have the server encrypt its connections (a certificate, and forced encryption); for an old server on a network you trust only, encryption=off in install.ini connects anyway, which sends the password unencrypted.</source>
+        <translation>%1不支持加密。用户名和密码都没有发送。请让服务器加密它的连接（安装证书并强制加密）；只有对可信网络中的旧服务器，才可在 install.ini 中设置 encryption=off 照样连接，这会不加密地发送密码。</translation>
+    </message>
+    <message>
+        <source>%1, and %2</source>
+        <translation>%1，而且%2</translation>
     </message>
 </context>
 <context>

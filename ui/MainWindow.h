@@ -7,6 +7,7 @@
 #include "data/InstallSettings.h"
 #include "data/OrderQuantity.h"
 #include "labels/PrintHistory.h"
+#include "data/SuiteConnection.h"
 #include "labels/LabelReport.h"
 #include "ui/GoodsListView.h"
 
@@ -155,6 +156,8 @@ private:
     void buildStatusBar();
     void layoutParameterGroup();
     void setStatusText(int panel, const QString &text);
+    /// The server, user and password boxes as they stand.
+    data::SuiteLogin login() const;
     QString accountOpenText() const;
     QString accountFailedText() const;
     void openAccountConnection();

@@ -3,6 +3,7 @@
 
 #include "data/AccountSets.h"
 #include "data/ConnectionText.h"
+#include "data/SuiteConnection.h"
 #include "data/Failure.h"
 #include "data/Text.h"
 #include "labels/DialogSeam.h"
@@ -34,17 +35,6 @@ QString lookupCaption(data::LookupKind kind)
     return QString();
 }
 
-/// Opens @p connection; a failure says first, in the clerk's words, what could not be opened,
-/// then gives the driver's own text whole.
-void openNaming(data::Connection &connection, const QString &what)
-{
-    try {
-        connection.open();
-    } catch (const data::Failure &failure) {
-        throw data::Failure(what + failure.message(), failure.cause());
-    }
-}
-
 void infoBox(QWidget *parent, const QString &text)
 {
     labels::dialogs().message(parent, QStringLiteral("信息"), text, labels::MessageIcon::None,
@@ -52,6 +42,11 @@ void infoBox(QWidget *parent, const QString &text)
 }
 
 } // namespace
+
+data::SuiteLogin Tfrmmain::login() const
+{
+    return {edtIP->text(), edtUsername->text(), edtpwd->text()};
+}
 
 QString Tfrmmain::accountOpenText() const
 {
@@ -76,11 +71,11 @@ void Tfrmmain::btnConnectClick()
     }
 
     connDB->close();
-    m_systemConnText = data::suiteConnectionText(m_install.odbcDriver, edtIP->text(), data::systemDatabaseName(m_sysdb),
-                                                 edtUsername->text(), edtpwd->text(),
-                                                 m_install.odbcAttributes);
-    connDB->setConnectionText(m_systemConnText);
-    openNaming(*connDB, QStringLiteral("无法连接服务器“%1”的系统数据库“%2”：").arg(edtIP->text(), m_sysdb));
+    const data::SuiteConnector connector(m_install);
+    {
+        const auto keepText = qScopeGuard([this] { m_systemConnText = connDB->connectionText(); });
+        connector.openSystem(*connDB, login(), m_sysdb);
+    }
 
     m_connectTag = 1;
     btnConnect->setProperty("tag", 1);
@@ -95,9 +90,8 @@ void Tfrmmain::btnConnectClick()
     // The whole list is read before the box changes, so a failing read leaves its entries.
     // Names the driver cannot carry are never offered: they come from the system database,
     // and a row there must not be able to redirect the clerk's login.
-    QStringList leftOut;
-    const QStringList names =
-        data::carriableAccountSets(data::readAccountSets(*qryDB), m_install.odbcDriver, &leftOut);
+    const data::AccountSetList sets = connector.readAccountSets(*qryDB);
+    const QStringList &names = sets.names;
     {
         const QSignalBlocker blocker(cbbzt);
         const QString before = cbbzt->currentText();
@@ -110,8 +104,8 @@ void Tfrmmain::btnConnectClick()
             cbbzt->setCurrentIndex(chosen);
     }
 
-    if (!leftOut.isEmpty())
-        infoBox(this, data::accountSetsLeftOutMessage(leftOut, m_install.odbcDriver));
+    if (!sets.leftOutMessage.isEmpty())
+        infoBox(this, sets.leftOutMessage);
     openAccountConnection();
 }
 
@@ -120,12 +114,12 @@ void Tfrmmain::openAccountConnection()
     // An account connection still open here (picked while disconnected) is replaced by the
     // one of the set chosen now.
     connZT->close();
-    m_accountConnText = data::suiteConnectionText(m_install.odbcDriver, edtIP->text(),
-                                                  data::accountDatabaseName(m_dbleft, cbbzt->currentText()),
-                                                  edtUsername->text(), edtpwd->text(),
-                                                  m_install.odbcAttributes);
-    connZT->setConnectionText(m_accountConnText);
-    openNaming(*connZT, QStringLiteral("无法打开帐套“%1”：").arg(cbbzt->currentText()));
+    const data::SuiteConnector connector(m_install);
+    {
+        // The text stays as the window state also when the open fails.
+        const auto keepText = qScopeGuard([this] { m_accountConnText = connZT->connectionText(); });
+        connector.openAccount(*connZT, login(), m_dbleft, cbbzt->currentText());
+    }
     if (connZT->isOpen()) {
         setStatusText(2, accountOpenText());
         qryZT->setConnection(connZT);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace testsupport {
+
+/// Text as SQL Server compares it under Chinese_PRC_CI_AS, for the scripted server's SQLite:
+/// letter case and full-/half-width forms ignored (U+FF01 to U+FF5E are the wide forms of
+/// U+0021 to U+007E, U+3000 that of U+0020), trailing blanks ignored by '=' but not by LIKE,
+/// whose patterns are '%', '_', '[abc]', '[a-c]', '[^a]' and an ESCAPE character.
+
+/// Registers on @p db the collation "chinese_prc_ci_as" and LIKE as SQL Server reads it.
+void installSqlServerText(sqlite3 *db);
+
+/// @p script with "collate chinese_prc_ci_as" after every char, varchar, nchar and nvarchar
+/// column it declares, so that '=' on those columns compares as SQL Server does.
+QString withSqlServerCollation(const QString &script);
+
+/// Whether @p value matches the LIKE pattern @p pattern as SQL Server reads it; @p escape is
+/// the ESCAPE character, or null.
+bool sqlServerLike(const QString &value, const QString &pattern, QChar escape = QChar());
+
+} // namespace testsupport
