@@ -149,6 +149,19 @@ private Q_SLOTS:
             for (const labels::Record &record : records)
                 codes << record.value(QStringLiteral("编码"));
             QCOMPARE(codes, QStringList({"A001", "A001", "A001", "B001", "B001"}));
+            // A quantity that is no whole number is said, naming the goods, and nothing printed.
+            QCOMPARE(testsupport::sqliteExec(path(QStringLiteral("acc_Shop")),
+                                             QStringLiteral("update p_ORDERDETAIL set qty = 1.5 where goodsid = 3;")),
+                     QString());
+            testsupport::control<QPushButton>(w, "btnOrderFind")->click();
+            QTRY_COMPARE(model->index(1, 13).data().toString(), QStringLiteral("1.5"));
+            m_dialogs->clear();
+            testsupport::control<labels::TLabelReport>(w, "ReportBarCode")->Clear();
+            testsupport::control<QToolButton>(w, "btnPrintAll")->click();
+            QCOMPARE(m_dialogs->messages().size(), 1);
+            QVERIFY2(m_dialogs->messages().first().contains(QStringLiteral("B001")) && m_dialogs->messages().first().contains(QStringLiteral("1.5")),
+                     qPrintable(m_dialogs->messages().first()));
+            QCOMPARE(testsupport::control<labels::TLabelReport>(w, "ReportBarCode")->DetailGrid().Recordset().recordCount(), 0);
         } else {
             QVERIFY2(m_dialogs->messages().join(u' ').contains(QStringLiteral("按订单数量打印只用于")),
                      qPrintable(m_dialogs->messages().join(u' ')));

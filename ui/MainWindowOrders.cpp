@@ -3,6 +3,7 @@
 #include "ui/MainWindow.h"
 
 #include "data/Database.h"
+#include "data/Failure.h"
 #include "data/OrderQuantity.h"
 #include "labels/DialogSeam.h"
 #include "labels/PrintRun.h"
@@ -43,6 +44,17 @@ bool Tfrmmain::applyCopiesChoice(labels::PrintRequest &request)
     for (int i = 0; i < extra.size(); ++i) {
         if (extra.at(i).caption == data::orderQuantityCaption()) {
             request.copiesColumn = data::goodsColumnCount + i;
+            // Quantities that cannot be copies are the clerk's to mend: said before anything
+            // is laid out, naming every such goods item.
+            try {
+                labels::copiesPerRow(request);
+            } catch (const data::Failure &refusal) {
+                if (!refusal.isRefusal())
+                    throw;
+                labels::dialogs().message(this, QStringLiteral("信息"), refusal.message(),
+                                          labels::MessageIcon::Information, labels::MessageButtons::Ok);
+                return false;
+            }
             return true;
         }
     }
