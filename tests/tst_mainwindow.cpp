@@ -17,6 +17,9 @@
 #include "designer/LabelDesigner.h"
 #include "ui/DesignWindow.h"
 #include "ui/MainWindow.h"
+#include "data/ConnectionText.h"
+#include "labels/PrintHistory.h"
+#include "ui/HistoryWindow.h"
 #include "ui/TemplateManager.h"
 
 #include <QCheckBox>
@@ -28,6 +31,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QAction>
+#include <QPrinter>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QPointer>
 #include <QSignalSpy>
@@ -105,6 +111,60 @@ private Q_SLOTS:
     /// The order quantity: where the account set's order lines have the column, an order
     /// look-up shows it as 数量 and 按订单数量 prints each line as often as it says; where they
     /// do not, neither the column nor the choice is there.
+    /// 打印记录 reprints a run with the data as printed, or with today's from its own look-up.
+    void historyReprintsAsPrintedOrToday()
+    {
+        newFolder();
+        makeAccountSets(m_dir->path());
+        QCOMPARE(testsupport::sqliteExec(path(QStringLiteral("acc_Shop")),
+                                         QStringLiteral("insert into p_order values (1, 'CG-1');"
+                                                        "insert into p_ORDERDETAIL values (1, 1);")),
+                 QString());
+        connectSettings("selztname=Shop\nIsPrintPreview=0\nPrintQuantity=1\n");
+        QPointer<ui::Tfrmmain> w = start();
+        labels::HistoryRun run;
+        run.when = QDateTime::currentDateTimeUtc();
+        run.accountSet = QStringLiteral("Shop");
+        run.lookup = QStringLiteral("purchase");
+        run.lookupText = QStringLiteral("CG-1");
+        run.templateName = testsupport::control<QComboBox>(w, "cbbPrintFile")->currentText();
+        run.printer = QStringLiteral("Labels");
+        run.end = QStringLiteral("completed");
+        QStringList cells(13);
+        cells[0] = QStringLiteral("A001");
+        cells[1] = QStringLiteral("旧名称茶");
+        cells[7] = QStringLiteral("6901234567892");
+        run.goods.append({cells, 1});
+        labels::PrintHistory(data::templateStoreConnectionText(m_dir->path() + u'/')).record(run);
+
+        QString pdf;
+        m_dialogs->printDialogAnswer = true;
+        m_dialogs->onPrintDialog = [&](QPrinter *printer) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+        };
+        const auto printedText = [&] {
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+            text.waitForFinished(30000);
+            return QString::fromUtf8(text.readAllStandardOutput());
+        };
+        w->findChild<QAction *>(QStringLiteral("actHistory"))->trigger();
+        auto *history = w->findChild<ui::TfrmHistory *>();
+        QVERIFY(history);
+        pdf = path(QStringLiteral("as-printed.pdf"));
+        testsupport::control<QPushButton>(history, "btnReprintRun")->click();
+        QVERIFY2(printedText().contains(QStringLiteral("旧名称茶")), qPrintable(printedText()));
+        pdf = path(QStringLiteral("today.pdf"));
+        testsupport::control<QRadioButton>(history, "rbToday")->setChecked(true);
+        testsupport::control<QPushButton>(history, "btnReprintRun")->click();
+        QVERIFY2(printedText().contains(QStringLiteral("冰红茶")), qPrintable(printedText()));
+        QVERIFY(!printedText().contains(QStringLiteral("旧名称茶")));
+        history->close();
+        QVERIFY(w->close());
+        QTRY_VERIFY(w.isNull());
+    }
+
     void orderQuantitiesOnlyWhereTheSchemaHasThem_data()
     {
         QTest::addColumn<bool>("withColumn");
