@@ -1,11 +1,13 @@
 #include "app/Cli.h"
 
+#include "app/CliInfo.h"
 #include "data/AccountSets.h"
 #include "data/ConnectionText.h"
 #include "data/SuiteConnection.h"
 #include "data/CredentialCipher.h"
 #include "data/Database.h"
 #include "data/Failure.h"
+#include "data/Quoted.h"
 #include "data/GoodsCsv.h"
 #include "data/GoodsQueries.h"
 #include "data/GoodsRow.h"
@@ -75,7 +77,10 @@ const char usage[] = QT_TRANSLATE_NOOP("Cli",
     "       barcode-labels --history [TEXT]         (the last print runs; TEXT: goods or order)\n"
     "       barcode-labels --reprint ID [--goods CODE[,CODE...]] [--today] [--template NAME]\n"
     "                      [--printer NAME] [--pdf FILE]\n"
-    "KIND is one of barcode, code, name, purchase, sales.\n");
+    "       barcode-labels --paths | --version | --help\n"
+    "KIND is one of barcode, code, name, purchase, sales.\n"
+    "--paths tells which settings and template files are used, and why. Without arguments the\n"
+    "program opens its window.\n");
 
 QString usageText()
 {
@@ -93,7 +98,7 @@ data::LookupKind lookupKind(const QString &kind)
     };
     const auto it = kinds.find(kind);
     if (it == kinds.end())
-        throw data::Failure::refusal(QCoreApplication::translate("Cli", "Unknown look-up kind \"%1\": use barcode, code, name, purchase or sales.").arg(kind));
+        throw data::Failure::refusal(QCoreApplication::translate("Cli", "Unknown look-up kind \"%1\": use barcode, code, name, purchase or sales.").arg(data::quoted(kind)));
     return *it;
 }
 
@@ -145,7 +150,7 @@ QString optionValue(const QStringList &args, const QString &name, bool *present 
     if (at < 0)
         return QString();
     if (at + 1 >= args.size())
-        throw data::Failure::refusal(QCoreApplication::translate("Cli", "%1 needs a value.").arg(name));
+        throw data::Failure::refusal(QCoreApplication::translate("Cli", "%1 needs a value.").arg(data::quoted(name)));
     return args.at(at + 1);
 }
 
@@ -154,7 +159,7 @@ QString optionValue(const QStringList &args, const QString &name, bool *present 
 void recordHistory(const labels::HistoryRun &run)
 {
     try {
-        labels::PrintHistory(data::templateStoreConnectionText(data::programDir())).record(run);
+        labels::PrintHistory(data::templateStoreConnectionText(data::templateStoreDir())).record(run);
     } catch (const data::Failure &failure) {
         writeErr(QCoreApplication::translate("Cli", "The print run is not in the print history: %1").arg(failure.message()));
     }
@@ -188,7 +193,7 @@ std::function<void(labels::TLabelReport &)> printAndRecord(labels::PrintJob &job
 void pruneHistory()
 {
     try {
-        labels::PrintHistory(data::templateStoreConnectionText(data::programDir()))
+        labels::PrintHistory(data::templateStoreConnectionText(data::templateStoreDir()))
             .prune(labels::historyKeepDays(data::programDir()));
     } catch (const data::Failure &failure) {
         writeErr(failure.message());
@@ -206,7 +211,7 @@ void connectInfoBox(labels::TLabelReport &report, const data::CredentialCipher &
 int listHistory(const QStringList &args)
 {
     pruneHistory();
-    const labels::PrintHistory history(data::templateStoreConnectionText(data::programDir()));
+    const labels::PrintHistory history(data::templateStoreConnectionText(data::templateStoreDir()));
     QString out;
     for (const labels::HistoryRun &run : history.recent(100, args.value(2)))
         out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\n")
@@ -227,7 +232,7 @@ int reprint(const QStringList &args, const data::InstallSettings &install, data:
     if (!ok)
         throw data::Failure::refusal(usageText());
     pruneHistory();
-    const QString storeText = data::templateStoreConnectionText(data::programDir());
+    const QString storeText = data::templateStoreConnectionText(data::templateStoreDir());
     const std::optional<labels::HistoryRun> run = labels::PrintHistory(storeText).find(id);
     if (!run)
         throw data::Failure::refusal(QCoreApplication::translate("Cli", "The print history has no run %1: --history lists them.").arg(id));
@@ -309,7 +314,20 @@ int run(const QStringList &args)
         // "-" reads the text from standard input, so that a password need not stand in the
         // process list.
         const QString input = args.at(2) == QLatin1String("-") ? standardInputLine() : args.at(2);
-        writeOut((mode == QLatin1String("--encipher") ? cipher.encipher(input) : cipher.decipher(input)) + u'\n');
+        const bool encipher = mode == QLatin1String("--encipher");
+        QString result;
+        try {
+            result = encipher ? cipher.encipher(input) : cipher.decipher(input);
+        } catch (const data::Failure &failure) {
+            // The cipher's own words stay, after what failed and what to give instead.
+            throw data::Failure(
+                encipher ? QCoreApplication::translate("app::Cli", "The text cannot be enciphered: %1").arg(failure.message())
+                         : QCoreApplication::translate("app::Cli", "The text cannot be deciphered: %1\nGive the hexadecimal text "
+                                                                   "that --encipher wrote.")
+                               .arg(failure.message()),
+                failure.cause(), failure.kind());
+        }
+        writeOut(result + u'\n');
         return 0;
     }
 
@@ -379,7 +397,7 @@ int run(const QStringList &args)
     }
     if (copiesWanted < 1)
         throw data::Failure::refusal(
-            QCoreApplication::translate("app::Cli", "The number of copies must be at least 1, not %1.").arg(copiesText));
+            QCoreApplication::translate("app::Cli", "The number of copies must be at least 1, not %1.").arg(data::quoted(copiesText)));
 
     data::GoodsRows rows;
     QString accountSet;
@@ -425,7 +443,7 @@ int run(const QStringList &args)
         pruneHistory();
         request.output = printAndRecord(*job, request, base, printed);
     }
-    const labels::TemplateStore store(data::templateStoreConnectionText(data::programDir()));
+    const labels::TemplateStore store(data::templateStoreConnectionText(data::templateStoreDir()));
     // Goods whose barcode cannot be encoded stop the run, naming every one of them, unless
     // the caller asked for the others to be printed.
     const QVector<labels::UnencodableRow> bad = labels::findUnencodableRows(report, store, request);
@@ -468,16 +486,28 @@ bool isCommandLine(const QStringList &arguments)
 {
     static const QStringList modes = {QStringLiteral("--encipher"), QStringLiteral("--decipher"),
                                       QStringLiteral("--lookup"), QStringLiteral("--print"),
-                                      QStringLiteral("--help"), QStringLiteral("--history"),
+                                      QStringLiteral("--help"), QStringLiteral("--version"),
+                                      QStringLiteral("--paths"), QStringLiteral("--history"),
                                       QStringLiteral("--reprint")};
     return arguments.size() > 1 && modes.contains(arguments.at(1));
+}
+
+bool needsGui(const QStringList &arguments)
+{
+    const QString mode = arguments.value(1);
+    return mode == QLatin1String("--print") || mode == QLatin1String("--reprint");
 }
 
 int runCommandLine(const QStringList &arguments)
 {
     try {
-        if (arguments.value(1) == QLatin1String("--help")) {
-            writeOut(usageText());
+        const QString mode = arguments.value(1);
+        if (mode == QLatin1String("--help") || mode == QLatin1String("--version") || mode == QLatin1String("--paths")) {
+            if (arguments.size() != 2)
+                throw data::Failure::refusal(usageText());
+            writeOut(mode == QLatin1String("--help")      ? usageText()
+                     : mode == QLatin1String("--version") ? versionText()
+                                                          : pathsText());
             return 0;
         }
         return run(arguments);

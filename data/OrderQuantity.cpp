@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Failure.h"
-#include "data/IniFile.h"
+#include "data/LayeredIni.h"
 #include "data/Text.h"
 
 #include <QCoreApplication>
@@ -26,7 +26,7 @@ QString copiesFromOrderChoice()
 
 QString loadOrderQuantityColumn(const QString &dir)
 {
-    const IniFile ini(QDir(dir).filePath(QStringLiteral("install.ini")), QStringLiteral("UTF-8"));
+    const LayeredIni ini = LayeredIni::installIni(dir);
     const QString column = ini.readText(QStringLiteral("orders"), QStringLiteral("quantity_column"), QString()).trimmed();
     if (column.isEmpty())
         return QStringLiteral("qty");

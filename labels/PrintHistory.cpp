@@ -4,7 +4,7 @@
 #include "data/Failure.h"
 #include "data/GoodsQueries.h"
 #include "data/GoodsRow.h"
-#include "data/IniFile.h"
+#include "data/LayeredIni.h"
 #include "labels/PrintJob.h"
 #include "labels/PrintRun.h"
 
@@ -349,7 +349,7 @@ data::LookupKind lookupKindOfKey(const QString &key)
 
 int historyKeepDays(const QString &dir)
 {
-    const data::IniFile ini(QDir(dir).filePath(QStringLiteral("install.ini")), QStringLiteral("UTF-8"));
+    const data::LayeredIni ini = data::LayeredIni::installIni(dir);
     const QString text = ini.readText(QStringLiteral("history"), QStringLiteral("keep_days"), QString()).trimmed();
     if (text.isEmpty())
         return 90;

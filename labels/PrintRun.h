@@ -58,7 +58,7 @@ QString printRefusalText(PrintOutcome outcome);
 QStringList labelFieldNames();
 
 /// The number of copies in @p text: a decimal integer (optional sign) making up the whole text
-/// and fitting an int. Throws data::Failure("'<text>' is not a valid integer value") otherwise.
+/// and fitting an int. Throws data::Failure("'<text>' is not a valid integer value", through the catalogue) otherwise.
 int copiesFromText(const QString &text);
 
 /// The copies of each of @p request's rows, in the order of rowIndexes: copiesText for every

@@ -39,7 +39,8 @@ struct LabelPrinterSettings
     int offsetXDots(int dpi) const;
     int offsetYDots(int dpi) const;
 
-    /// Reads dir/install.ini. A missing file or key keeps the default. Throws data::Failure
+    /// Reads the install.ini files of dir (data::installIniPaths(): for an installed program the
+    /// administrator's first). A missing file or key keeps the default. Throws data::Failure
     /// for a value that is out of range or not a number, naming the file and the key.
     static LabelPrinterSettings load(const QString &dir, const QString &printer);
 };

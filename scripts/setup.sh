@@ -15,6 +15,7 @@ packages=(
   zbar-tools poppler-utils xvfb xauth
   cups cups-client cups-filters lprint libcups2-dev ghostscript
   clang libclang-rt-14-dev
+  dpkg-dev fakeroot lintian desktop-file-utils appstream
 )
 
 SUDO=""

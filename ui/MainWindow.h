@@ -35,6 +35,9 @@ namespace ui {
 
 class GoodsFiller;
 class GoodsModel;
+class PrintFlow;
+struct JobResult;
+class PrinterPanel;
 class TfrmColView;
 
 /// The main window: the search panel, the goods list, the tool bar commands, and the show and
@@ -163,6 +166,10 @@ private:
     void openAccountConnection();
     void runLookup(data::LookupKind kind, QLineEdit *box);
     void printRun(bool selectedOnly);
+    /// The printer choice beside 条码模板 and the print path with its status-bar line.
+    void buildPrinting();
+    /// The labels loaded into @p report go to the preview or the printer.
+    void printOrPreview(labels::TLabelReport &report, bool preview);
     void ReportBarCodeInitialize();
     void ReportBarCodeSectionFormat(labels::LabelSection *section);
 
@@ -177,9 +184,14 @@ private:
     /// After a fill: an empty result of a look-up says so in the row count label, in a colour
     /// of its own, with the system beep.
     void showFillResult();
+    /// Empties the goods list and its count, stopping a running fill.
+    void clearGoodsList();
     /// Asks every designer window with unsaved edits whether to save them and closes the
     /// designer windows; false when the clerk cancelled one of them.
     bool closeDesigners();
+    /// The close sequence's last steps: releases the settings file and clears the main window
+    /// reference.
+    void finishClose();
     /// Print-run checks in the window: nothing selected for 打印选中行, barcodes that cannot be
     /// encoded. Returns false when the run is not to go on; may drop rows from @p request.
     bool confirmPrintable(labels::PrintRequest &request, bool selectedOnly);
@@ -195,10 +207,14 @@ private:
     /// 打印记录 and 打印机设置, the history pruned by the show sequence, every job the report
     /// sends for @p request recorded with @p base's account set and look-up, and reprints.
     void buildShopMenu();
+    /// 打印机设置 on the printer choice's context menu, for the printer chosen there.
+    void attachPrinterSetup();
     void pruneHistory();
     void btnHistoryClick();
     void btnPrinterSetupClick();
     void watchJobs(const labels::PrintRequest &request, const labels::HistoryRun &base);
+    /// Records a job of the watched request as the print flow tells its end.
+    void recordJob(const ui::JobResult &result);
     void reprintRun(const labels::HistoryRun &run, const QList<int> &positions, bool today);
     /// The account set and look-up of the rows in the list, for the history.
     labels::HistoryRun listOrigin() const;
@@ -208,11 +224,16 @@ private:
     QString m_quantityColumn = QStringLiteral("qty");
     bool m_purchaseQuantity = false;
     bool m_salesQuantity = false;
+    /// The request whose jobs the history records while it prints, and where its rows came from.
+    const labels::PrintRequest *m_watched = nullptr;
+    labels::HistoryRun m_watchedOrigin;
     QString m_listLookup;      ///< the look-up kind of the rows in the list: purchase, ...
     QString m_listLookupText;  ///< and what it looked up
     std::unique_ptr<data::CredentialCipher> m_cipher;
     std::unique_ptr<data::IniFile> m_iniFile;  ///< the settings file object, show to close
     GoodsFiller *m_filler = nullptr;
+    PrinterPanel *m_printerPanel = nullptr;
+    PrintFlow *m_printFlow = nullptr;
     SortState m_sort;
     TfrmColView *m_colView = nullptr;
     int m_connectTag = 0;

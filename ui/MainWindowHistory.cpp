@@ -15,8 +15,11 @@
 #include "labels/TemplateText.h"
 #include "ui/GoodsFill.h"
 #include "ui/HistoryWindow.h"
+#include "ui/PrintFlow.h"
+#include "ui/PrinterPanel.h"
 #include "ui/PrinterSettingsDialog.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -47,6 +50,16 @@ void Tfrmmain::buildShopMenu()
     connect(setup, &QAction::triggered, this, &Tfrmmain::btnPrinterSetupClick);
 }
 
+void Tfrmmain::attachPrinterSetup()
+{
+    QComboBox *box = m_printerPanel->printerBox();
+    auto *setup = new QAction(QStringLiteral("打印机设置…"), box);
+    setup->setObjectName(QStringLiteral("actPrinterSetupOfChoice"));
+    box->setContextMenuPolicy(Qt::ActionsContextMenu);
+    box->addAction(setup);
+    connect(setup, &QAction::triggered, this, &Tfrmmain::btnPrinterSetupClick);
+}
+
 void Tfrmmain::pruneHistory()
 {
     // A history that cannot be pruned now is pruned at a later start; the window works on.
@@ -68,20 +81,43 @@ labels::HistoryRun Tfrmmain::listOrigin() const
 
 void Tfrmmain::watchJobs(const labels::PrintRequest &request, const labels::HistoryRun &base)
 {
-    ReportBarCode->setJobObserver([this, &request, base](const QString &printer, const labels::PrintedJob *job,
-                                                         const QString &failure) {
-        labels::HistoryRun run = labels::historyDraft(request, labels::copiesPerRow(request));
-        run.accountSet = base.accountSet;
-        run.lookup = base.lookup;
-        run.lookupText = base.lookupText;
-        labels::setHistoryEnd(run, printer, job, failure);
-        try {
-            labels::PrintHistory(m_templateStoreText).record(run);
-        } catch (const data::Failure &notRecorded) {
-            // The labels went to the printer all the same.
-            say(this, QStringLiteral("标签已送到打印机，但打印记录没有写入：%1").arg(notRecorded.message()));
-        }
-    });
+    m_watched = &request;
+    m_watchedOrigin = base;
+    connect(m_printFlow, &PrintFlow::jobEnded, this, &Tfrmmain::recordJob, Qt::UniqueConnection);
+}
+
+void Tfrmmain::recordJob(const JobResult &result)
+{
+    // A job refused before anything was sent, or written to a file, never reached a printer.
+    if (!m_watched || result.end == JobResult::End::Refused || !result.pdfPath.isEmpty())
+        return;
+    labels::HistoryRun run = labels::historyDraft(*m_watched, labels::copiesPerRow(*m_watched));
+    run.accountSet = m_watchedOrigin.accountSet;
+    run.lookup = m_watchedOrigin.lookup;
+    run.lookupText = m_watchedOrigin.lookupText;
+    run.printer = result.printer;
+    run.jobId = result.jobId;
+    if (result.labels > 0)
+        run.labels = result.labels;
+    switch (result.end) {
+    case JobResult::End::Printed:
+        run.end = QStringLiteral("completed");
+        break;
+    case JobResult::End::Cancelled:
+        run.end = QStringLiteral("cancelled");
+        break;
+    case JobResult::End::Refused:
+    case JobResult::End::Failed:
+        run.end = QStringLiteral("failed");
+        run.endText = result.message;
+        break;
+    }
+    try {
+        labels::PrintHistory(m_templateStoreText).record(run);
+    } catch (const data::Failure &notRecorded) {
+        // The labels went to the printer all the same.
+        say(this, QStringLiteral("标签已送到打印机，但打印记录没有写入：%1").arg(notRecorded.message()));
+    }
 }
 
 void Tfrmmain::btnHistoryClick()
@@ -105,7 +141,7 @@ void Tfrmmain::btnPrinterSetupClick()
         if (tpl && labels::isRollLabel(tpl.value()))
             label = labels::feedPageSizeMm(tpl.value());
     }
-    const QString printer = ReportBarCode->printerName();
+    const QString printer = m_printerPanel->currentPrinter();
     auto *dialog = new TfrmPrinterSetup(data::programDir(), label, printer, this);
     dialog->show();
 }
@@ -137,11 +173,12 @@ void Tfrmmain::reprintRun(const labels::HistoryRun &run, const QList<int> &posit
         goods = labels::reprintAsPrinted(run, positions);
     }
     labels::PrintRequest request = labels::reprintRequest(goods, run.templateName);
-    // The print dialog, starting on the printer the run went to.
-    request.preview = false;
-    ReportBarCode->setPrinterName(run.printer);
+    // Through the window's print flow, on the printer the run went to (the print dialog
+    // starts on it).
+    const QString printer = run.printer.isEmpty() ? m_printerPanel->currentPrinter() : run.printer;
+    request.output = [this, printer](labels::TLabelReport &report) { m_printFlow->print(report, printer); };
     watchJobs(request, run);
-    auto unwatch = qScopeGuard([this] { ReportBarCode->setJobObserver({}); });
+    auto unwatch = qScopeGuard([this] { m_watched = nullptr; });
     const labels::PrintOutcome outcome = labels::runPrint(*ReportBarCode, labels::TemplateStore(m_templateStoreText), request);
     if (outcome != labels::PrintOutcome::Done)
         say(this, labels::printRefusalText(outcome));
