@@ -13,6 +13,7 @@
 #include "data/GoodsRow.h"
 #include "data/IniFile.h"
 #include "data/InstallSettings.h"
+#include "data/OrderQuantity.h"
 #include "data/ProgramDir.h"
 #include "data/SettingsIo.h"
 #include "data/Text.h"
@@ -20,6 +21,7 @@
 #include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
 #include "labels/PrintJob.h"
+#include "labels/PrintHistory.h"
 #include "labels/PrintRun.h"
 #include "labels/ReadBack.h"
 #include "labels/TemplateStore.h"
@@ -82,8 +84,11 @@ QString standardInputLine()
 const char usage[] = QT_TRANSLATE_NOOP("Cli",
     "usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX \"-\": one line of standard input)\n"
     "       barcode-labels --lookup KIND TEXT\n"
-    "       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--skip-invalid]\n"
+    "       barcode-labels --print KIND TEXT [--template NAME] [--copies N|order] [--skip-invalid]\n"
     "                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media]\n"
+    "       barcode-labels --history [TEXT]         (the last print runs; TEXT: goods or order)\n"
+    "       barcode-labels --reprint ID [--goods CODE[,CODE...]] [--today] [--template NAME]\n"
+    "                      [--printer NAME] [--pdf FILE]\n"
     "       barcode-labels --paths | --version | --help\n"
     "KIND is one of barcode, code, name, purchase, sales.\n"
     "--paths tells which settings and template files are used, and why. Without arguments the\n"
@@ -112,8 +117,10 @@ data::LookupKind lookupKind(const QString &kind)
 /// Connects as the main window's start-up does and hands the account set's connection and
 /// the look-up's query to @p use, which runs it.
 void lookUp(const data::InstallSettings &install, const data::DbSettings &s, data::LookupKind kind, const QString &text,
-            const std::function<void(data::Connection &, const data::GoodsQuery &)> &use)
+            const std::function<void(data::Connection &, const data::GoodsQuery &)> &use,
+            QString *accountSetUsed = nullptr)
 {
+    const QString quantityColumn = data::loadOrderQuantityColumn(data::programDir());
     const data::SuiteConnector connector(install);
     const data::SuiteLogin login{s.serverIp, s.userName, s.password};
     data::Connection system;
@@ -125,6 +132,8 @@ void lookUp(const data::InstallSettings &install, const data::DbSettings &s, dat
     const int chosen = data::chooseAccountSet(sets.names, s.accountSetName);
     // A saved name that is not listed leaves the prefix alone, as at the first start-up.
     const QString accountSet = chosen >= 0 ? sets.names.at(chosen) : QString();
+    if (accountSetUsed)
+        *accountSetUsed = accountSet;
 
     data::Connection account;
     connector.openAccount(account, login, s.accountDatabasePrefix, accountSet);
@@ -133,7 +142,9 @@ void lookUp(const data::InstallSettings &install, const data::DbSettings &s, dat
     if (data::trimmed(text).isEmpty())
         throw data::Failure::refusal(QStringLiteral("请输入查询内容！"));
 
-    use(account, data::goodsQuery(kind, text));
+    // The order look-ups show the order line's quantity where the account set has it.
+    const bool quantity = data::hasOrderQuantity(account, kind, quantityColumn);
+    use(account, data::goodsQuery(kind, text, quantity ? quantityColumn : QString()));
 }
 
 /// Says on standard error which values of the look-up could not be read.
@@ -153,6 +164,155 @@ QString optionValue(const QStringList &args, const QString &name, bool *present 
     if (at + 1 >= args.size())
         throw data::Failure::refusal(QCoreApplication::translate("Cli", "%1 needs a value.").arg(data::quoted(name)));
     return args.at(at + 1);
+}
+
+/// Writes @p run to the print history. The labels are printed either way, so a history that
+/// cannot be written is said on standard error, not a failure of the run.
+void recordHistory(const labels::HistoryRun &run)
+{
+    try {
+        labels::PrintHistory(data::templateStoreConnectionText(data::templateStoreDir())).record(run);
+    } catch (const data::Failure &failure) {
+        writeErr(QCoreApplication::translate("Cli", "The print run is not in the print history: %1").arg(failure.message()));
+    }
+}
+
+/// The print job's output for the print run: prints on @p job and records the run, its
+/// goods taken from @p request at the time it prints, with how the job ended.
+std::function<void(labels::TLabelReport &)> printAndRecord(labels::PrintJob &job, const labels::PrintRequest &request,
+                                                           labels::HistoryRun base,
+                                                           std::optional<labels::PrintedJob> &printed)
+{
+    return [&job, &request, base, &printed](labels::TLabelReport &report) {
+        labels::HistoryRun run = labels::historyDraft(request, labels::copiesPerRow(request));
+        run.accountSet = base.accountSet;
+        run.lookup = base.lookup;
+        run.lookupText = base.lookupText;
+        try {
+            printed = job.print(report);
+        } catch (const data::Failure &failure) {
+            labels::setHistoryEnd(run, job.printer(), nullptr, failure.message());
+            recordHistory(run);
+            throw;
+        }
+        labels::setHistoryEnd(run, job.printer(), &*printed, QString());
+        recordHistory(run);
+        reportJob(*printed);
+    };
+}
+
+/// Drops the runs the history no longer keeps; a store that cannot be pruned now is pruned
+/// at a later start.
+void pruneHistory()
+{
+    try {
+        labels::PrintHistory(data::templateStoreConnectionText(data::templateStoreDir()))
+            .prune(labels::historyKeepDays(data::programDir()));
+    } catch (const data::Failure &failure) {
+        writeErr(failure.message());
+    }
+}
+
+void connectInfoBox(labels::TLabelReport &report, const data::CredentialCipher &cipher)
+{
+    QObject::connect(&report, &labels::TLabelReport::OnInitialize, &report,
+                     [&report, &cipher] { labels::addInfoBox(report, cipher); });
+    QObject::connect(&report, &labels::TLabelReport::OnSectionFormat, &report,
+                     [&report](labels::LabelSection *) { labels::hideInfoBoxWhenPrinting(report); });
+}
+
+int listHistory(const QStringList &args)
+{
+    pruneHistory();
+    const labels::PrintHistory history(data::templateStoreConnectionText(data::templateStoreDir()));
+    QString out;
+    for (const labels::HistoryRun &run : history.recent(100, args.value(2)))
+        out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\n")
+                   .arg(run.id)
+                   .arg(run.when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                        run.accountSet, run.lookupTitle(), run.templateName, run.printer)
+                   .arg(run.labels)
+                   .arg(run.endTitle(), run.jobId > 0 ? QString::number(run.jobId) : QString());
+    writeOut(out);
+    return 0;
+}
+
+int reprint(const QStringList &args, const data::InstallSettings &install, data::DbSettings settings,
+            const data::CredentialCipher &cipher)
+{
+    bool ok = false;
+    const qint64 id = args.value(2).toLongLong(&ok);
+    if (!ok)
+        throw data::Failure::refusal(usageText());
+    pruneHistory();
+    const QString storeText = data::templateStoreConnectionText(data::templateStoreDir());
+    const std::optional<labels::HistoryRun> run = labels::PrintHistory(storeText).find(id);
+    if (!run)
+        throw data::Failure::refusal(QCoreApplication::translate("Cli", "The print history has no run %1: --history lists them.").arg(id));
+
+    bool hasGoods = false, hasTemplate = false, hasPrinter = false, hasPdf = false;
+    const QString codes = optionValue(args, QStringLiteral("--goods"), &hasGoods);
+    const QString templateName = optionValue(args, QStringLiteral("--template"), &hasTemplate);
+    const QString printerName = optionValue(args, QStringLiteral("--printer"), &hasPrinter);
+    const QString pdf = optionValue(args, QStringLiteral("--pdf"), &hasPdf);
+    QList<int> positions;
+    if (hasGoods) {
+        for (const QString &code : codes.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const qsizetype before = positions.size();
+            for (int i = 0; i < run->goods.size(); ++i)
+                if (run->goods.at(i).cells.value(0).trimmed() == code.trimmed())
+                    positions << i;
+            if (positions.size() == before)
+                throw data::Failure::refusal(
+                    QCoreApplication::translate("Cli", "The print run %1 has no goods item with the code \"%2\".").arg(id).arg(code));
+        }
+    }
+    const QString printer = hasPrinter ? printerName : run->printer;
+    std::unique_ptr<labels::PrintJob> job;
+    if (!hasPdf || hasPrinter) {
+        job = std::make_unique<labels::PrintJob>(printer, labels::LabelPrinterSettings::load(data::programDir(), printer));
+        if (!hasPdf)
+            job->checkPrinter();
+    }
+
+    labels::ReprintGoods goods;
+    if (args.contains(QStringLiteral("--today"))) {
+        // Today's data: the run's own look-up again, in the account set it printed from.
+        settings.accountSetName = run->accountSet;
+        data::GoodsRows rows;
+        lookUp(install, settings, lookupKind(run->lookup), run->lookupText,
+               [&rows](data::Connection &account, const data::GoodsQuery &query) {
+                   rows = data::fetchGoodsRows(account, query);
+               });
+        goods = labels::reprintToday(*run, positions, [&rows](const QString &code) -> std::optional<QStringList> {
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                if (rows.text(r, 0) != code)
+                    continue;
+                QStringList cells;
+                for (int c = 0; c < data::goodsColumnCount; ++c)
+                    cells << rows.text(r, c);
+                return cells;
+            }
+            return std::nullopt;
+        });
+    } else {
+        goods = labels::reprintAsPrinted(*run, positions);
+    }
+
+    labels::TLabelReport report;
+    connectInfoBox(report, cipher);
+    labels::PrintRequest request = labels::reprintRequest(goods, hasTemplate ? templateName : run->templateName);
+    std::optional<labels::PrintedJob> printed;
+    if (hasPdf && job)
+        request.output = [&pdf, &job](labels::TLabelReport &r) { job->writePdf(r, pdf); };
+    else if (hasPdf)
+        request.output = [&pdf](labels::TLabelReport &r) { r.exportPdf(pdf, labels::DisplayMode::Print); };
+    else
+        request.output = printAndRecord(*job, request, *run, printed);
+    const labels::PrintOutcome outcome = labels::runPrint(report, labels::TemplateStore(storeText), request);
+    if (outcome != labels::PrintOutcome::Done)
+        throw data::Failure::refusal(labels::printRefusalText(outcome));
+    return 0;
 }
 
 int run(const QStringList &args)
@@ -184,6 +344,12 @@ int run(const QStringList &args)
         return 0;
     }
 
+    if (mode == QLatin1String("--history"))
+        return listHistory(args);
+    if (mode == QLatin1String("--reprint")) {
+        const data::IniFile ini(data::systemIniPath(), install.codePage);
+        return reprint(args, install, data::loadDbSettings(ini, cipher), cipher);
+    }
     if (mode != QLatin1String("--lookup") && mode != QLatin1String("--print"))
         throw data::Failure::refusal(usageText());
     if (args.size() < 4)
@@ -230,9 +396,17 @@ int run(const QStringList &args)
     // Refused before anything connects or any file is opened for writing: no label would be
     // printed, and an existing PDF must not be replaced by an empty one.
     const QString copiesText = hasCopies ? copies : settings.printQuantity;
+    // "--copies order" (or the window's choice 按订单数量 saved as the copies) prints each order
+    // line as many times as its quantity says.
+    const bool copiesFromOrder = copiesText == QLatin1String("order") || copiesText == data::copiesFromOrderChoice();
+    if (copiesFromOrder && kind != data::LookupKind::PurchaseOrder && kind != data::LookupKind::SalesOrder)
+        throw data::Failure::refusal(
+            hasCopies ? QCoreApplication::translate("app::Cli", "--copies order takes the copies from an order: use it with purchase or sales.")
+                      : QCoreApplication::translate("app::Cli", "The copies saved in system.ini are taken from the order, "
+                                                                "which this look-up has none of: give --copies N."));
     int copiesWanted = 0;
     try {
-        copiesWanted = labels::copiesFromText(copiesText);
+        copiesWanted = copiesFromOrder ? 1 : labels::copiesFromText(copiesText);
     } catch (const data::Failure &notANumber) {
         throw data::Failure::refusal(notANumber.message());
     }
@@ -241,9 +415,11 @@ int run(const QStringList &args)
             QCoreApplication::translate("app::Cli", "The number of copies must be at least 1, not %1.").arg(data::quoted(copiesText)));
 
     data::GoodsRows rows;
-    lookUp(install, settings, kind, text, [&rows](data::Connection &account, const data::GoodsQuery &query) {
-        rows = data::fetchGoodsRows(account, query);
-    });
+    QString accountSet;
+    lookUp(
+        install, settings, kind, text,
+        [&rows](data::Connection &account, const data::GoodsQuery &query) { rows = data::fetchGoodsRows(account, query); },
+        &accountSet);
     labels::TLabelReport report;
     QObject::connect(&report, &labels::TLabelReport::OnInitialize, &report,
                      [&report, &cipher] { labels::addInfoBox(report, cipher); });
@@ -258,6 +434,15 @@ int run(const QStringList &args)
         request.rowIndexes.append(i);
     request.templateName = hasTemplate ? templateName : settings.templateName;
     request.copiesText = copiesText;
+    if (copiesFromOrder) {
+        const QStringList captions = rows.captions();
+        request.copiesColumn = int(captions.lastIndexOf(data::orderQuantityCaption()));
+        if (request.copiesColumn < data::goodsColumnCount)
+            throw data::Failure::refusal(
+                QCoreApplication::translate("app::Cli", "The order lines of this account set have no quantity column "
+                                                        "\"%1\" ([orders] quantity_column in install.ini).")
+                    .arg(data::loadOrderQuantityColumn(data::programDir())));
+    }
     std::optional<labels::PrintedJob> printed;
     if (hasPdf && hasPrinter) {
         // The labels as that printer will image them, to look at before a roll is wasted.
@@ -266,10 +451,12 @@ int run(const QStringList &args)
         // A print job that goes to a file: laid out as on paper, without the preview's notice.
         request.output = [&pdf](labels::TLabelReport &r) { r.exportPdf(pdf, labels::DisplayMode::Print); };
     } else {
-        request.output = [&job, &printed](labels::TLabelReport &r) {
-            printed = job->print(r);
-            reportJob(*printed);
-        };
+        labels::HistoryRun base;
+        base.accountSet = accountSet;
+        base.lookup = args.at(2);
+        base.lookupText = text;
+        pruneHistory();
+        request.output = printAndRecord(*job, request, base, printed);
     }
     const labels::TemplateStore store(data::templateStoreConnectionText(data::templateStoreDir()));
     // Goods whose barcode cannot be encoded stop the run, naming every one of them, unless
@@ -315,14 +502,15 @@ bool isCommandLine(const QStringList &arguments)
     static const QStringList modes = {QStringLiteral("--encipher"), QStringLiteral("--decipher"),
                                       QStringLiteral("--lookup"), QStringLiteral("--print"),
                                       QStringLiteral("--help"), QStringLiteral("--version"),
-                                      QStringLiteral("--paths")};
+                                      QStringLiteral("--paths"), QStringLiteral("--history"),
+                                      QStringLiteral("--reprint")};
     return arguments.size() > 1 && modes.contains(arguments.at(1));
 }
 
 bool needsGui(const QStringList &arguments)
 {
     const QString mode = arguments.value(1);
-    return mode == QLatin1String("--print");
+    return mode == QLatin1String("--print") || mode == QLatin1String("--reprint");
 }
 
 int runCommandLine(const QStringList &arguments)

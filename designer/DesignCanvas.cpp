@@ -317,7 +317,9 @@ void DesignCanvas::paintContent(QPainter &painter)
 
     painter.setPen(QPen(QColor(90, 90, 90), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(labelPx);
+    // The die-cut outline: rounded where the label stock has round corners.
+    const double cornerPx = design::toMm(tpl, tpl.layout.cornerRadius) * ppm;
+    painter.drawRoundedRect(labelPx, cornerPx, cornerPx);
 
     // Over everything: a box too small for its barcode, and what it needs.
     for (const auto &[box, message] : unfit) {

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <cmath>
@@ -35,37 +36,38 @@ QList<PaperPreset> paperPresets()
     };
 }
 
-QList<SheetPreset> sheetPresets()
+void applyStock(Template &tpl, const LabelStock &stock)
 {
-    return {
-        {QStringLiteral("A4 3×8 (70×37 mm)"), QStringLiteral("A4"), 210, 297, 3, 8, 70, 37, 0, 0.5, 0, 0},
-        {QStringLiteral("A4 2×7 (99.1×38.1 mm)"), QStringLiteral("A4"), 210, 297, 2, 7, 99.1, 38.1, 4.65, 15.15, 2.5, 0},
-        {QStringLiteral("A4 4×10 (48.5×25.4 mm)"), QStringLiteral("A4"), 210, 297, 4, 10, 48.5, 25.4, 8, 21.5, 0, 0},
-        {QStringLiteral("A4 3×7 (63.5×38.1 mm)"), QStringLiteral("A4"), 210, 297, 3, 7, 63.5, 38.1, 7.25, 15.15, 2.5, 0},
-        {QStringLiteral("卷标 40×30 mm"), QStringLiteral("40×30"), 40, 30, 1, 1, 40, 30, 0, 0, 0, 0},
-        {QStringLiteral("卷标 50×30 mm"), QStringLiteral("50×30"), 50, 30, 1, 1, 50, 30, 0, 0, 0, 0},
-        {QStringLiteral("卷标 60×40 mm"), QStringLiteral("60×40"), 60, 40, 1, 1, 60, 40, 0, 0, 0, 0},
-        {QStringLiteral("卷标 100×50 mm"), QStringLiteral("100×50"), 100, 50, 1, 1, 100, 50, 0, 0, 0, 0},
-    };
-}
-
-void applySheetPreset(Template &tpl, const SheetPreset &p)
-{
-    auto unit = [&tpl](double mm) { return design::fromMm(tpl, mm); };
-    tpl.paper.name = p.paper;
-    tpl.paper.width = unit(p.paperWidthMm);
-    tpl.paper.height = unit(p.paperHeightMm);
+    auto unit = [&tpl](double mm) { return design::roundLength(design::fromMm(tpl, mm)); };
+    const double usedWidth = stock.columns * stock.labelWidthMm + (stock.columns - 1) * stock.gapXMm;
+    const double usedHeight = stock.rows * stock.labelHeightMm + (stock.rows - 1) * stock.gapYMm;
+    const bool roll = stock.columns == 1 && stock.rows == 1 && stock.paper == QLatin1String("Other")
+                      && std::abs(stock.paperWidthMm - stock.labelWidthMm) < fitToleranceMm
+                      && std::abs(stock.paperHeightMm - stock.labelHeightMm) < fitToleranceMm;
+    // The paper presets' own names where the stock's paper is one of them.
+    tpl.paper.name = stock.paper == QLatin1String("A4")          ? QStringLiteral("A4")
+                     : stock.paper == QLatin1String("A5")        ? QStringLiteral("A5")
+                     : stock.paper == QLatin1String("US-Letter") ? QStringLiteral("Letter")
+                                                                 : QStringLiteral("Custom");
+    tpl.paper.width = unit(stock.paperWidthMm);
+    tpl.paper.height = unit(stock.paperHeightMm);
     tpl.paper.landscape = false;
-    tpl.paper.marginLeft = unit(p.marginLeftMm);
-    tpl.paper.marginTop = unit(p.marginTopMm);
-    tpl.paper.marginRight = unit(p.marginLeftMm);
-    tpl.paper.marginBottom = unit(p.marginTopMm);
-    tpl.layout.columns = p.columns;
-    tpl.layout.rows = p.rows;
-    tpl.layout.labelWidth = unit(p.labelWidthMm);
-    tpl.layout.labelHeight = unit(p.labelHeightMm);
-    tpl.layout.gapX = unit(p.gapXMm);
-    tpl.layout.gapY = unit(p.gapYMm);
+    tpl.paper.marginLeft = unit(stock.marginLeftMm);
+    tpl.paper.marginTop = unit(stock.marginTopMm);
+    tpl.paper.marginRight = unit(std::max(0.0, stock.paperWidthMm - stock.marginLeftMm - usedWidth));
+    tpl.paper.marginBottom = unit(std::max(0.0, stock.paperHeightMm - stock.marginTopMm - usedHeight));
+    if (roll) {
+        // A roll is a one-column sheet whose paper is the label.
+        tpl.paper.marginLeft = tpl.paper.marginTop = tpl.paper.marginRight = tpl.paper.marginBottom = 0;
+    }
+    tpl.layout.columns = stock.columns;
+    tpl.layout.rows = stock.rows;
+    tpl.layout.labelWidth = unit(stock.labelWidthMm);
+    tpl.layout.labelHeight = unit(stock.labelHeightMm);
+    tpl.layout.gapX = unit(stock.gapXMm);
+    tpl.layout.gapY = unit(stock.gapYMm);
+    tpl.layout.cornerRadius = std::min(unit(stock.cornerRadiusMm),
+                                       std::min(tpl.layout.labelWidth, tpl.layout.labelHeight) / 2);
     tpl.layout.startPosition = 0;
 }
 
@@ -101,19 +103,24 @@ PageSetupPanel::PageSetupPanel(DesignDocument *document, QWidget *parent)
 
     auto *general = new QFormLayout;
     layout->addLayout(general);
-    m_sheet = new QComboBox(this);
-    m_sheet->setObjectName(QStringLiteral("cbbSheetPreset"));
-    m_sheet->addItem(tr("选择常用标签纸……"));
-    for (const SheetPreset &preset : sheetPresets())
-        m_sheet->addItem(preset.title);
-    general->addRow(tr("常用标签纸"), m_sheet);
-    connect(m_sheet, &QComboBox::activated, this, [this](int index) {
-        if (index <= 0)
-            return;
-        const SheetPreset preset = sheetPresets().at(index - 1);
-        edit(tr("套用标签纸 %1").arg(preset.title), [&](Template &t) { applySheetPreset(t, preset); });
-        m_sheet->setCurrentIndex(0);
+    m_stockSearch = new QLineEdit(this);
+    m_stockSearch->setObjectName(QStringLiteral("edtStockSearch"));
+    m_stockSearch->setPlaceholderText(tr("品牌、型号或排列，如 Avery L7160、3x8 A4"));
+    m_stockSearch->setClearButtonEnabled(true);
+    general->addRow(tr("标签纸"), m_stockSearch);
+    m_stockList = new QListWidget(this);
+    m_stockList->setObjectName(QStringLiteral("lstStock"));
+    m_stockList->setMaximumHeight(140);
+    m_stockList->setToolTip(tr("回车或双击套用所选标签纸"));
+    general->addRow(m_stockList);
+    connect(m_stockSearch, &QLineEdit::textChanged, this, &PageSetupPanel::filterStocks);
+    connect(m_stockSearch, &QLineEdit::returnPressed, this, [this] {
+        applyStockItem(std::max(0, m_stockList->currentRow()));
     });
+    connect(m_stockList, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        applyStockItem(m_stockList->row(item));
+    });
+    filterStocks();
 
     m_unit = new QComboBox(this);
     m_unit->setObjectName(QStringLiteral("cbbUnit"));
@@ -190,6 +197,38 @@ PageSetupPanel::PageSetupPanel(DesignDocument *document, QWidget *parent)
 
     connect(m_document, &DesignDocument::changed, this, &PageSetupPanel::refresh);
     refresh();
+}
+
+void PageSetupPanel::filterStocks()
+{
+    // Listing all of a large catalogue at every key would cost more than the clerk reads.
+    constexpr int maxShown = 300;
+    m_shownStocks = searchStocks(stockCatalogue().stocks, m_stockSearch->text());
+    if (m_shownStocks.size() > maxShown)
+        m_shownStocks.resize(maxShown);
+    m_stockList->clear();
+    for (const LabelStock &stock : std::as_const(m_shownStocks)) {
+        const QString grid = stock.columns * stock.rows > 1
+                                 ? tr("%1×%2 张").arg(stock.columns).arg(stock.rows)
+                                 : tr("单张");
+        const QString paper = stock.paper == QLatin1String("Other") ? tr("%1×%2 mm 纸")
+                                                                          .arg(design::formatNumber(stock.paperWidthMm),
+                                                                               design::formatNumber(stock.paperHeightMm))
+                                                                    : stock.paper;
+        m_stockList->addItem(QStringLiteral("%1  %2×%3 mm  %4  %5  %6")
+                                 .arg(stock.title(), design::formatNumber(stock.labelWidthMm),
+                                      design::formatNumber(stock.labelHeightMm), grid, paper, stock.description));
+    }
+    if (!m_shownStocks.isEmpty())
+        m_stockList->setCurrentRow(0);
+}
+
+void PageSetupPanel::applyStockItem(int row)
+{
+    if (row < 0 || row >= m_shownStocks.size())
+        return;
+    const LabelStock stock = m_shownStocks.at(row);
+    edit(tr("套用标签纸 %1").arg(stock.title()), [&](Template &t) { applyStock(t, stock); });
 }
 
 QString PageSetupPanel::hint() const

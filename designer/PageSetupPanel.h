@@ -1,5 +1,6 @@
 #pragma once
 
+#include "labels/LabelStock.h"
 #include "labels/Template.h"
 
 #include <QList>
@@ -10,6 +11,7 @@ class QComboBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QSpinBox;
 
 namespace labels {
@@ -25,26 +27,16 @@ struct PaperPreset
     bool roll;
 };
 
-/// A common label sheet: paper, grid of labels and the margins that centre it.
-struct SheetPreset
-{
-    QString title;
-    QString paper;
-    double paperWidthMm, paperHeightMm;
-    int columns, rows;
-    double labelWidthMm, labelHeightMm;
-    double marginLeftMm, marginTopMm;
-    double gapXMm, gapYMm;
-};
-
 QList<PaperPreset> paperPresets();
-QList<SheetPreset> sheetPresets();
-/// Applies @p preset to @p tpl (lengths converted to its unit); the controls stay.
-void applySheetPreset(Template &tpl, const SheetPreset &preset);
+/// Applies the label stock @p stock to @p tpl: paper, margins (the grid centred across where
+/// the stock leaves the right and bottom margins to fit), label size, grid, gaps and corner
+/// radius, converted to the template's unit; the controls stay.
+void applyStock(Template &tpl, const LabelStock &stock);
 /// Changes the template's unit, converting every length so nothing moves or changes size.
 void convertUnit(Template &tpl, Unit unit);
 
-/// Paper and label layout of the template. Each change is one undo step; a length that is
+/// Paper and label layout of the template. The label stock catalogue is searched by maker,
+/// product code, grid ("3x8") or size; Enter or a double click applies the chosen stock. Each change is one undo step; a length that is
 /// not a number, zero or negative where that makes no sense, or beyond 2 m is refused with
 /// the value restored and the reason in the hint line. A layout that does not fit the paper
 /// is accepted (the clerk may be half way through changing it) but flagged.
@@ -73,6 +65,9 @@ private:
                          std::function<double &(Template &)> value, bool positive, bool paperSize);
     void applyLength(const LengthField &field);
     void applyPaperPreset(int index);
+    /// Lists the catalogue's stocks that match the search text (at most a few hundred).
+    void filterStocks();
+    void applyStockItem(int row);
     void edit(const QString &text, const std::function<void(Template &)> &change);
 
     DesignDocument *m_document;
@@ -82,7 +77,9 @@ private:
     QLabel *m_hint = nullptr;
     QLabel *m_warning = nullptr;
     QComboBox *m_unit = nullptr;
-    QComboBox *m_sheet = nullptr;
+    QLineEdit *m_stockSearch = nullptr;
+    QListWidget *m_stockList = nullptr;
+    QList<LabelStock> m_shownStocks;
     QComboBox *m_paper = nullptr;
     QComboBox *m_orientation = nullptr;
     QSpinBox *m_columns = nullptr;

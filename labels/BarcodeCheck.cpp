@@ -49,7 +49,9 @@ QVector<UnencodableRow> findUnencodableRows(TLabelReport &report, const Template
                                             const PrintRequest &request)
 {
     PrintRequest probe = request;
+    // One record per row, whatever the copies: record i is row i of the request.
     probe.copiesText = QStringLiteral("1");
+    probe.copiesColumn = -1;
     QVector<UnencodableRow> bad;
     probe.output = [&request, &bad](TLabelReport &loaded) {
         const std::vector<Record> &records = loaded.DetailGrid().Recordset().records();

@@ -3,6 +3,7 @@
 #include "labels/PrintJob.h"
 #include "labels/PrinterSettings.h"
 
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <vector>

@@ -279,7 +279,8 @@ PrintJob::Document PrintJob::render(TLabelReport &report, const PrinterDriver &d
             // The label's 1-bit bitmap on a page of its exact size: the driver images it dot
             // for dot as the printers' own languages send it, at whatever offset its grid puts
             // the page, where drawn bar edges would be rounded into wider or narrower bars.
-            BitmapPdfWriter pdf(&buffer, feedPageSizeMm(tpl), dpi);
+            BitmapPdfWriter pdf(&buffer, feedPageSizeMm(tpl), dpi,
+                                QPoint(m_settings.offsetXDots(dpi), m_settings.offsetYDots(dpi)));
             document.pages = renderCheckedBitmaps(report, dpi, m_skipUnreadable, &document.skipped,
                                                   [&](const QImage &bitmap) {
                 made(bitmap);
@@ -549,7 +550,8 @@ PrintedJob PrintJob::writePdf(TLabelReport &report, const QString &path)
     int index = 0;
     try {
         if (isRollLabel(report.definition())) {
-            BitmapPdfWriter pdf(&file, feedPageSizeMm(report.definition()), dpi);
+            BitmapPdfWriter pdf(&file, feedPageSizeMm(report.definition()), dpi,
+                                QPoint(m_settings.offsetXDots(dpi), m_settings.offsetYDots(dpi)));
             done.pages = renderCheckedBitmaps(report, dpi, m_skipUnreadable, &done.skipped, [&](const QImage &bitmap) {
                 if (m_cancel)
                     throw Cancelled();

@@ -2,6 +2,7 @@
 
 #include "data/CredentialCipher.h"
 #include "data/Failure.h"
+#include "data/OrderQuantity.h"
 #include "data/Quoted.h"
 #include "data/Text.h"
 #include "labels/LabelReport.h"
@@ -104,6 +105,33 @@ int copiesFromText(const QString &text)
     return int(value);
 }
 
+QVector<int> copiesPerRow(const PrintRequest &request)
+{
+    if (request.copiesColumn < 0)
+        return QVector<int>(request.rowIndexes.size(), copiesFromText(request.copiesText));
+    QVector<int> copies;
+    copies.reserve(request.rowIndexes.size());
+    QStringList bad;
+    qsizetype badCount = 0;
+    for (const int row : request.rowIndexes) {
+        const QString goods = QStringLiteral("“%1 %2”").arg(data::trimmed(request.cell(row, 0)),
+                                                          data::trimmed(request.cell(row, 1)));
+        try {
+            copies.append(data::copiesFromQuantity(request.cell(row, request.copiesColumn), goods));
+        } catch (const data::Failure &refusal) {
+            // Every such line is named, so that the order can be mended in one go.
+            if (++badCount <= 30)
+                bad << refusal.message();
+        }
+    }
+    if (badCount > 0) {
+        if (badCount > bad.size())
+            bad << QStringLiteral("…… 另有 %1 行").arg(badCount - bad.size());
+        throw data::Failure::refusal(QStringLiteral("以下订单行的数量不能作为打印份数，没有打印：\n") + bad.join(u'\n'));
+    }
+    return copies;
+}
+
 PrintOutcome runPrint(TLabelReport &report, const TemplateStore &store, const PrintRequest &request)
 {
     if (request.rowCount <= 0)
@@ -122,22 +150,30 @@ PrintOutcome runPrint(TLabelReport &report, const TemplateStore &store, const Pr
     report.PrepareRecordset();
     report.setTemplateName(request.templateName);
 
-    const int copies = copiesFromText(request.copiesText);
-    const qint64 labelCount = qint64(qMax(copies, 0)) * request.rowIndexes.size();
-    if (labelCount > TLabelReport::maxRecords)
+    const QVector<int> copies = copiesPerRow(request);
+    qint64 labelCount = 0;
+    for (const int n : copies)
+        labelCount += qMax(n, 0);
+    if (labelCount > TLabelReport::maxRecords) {
+        if (request.copiesColumn >= 0)
+            throw data::Failure(QStringLiteral("标签太多：按订单数量共 %1 张，一次最多打印 %2 张。")
+                                    .arg(labelCount)
+                                    .arg(TLabelReport::maxRecords));
         throw data::Failure(QStringLiteral("标签太多：%1 份 × %2 行 = %3 张，一次最多打印 %4 张。")
-                                .arg(copies)
+                                .arg(copies.value(0))
                                 .arg(request.rowIndexes.size())
                                 .arg(labelCount)
                                 .arg(TLabelReport::maxRecords));
+    }
 
     std::array<LabelField *, labelFields.size()> fields{};
     for (size_t f = 0; f < labelFields.size(); ++f)
         fields[f] = report.FieldByName(QString::fromUtf16(labelFields[f].name));
 
     LabelRecordset &records = report.DetailGrid().Recordset();
-    for (const int row : request.rowIndexes) {
-        for (int copy = 0; copy < copies; ++copy) {
+    for (qsizetype i = 0; i < request.rowIndexes.size(); ++i) {
+        const int row = request.rowIndexes.at(i);
+        for (int copy = 0; copy < copies.at(i); ++copy) {
             records.Append();
             for (size_t f = 0; f < labelFields.size(); ++f) {
                 if (!fields[f])

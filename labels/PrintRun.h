@@ -32,6 +32,9 @@ struct PrintRequest
     QString templateName;
     /// The number of copies per row, as typed.
     QString copiesText;
+    /// When 0 or more: the copies of each row are the order quantity in this column (the
+    /// clerk's choice 按订单数量), and copiesText is not read.
+    int copiesColumn = -1;
     /// With the default output: the modal preview when true, else the print dialog.
     bool preview = true;
     /// Where the labels go once the records are appended. Empty: PrintPreview(true) or
@@ -57,6 +60,12 @@ QStringList labelFieldNames();
 /// The number of copies in @p text: a decimal integer (optional sign) making up the whole text
 /// and fitting an int. Throws data::Failure("'<text>' is not a valid integer value", through the catalogue) otherwise.
 int copiesFromText(const QString &text);
+
+/// The copies of each of @p request's rows, in the order of rowIndexes: copiesText for every
+/// row, or each row's order quantity. Throws data::Failure for copies that are not an
+/// integer; a refusal naming every goods item whose order quantity is not a whole number of
+/// at least 0.
+QVector<int> copiesPerRow(const PrintRequest &request);
 
 /// The print run: reads the template by name from @p store, loads it into @p report
 /// (Clear, LoadFromStr, PrepareRecordset), converts the copies, appends one record per copy

@@ -88,7 +88,6 @@ QByteArray monoRows(const QImage &image, int *bytesPerRow)
 
 QByteArray zplLabel(const QImage &image, int copies, int dpi, const LabelPrinterSettings &settings)
 {
-    Q_UNUSED(dpi)
     checkDarkness(settings.darkness, 30, "ZPL");
     int stride = 0;
     const QByteArray rows = monoRows(image, &stride);
@@ -114,8 +113,19 @@ QByteArray zplLabel(const QImage &image, int copies, int dpi, const LabelPrinter
     QByteArray out = "^XA\n";
     if (settings.darkness >= 0)
         out += "~SD" + QByteArray::number(settings.darkness).rightJustified(2, '0') + '\n';
+    if (settings.speed > 0)
+        out += "^PR" + QByteArray::number(settings.speed) + '\n';
+    // The calibration moves the whole format: ^LH takes the offset right and down, ^LS
+    // (a shift to the left) and ^LT (up to 120 rows either way) the offset left and up.
+    const int x = settings.offsetXDots(dpi);
+    const int y = settings.offsetYDots(dpi);
     out += "^PW" + QByteArray::number(image.width()) + "\n^LL" + QByteArray::number(image.height())
-           + "\n^LH0,0\n^FO0,0^GFA," + QByteArray::number(total) + ',' + QByteArray::number(total) + ','
+           + "\n^LH" + QByteArray::number(std::max(x, 0)) + ',' + QByteArray::number(std::max(y, 0)) + '\n';
+    if (x < 0)
+        out += "^LS" + QByteArray::number(-x) + '\n';
+    if (y < 0)
+        out += "^LT" + QByteArray::number(std::max(y, -120)) + '\n';
+    out += "^FO0,0^GFA," + QByteArray::number(total) + ',' + QByteArray::number(total) + ','
            + QByteArray::number(stride) + ',' + data + "^FS\n^PQ" + QByteArray::number(std::max(copies, 1))
            + "\n^XZ\n";
     return out;
@@ -134,7 +144,15 @@ QByteArray tsplLabel(const QImage &image, int copies, int dpi, const LabelPrinte
 
     QByteArray out = "SIZE " + mm(image.width() / dotsPerMm) + " mm," + mm(image.height() / dotsPerMm) + " mm\r\n"
                      + "GAP " + mm(std::max(settings.gapMm, 0.0)) + " mm,0 mm\r\n"
-                     + "DIRECTION 0,0\r\nREFERENCE 0,0\r\n";
+                     + "DIRECTION 0,0\r\n";
+    // The calibration: REFERENCE moves the origin right and down, SHIFT left and up.
+    const int x = settings.offsetXDots(dpi);
+    const int y = settings.offsetYDots(dpi);
+    out += "REFERENCE " + QByteArray::number(std::max(x, 0)) + ',' + QByteArray::number(std::max(y, 0)) + "\r\n";
+    if (x < 0 || y < 0)
+        out += "SHIFT " + QByteArray::number(std::min(x, 0)) + ',' + QByteArray::number(std::min(y, 0)) + "\r\n";
+    if (settings.speed > 0)
+        out += "SPEED " + QByteArray::number(settings.speed) + "\r\n";
     if (settings.darkness >= 0)
         out += "DENSITY " + QByteArray::number(settings.darkness) + "\r\n";
     out += "CLS\r\nBITMAP 0,0," + QByteArray::number(stride) + ',' + QByteArray::number(image.height()) + ",0,";

@@ -52,7 +52,30 @@ LabelPrinterSettings LabelPrinterSettings::load(const QString &dir, const QStrin
     // may come from the template.
     integer("darkness", &s.darkness, 0, 30);
     integer("job_wait_s", &s.jobWaitS, 1, 24 * 3600);
+    const auto length = [&](const char *key, double *out, double limit) {
+        const QString text = value(key);
+        if (text.isEmpty())
+            return;
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        if (!ok || !std::isfinite(number) || std::abs(number) > limit)
+            throw bad(key, text);
+        *out = number;
+    };
+    length("offset_x_mm", &s.offsetXMm, maxPrinterOffsetMm);
+    length("offset_y_mm", &s.offsetYMm, maxPrinterOffsetMm);
+    integer("speed", &s.speed, 1, 14);
     return s;
+}
+
+int LabelPrinterSettings::offsetXDots(int dpi) const
+{
+    return int(std::lround(offsetXMm * dpi / 25.4));
+}
+
+int LabelPrinterSettings::offsetYDots(int dpi) const
+{
+    return int(std::lround(offsetYMm * dpi / 25.4));
 }
 
 } // namespace labels

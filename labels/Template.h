@@ -139,11 +139,14 @@ struct LabelLayout
     double gapX = 0;   ///< horizontal gap between two labels
     double gapY = 0;   ///< vertical gap between two labels
     int startPosition = 0;  ///< 0-based index of the first label used on the first page
+    /// The corner radius of the die-cut label (0: square corners); the outline the designer
+    /// and the preview draw, never printed.
+    double cornerRadius = 0;
     bool operator==(const LabelLayout &o) const
     {
         return labelWidth == o.labelWidth && labelHeight == o.labelHeight && columns == o.columns
                && rows == o.rows && gapX == o.gapX && gapY == o.gapY
-               && startPosition == o.startPosition;
+               && startPosition == o.startPosition && cornerRadius == o.cornerRadius;
     }
     bool operator!=(const LabelLayout &o) const { return !(*this == o); }
 };

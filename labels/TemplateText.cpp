@@ -12,6 +12,7 @@
 #include <QJsonValue>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace labels {
@@ -266,8 +267,12 @@ public:
             || !integer(o, p, "columns", &l.columns, 1, maxLabelsPerPage)
             || !integer(o, p, "rows", &l.rows, 1, maxLabelsPerPage)
             || !length(o, p, "gapX", &l.gapX, Range::NonNegative, k)
-            || !length(o, p, "gapY", &l.gapY, Range::NonNegative, k))
+            || !length(o, p, "gapY", &l.gapY, Range::NonNegative, k)
+            || !length(o, p, "cornerRadius", &l.cornerRadius, Range::NonNegative, k))
             return false;
+        if (l.cornerRadius > std::min(l.labelWidth, l.labelHeight) / 2)
+            return fail(p + QStringLiteral(".cornerRadius"),
+                        QCoreApplication::translate("TemplateText", "must be at most half the label's width and height"));
         if (qint64(l.columns) * l.rows > maxLabelsPerPage)
             return fail(p, QCoreApplication::translate("TemplateText", "columns × rows must be at most %1 labels per page")
                                .arg(maxLabelsPerPage));
@@ -526,6 +531,9 @@ QString templateToText(const Template &tpl)
                        {QStringLiteral("gapX"), tpl.layout.gapX},
                        {QStringLiteral("gapY"), tpl.layout.gapY},
                        {QStringLiteral("startPosition"), tpl.layout.startPosition}};
+    // Written only when set, so that the text of a square-cornered template stays as it was.
+    if (tpl.layout.cornerRadius > 0)
+        layout.insert(QStringLiteral("cornerRadius"), tpl.layout.cornerRadius);
     QJsonObject root{{QStringLiteral("format"), QString::fromUtf16(templateFormatId)},
                      {QStringLiteral("version"), Template::currentVersion},
                      {QStringLiteral("unit"), unitName(tpl.unit)},

@@ -11,6 +11,7 @@ packages=(
   unixodbc unixodbc-dev odbcinst tdsodbc libsqliteodbc odbc-postgresql
   postgresql sqlite3 libsqlite3-dev
   fonts-wqy-zenhei
+  glabels-data
   zbar-tools poppler-utils xvfb xauth
   cups cups-client cups-filters lprint libcups2-dev ghostscript
   clang libclang-rt-14-dev

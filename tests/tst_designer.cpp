@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -439,19 +440,27 @@ void TestDesigner::unitChangeKeepsGeometry()
 
 void TestDesigner::sheetPresetAndOversizedLayout()
 {
-    auto *sheet = m_designer->pageSetup()->findChild<QComboBox *>(QStringLiteral("cbbSheetPreset"));
-    QVERIFY(sheet);
-    sheet->setFocus();
-    QTest::keyClick(sheet, Qt::Key_Down);  // the first preset: A4 3×8, 70×37 mm
+    // The stock is found by typing its maker and code; Enter applies the first match.
+    auto *search = m_designer->pageSetup()->findChild<QLineEdit *>(QStringLiteral("edtStockSearch"));
+    auto *list = m_designer->pageSetup()->findChild<QListWidget *>(QStringLiteral("lstStock"));
+    QVERIFY(search && list);
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("avery L7160"));
+    QVERIFY(list->count() >= 1);
+    QVERIFY2(list->item(0)->text().startsWith(QStringLiteral("Avery L7160")), qPrintable(list->item(0)->text()));
+    QTest::keyClick(search, Qt::Key_Return);
     const labels::Template &tpl = m_designer->definition();
     QCOMPARE(tpl.paper.width, 210.0);
     QCOMPARE(tpl.paper.height, 297.0);
     QCOMPARE(tpl.layout.columns, 3);
-    QCOMPARE(tpl.layout.rows, 8);
-    QCOMPARE(tpl.layout.labelWidth, 70.0);
-    QCOMPARE(tpl.layout.labelHeight, 37.0);
-    QCOMPARE(labels::labelsPerPage(tpl), 24);
-    QVERIFY(m_designer->pageSetup()->layoutWarning().isEmpty());
+    QCOMPARE(tpl.layout.rows, 7);
+    QVERIFY2(qAbs(tpl.layout.labelHeight - 38.1) < 0.01, qPrintable(QString::number(tpl.layout.labelHeight)));
+    QVERIFY2(qAbs(tpl.layout.labelWidth - 63.5) < 0.5, qPrintable(QString::number(tpl.layout.labelWidth)));
+    QVERIFY(tpl.layout.cornerRadius > 1 && tpl.layout.cornerRadius < 2);
+    QCOMPARE(labels::labelsPerPage(tpl), 21);
+    QVERIFY2(m_designer->pageSetup()->layoutWarning().isEmpty(), qPrintable(m_designer->pageSetup()->layoutWarning()));
+    // The corner radius is part of the stored text.
+    QVERIFY(labels::templateToText(tpl).contains(QStringLiteral("cornerRadius")));
 
     auto *labelWidth = m_designer->pageSetup()->findChild<QLineEdit *>(QStringLiteral("edtLabelWidth"));
     labelWidth->setFocus();
@@ -459,7 +468,7 @@ void TestDesigner::sheetPresetAndOversizedLayout()
     QTest::keyClicks(labelWidth, QStringLiteral("80"));
     QTest::keyClick(labelWidth, Qt::Key_Return);
     QCOMPARE(tpl.layout.labelWidth, 80.0);
-    QVERIFY(m_designer->pageSetup()->layoutWarning().contains(QStringLiteral("240")));
+    QVERIFY(m_designer->pageSetup()->layoutWarning().contains(QStringLiteral("210")));
 }
 
 void TestDesigner::renamedFieldFollowsControls()

@@ -13,10 +13,14 @@
 #include "testsupport/TestMain.h"
 #include "ui/GoodsListView.h"
 #include "ui/GoodsModel.h"
+#include "labels/LabelReport.h"
 #include "designer/DesignDocument.h"
 #include "designer/LabelDesigner.h"
 #include "ui/DesignWindow.h"
 #include "ui/MainWindow.h"
+#include "data/ConnectionText.h"
+#include "labels/PrintHistory.h"
+#include "ui/HistoryWindow.h"
 #include "ui/TemplateManager.h"
 
 #include <QCheckBox>
@@ -28,6 +32,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QAction>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QPushButton>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -101,6 +109,131 @@ private:
     }
 
 private Q_SLOTS:
+    /// The order quantity: where the account set's order lines have the column, an order
+    /// look-up shows it as 数量 and 按订单数量 prints each line as often as it says; where they
+    /// do not, neither the column nor the choice is there.
+    /// 打印记录 reprints a run with the data as printed, or with today's from its own look-up.
+    void historyReprintsAsPrintedOrToday()
+    {
+        newFolder();
+        makeAccountSets(m_dir->path());
+        QCOMPARE(testsupport::sqliteExec(path(QStringLiteral("acc_Shop")),
+                                         QStringLiteral("insert into p_order values (1, 'CG-1');"
+                                                        "insert into p_ORDERDETAIL values (1, 1);")),
+                 QString());
+        connectSettings("selztname=Shop\nIsPrintPreview=0\nPrintQuantity=1\n");
+        QPointer<ui::Tfrmmain> w = start();
+        labels::HistoryRun run;
+        run.when = QDateTime::currentDateTimeUtc();
+        run.accountSet = QStringLiteral("Shop");
+        run.lookup = QStringLiteral("purchase");
+        run.lookupText = QStringLiteral("CG-1");
+        run.templateName = testsupport::control<QComboBox>(w, "cbbPrintFile")->currentText();
+        // No printer of the test's printing system: the reprint goes to the window's choice,
+        // and the print dialog writes a file.
+        run.printer = QString();
+        run.end = QStringLiteral("completed");
+        QStringList cells(13);
+        cells[0] = QStringLiteral("A001");
+        cells[1] = QStringLiteral("旧名称茶");
+        cells[7] = QStringLiteral("6901234567892");
+        run.goods.append({cells, 1});
+        labels::PrintHistory(data::templateStoreConnectionText(m_dir->path() + u'/')).record(run);
+
+        QString pdf;
+        m_dialogs->printDialogAnswer = true;
+        m_dialogs->onPrintDialog = [&](QPrinter *printer) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+        };
+        const auto printedText = [&] {
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+            text.waitForFinished(30000);
+            return QString::fromUtf8(text.readAllStandardOutput());
+        };
+        w->findChild<QAction *>(QStringLiteral("actHistory"))->trigger();
+        auto *history = w->findChild<ui::TfrmHistory *>();
+        QVERIFY(history);
+        pdf = path(QStringLiteral("as-printed.pdf"));
+        testsupport::control<QPushButton>(history, "btnReprintRun")->click();
+        QVERIFY2(printedText().contains(QStringLiteral("旧名称茶")), qPrintable(printedText()));
+        pdf = path(QStringLiteral("today.pdf"));
+        testsupport::control<QRadioButton>(history, "rbToday")->setChecked(true);
+        testsupport::control<QPushButton>(history, "btnReprintRun")->click();
+        QVERIFY2(printedText().contains(QStringLiteral("冰红茶")), qPrintable(printedText()));
+        QVERIFY(!printedText().contains(QStringLiteral("旧名称茶")));
+        history->close();
+        QVERIFY(w->close());
+        QTRY_VERIFY(w.isNull());
+    }
+
+    void orderQuantitiesOnlyWhereTheSchemaHasThem_data()
+    {
+        QTest::addColumn<bool>("withColumn");
+        QTest::newRow("order lines with quantities") << true;
+        QTest::newRow("order lines without") << false;
+    }
+
+    void orderQuantitiesOnlyWhereTheSchemaHasThem()
+    {
+        QFETCH(bool, withColumn);
+        newFolder();
+        makeAccountSets(m_dir->path());
+        const QString lines = withColumn
+            ? QStringLiteral("alter table p_ORDERDETAIL add column qty numeric;"
+                             "insert into p_ORDERDETAIL values (1, 1, 3), (1, 3, 2.0), (1, 2, 0);")
+            : QStringLiteral("insert into p_ORDERDETAIL values (1, 1), (1, 3), (1, 2);");
+        QCOMPARE(testsupport::sqliteExec(path(QStringLiteral("acc_Shop")),
+                                         QStringLiteral("insert into p_order values (1, 'CG-1');") + lines),
+                 QString());
+        connectSettings("selztname=Shop\nIsPrintPreview=1\nPrintQuantity=1\n");
+        QPointer<ui::Tfrmmain> w = start();
+        auto *copies = testsupport::control<QComboBox>(w, "cbbCopys");
+        QCOMPARE(copies->findText(QStringLiteral("按订单数量")) >= 0, withColumn);
+        QCOMPARE(copies->currentText(), QStringLiteral("1"));
+
+        testsupport::control<QLineEdit>(w, "edtOrder")->setText(QStringLiteral("CG-1"));
+        testsupport::control<QPushButton>(w, "btnOrderFind")->click();
+        auto *list = testsupport::control<ui::GoodsListView>(w, "lv1");
+        auto *model = list->model();
+        QTRY_COMPARE(model->rowCount(), 3);
+        QCOMPARE(model->columnCount(), withColumn ? 14 : 13);
+        if (withColumn) {
+            QCOMPARE(model->headerData(13, Qt::Horizontal).toString(), QStringLiteral("数量"));
+            QCOMPARE(model->index(1, 13).data().toString(), QStringLiteral("2"));
+        }
+
+        copies->setEditText(QStringLiteral("按订单数量"));
+        testsupport::control<QToolButton>(w, "btnPrintAll")->click();
+        const auto &records = testsupport::control<labels::TLabelReport>(w, "ReportBarCode")->DetailGrid().Recordset().records();
+        if (withColumn) {
+            QStringList codes;
+            for (const labels::Record &record : records)
+                codes << record.value(QStringLiteral("编码"));
+            QCOMPARE(codes, QStringList({"A001", "A001", "A001", "B001", "B001"}));
+            // A quantity that is no whole number is said, naming the goods, and nothing printed.
+            QCOMPARE(testsupport::sqliteExec(path(QStringLiteral("acc_Shop")),
+                                             QStringLiteral("update p_ORDERDETAIL set qty = 1.5 where goodsid = 3;")),
+                     QString());
+            testsupport::control<QPushButton>(w, "btnOrderFind")->click();
+            QTRY_COMPARE(model->index(1, 13).data().toString(), QStringLiteral("1.5"));
+            m_dialogs->clear();
+            testsupport::control<labels::TLabelReport>(w, "ReportBarCode")->Clear();
+            testsupport::control<QToolButton>(w, "btnPrintAll")->click();
+            QCOMPARE(m_dialogs->messages().size(), 1);
+            QVERIFY2(m_dialogs->messages().first().contains(QStringLiteral("B001")) && m_dialogs->messages().first().contains(QStringLiteral("1.5")),
+                     qPrintable(m_dialogs->messages().first()));
+            QCOMPARE(testsupport::control<labels::TLabelReport>(w, "ReportBarCode")->DetailGrid().Recordset().recordCount(), 0);
+        } else {
+            QVERIFY2(m_dialogs->messages().join(u' ').contains(QStringLiteral("按订单数量打印只用于")),
+                     qPrintable(m_dialogs->messages().join(u' ')));
+            QCOMPARE(records.size(), 0);
+        }
+        QVERIFY(w->close());
+        QTRY_VERIFY(w.isNull());
+    }
+
     void firstStartGivesDefaultsAndCloseWritesEveryKey()
     {
         newFolder();

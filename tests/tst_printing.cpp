@@ -92,7 +92,7 @@ QList<ReceivedLabel> expand(const QList<ReceivedLabel> &labels)
     QList<ReceivedLabel> out;
     for (const ReceivedLabel &label : labels)
         for (int i = 0; i < label.copies; ++i)
-            out.append({label.image, 1});
+            out.append({label.image, 1, label.origin, label.speed});
     return out;
 }
 
@@ -404,6 +404,85 @@ private Q_SLOTS:
             QVERIFY2(entry.second->streams().isEmpty(), qPrintable(entry.first));
     }
 
+    /// --copies order: a purchase order whose lines carry quantities, printed straight to a
+    /// label printer's port; every goods item comes out as many times as its lines add up to.
+    void commandLinePrintsOrderQuantities()
+    {
+        const QStringList order = {QStringLiteral("purchase"), QStringLiteral("CG20261201-002")};
+        const Run lookup = run(QStringList{QStringLiteral("--lookup")} + order, m_cups->server());
+        QCOMPARE(lookup.status, 0);
+        const QStringList lines = lookup.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QVERIFY(lines.size() >= 3);
+        QVERIFY2(lines.first().endsWith(QStringLiteral(",数量")), qPrintable(lines.first()));
+        std::map<QString, int> expected;  // scanned barcode → labels
+        int total = 0;
+        for (const QString &line : lines.mid(1)) {
+            const QStringList cells = line.split(u',');
+            QCOMPARE(cells.size(), 14);
+            const int quantity = cells.at(13).toInt();
+            expected[QStringLiteral("EAN-13:") + cells.at(7)] += quantity;
+            total += quantity;
+        }
+        QVERIFY(total > int(lines.size()));  // more labels than lines: the quantities count
+
+        const Run printed = run(QStringList{QStringLiteral("--print")} + order
+                                    + QStringList{QStringLiteral("--copies"), QStringLiteral("order"),
+                                                  QStringLiteral("--printer"), sink(QStringLiteral("socket")).uri()},
+                                m_cups->server());
+        QVERIFY2(printed.status == 0, qPrintable(printed.err));
+        const QList<ReceivedLabel> labels = received(QStringLiteral("socket"), QStringLiteral("zpl"), total);
+        QCOMPARE(labels.size(), total);
+        // One scan per distinct label image: the copies of a goods item are the same dots.
+        std::map<QString, int> counted;
+        QList<QPair<QImage, QString>> scanned;
+        for (const ReceivedLabel &label : labels) {
+            QString code;
+            for (const auto &known : std::as_const(scanned))
+                if (known.first == label.image)
+                    code = known.second;
+            if (code.isEmpty()) {
+                code = testsupport::scanBarcodes(label.image).join(u' ');
+                scanned.append({label.image, code});
+            }
+            ++counted[code];
+        }
+        QCOMPARE(counted, expected);
+
+        // The run is in the print history, and reprints from it: one goods item as printed,
+        // then the whole run with today's data.
+        const Run listed = run({QStringLiteral("--history"), QStringLiteral("CG20261201-002")}, m_cups->server());
+        QCOMPARE(listed.status, 0);
+        const QStringList fields = listed.out.section(u'\n', 0, 0).split(u'\t');
+        QCOMPARE(fields.value(2), QStringLiteral("总店"));  // the set the look-up opened
+        QCOMPARE(fields.value(3), QStringLiteral("采购订单 CG20261201-002"));
+        QCOMPARE(fields.value(5), sink(QStringLiteral("socket")).uri());
+        QCOMPARE(fields.value(6), QString::number(total));
+        QCOMPARE(fields.value(7), QStringLiteral("已完成"));
+        const QStringList first = lines.at(1).split(u',');
+        const int firstCopies = expected[QStringLiteral("EAN-13:") + first.at(7)];
+        const Run one = run({QStringLiteral("--reprint"), fields.value(0), QStringLiteral("--goods"), first.at(0)},
+                            m_cups->server());
+        QVERIFY2(one.status == 0, qPrintable(one.err));
+        const QList<ReceivedLabel> again = received(QStringLiteral("socket"), QStringLiteral("zpl"), firstCopies);
+        QCOMPARE(again.size(), firstCopies);
+        QCOMPARE(testsupport::scanBarcodes(again.first().image), QStringList{QStringLiteral("EAN-13:") + first.at(7)});
+        const Run whole = run({QStringLiteral("--reprint"), fields.value(0), QStringLiteral("--today")}, m_cups->server());
+        QVERIFY2(whole.status == 0, qPrintable(whole.err));
+        QCOMPARE(received(QStringLiteral("socket"), QStringLiteral("zpl"), total).size(), total);
+        const Run after = run({QStringLiteral("--history")}, m_cups->server());
+        QCOMPARE(after.out.count(u'\n'), listed.out.count(u'\n') + 2);
+
+        // A look-up that gives no order is refused before anything is printed.
+        const Run refused = run({QStringLiteral("--print"), QStringLiteral("barcode"), QStringLiteral("6901028075862"),
+                                 QStringLiteral("--copies"), QStringLiteral("order"), QStringLiteral("--printer"),
+                                 sink(QStringLiteral("socket")).uri()},
+                                m_cups->server());
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("--copies order")), qPrintable(refused.err));
+        QTest::qWait(300);
+        QVERIFY(sink(QStringLiteral("socket")).streams().isEmpty());
+    }
+
     /// The command line prints a purchase order on the roll label printer, one label per goods
     /// row, each 40 mm across and 30 mm along with the goods' barcode.
     void commandLinePrintsPurchaseOrder()
@@ -487,7 +566,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QFile ini(dir.filePath(QStringLiteral("install.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[printer]\nlanguage=tspl\ngap_mm=3\n[printer RawTspl]\ndarkness=12\n[printer Bad]\ndpi=many\n");
+        ini.write("[printer]\nlanguage=tspl\ngap_mm=3\n[printer RawTspl]\ndarkness=12\n[printer Bad]\ndpi=many\n"
+                  "[printer Cal]\noffset_x_mm=1.5\noffset_y_mm=-0.5\nspeed=3\n[printer Far]\noffset_x_mm=11\n"
+                  "[printer Fast]\nspeed=15\n");
         ini.close();
         const LabelPrinterSettings defaults = LabelPrinterSettings::load(QDir::tempPath() + QStringLiteral("/none"), QStringLiteral("RawTspl"));
         QVERIFY(!defaults.driver);
@@ -499,6 +580,15 @@ private Q_SLOTS:
         QCOMPARE(settings.gapMm, 3.0);
         QCOMPARE(settings.darkness, 12);
         QVERIFY_THROWS_EXCEPTION(data::Failure, LabelPrinterSettings::load(dir.path(), QStringLiteral("Bad")));
+        QCOMPARE(settings.offsetXMm, 0.0);
+        QCOMPARE(settings.speed, -1);
+        const LabelPrinterSettings cal = LabelPrinterSettings::load(dir.path(), QStringLiteral("Cal"));
+        QCOMPARE(cal.offsetXMm, 1.5);
+        QCOMPARE(cal.offsetYMm, -0.5);
+        QCOMPARE(cal.offsetXDots(300), 18);
+        QCOMPARE(cal.speed, 3);
+        for (const char *bad : {"Far", "Fast"})
+            QVERIFY_THROWS_EXCEPTION(data::Failure, LabelPrinterSettings::load(dir.path(), QLatin1String(bad)));
 
         TLabelReport report;
         load(report, rollTemplate(), QStringLiteral("热敏标签40x30"), {goods[0]});
@@ -509,6 +599,64 @@ private Q_SLOTS:
         QVERIFY(streams[0].contains("DENSITY 12\r\n"));
         const QList<ReceivedLabel> labels = received(QStringLiteral("RawTspl"), QStringLiteral("tspl"), 1);
         QCOMPARE(labels.size(), 3);
+    }
+
+    /// A printer's calibration: the whole label moves by the offset on the printer's dots
+    /// (the printer's own origin commands, or the bitmap of a driver queue) and the speed goes
+    /// out in the printer's language.
+    void calibrationMovesTheLabel_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("raw ZPL") << "RawZpl" << "zpl";
+        QTest::newRow("raw TSPL") << "RawTspl" << "tspl";
+        QTest::newRow("socket:// ZPL") << "socket" << "zpl";
+        QTest::newRow("CUPS Zebra driver") << "Zebra203" << "zpl";
+    }
+
+    void calibrationMovesTheLabel()
+    {
+        QFETCH(QString, queue);
+        QFETCH(QString, language);
+        const QString printer = queue == u"socket" ? sink(queue).uri() : queue;
+        LabelPrinterSettings settings;
+        if (language == u"tspl")
+            settings.driver = printerDriver(QStringLiteral("tspl"));
+        const auto printOnce = [&](const LabelPrinterSettings &s) {
+            TLabelReport report;
+            load(report, rollTemplate(), QStringLiteral("热敏标签40x30"), {goods[0]});
+            printOnPrinter(report, printer, s, 1);
+            const QList<ReceivedLabel> labels = received(queue, language, 1);
+            return labels.value(0);
+        };
+        const ReceivedLabel plain = printOnce(settings);
+        LabelPrinterSettings calibrated = settings;
+        calibrated.offsetXMm = 2.0;   // 16 dots to the right at 203 dpi
+        calibrated.offsetYMm = -1.0;  // 8 dots up
+        calibrated.speed = 4;
+        const ReceivedLabel moved = printOnce(calibrated);
+        QVERIFY(!plain.image.isNull() && !moved.image.isNull());
+        if (queue == u"Zebra203") {
+            // The driver gets a page of the label's size with the label's dots moved on it.
+            const auto inked = [](const QImage &image) {
+                QRect box;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        if (qGray(image.pixel(x, y)) < 128)
+                            box |= QRect(x, y, 1, 1);
+                return box;
+            };
+            const QRect before = inked(plain.image);
+            const QRect after = inked(moved.image);
+            QVERIFY2(after.topLeft() - before.topLeft() == QPoint(16, -8),
+                     qPrintable(QStringLiteral("%1,%2 → %3,%4").arg(before.x()).arg(before.y()).arg(after.x()).arg(after.y())));
+            QCOMPARE(moved.image.size(), plain.image.size());
+        } else {
+            QCOMPARE(moved.origin - plain.origin, QPoint(16, -8));
+            QCOMPARE(moved.image, plain.image);
+            QCOMPARE(plain.speed, 0);
+            QCOMPARE(moved.speed, 4);
+        }
     }
 
     /// The printer's grid as CUPS gives it, for PPD queues and driverless ones.

@@ -5,6 +5,8 @@
 #include "StoreFixture.h"
 #include "data/CredentialCipher.h"
 #include "data/Failure.h"
+#include "data/GoodsRow.h"
+#include "labels/BarcodeCheck.h"
 #include "labels/LabelReport.h"
 #include "labels/TemplateStore.h"
 #include "labels/TemplateText.h"
@@ -212,6 +214,68 @@ private Q_SLOTS:
             QVERIFY2(!valid, qPrintable(failure.message()));
             QCOMPARE(failure.message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
         }
+    }
+
+    /// 按订单数量: each row printed as often as its order line's quantity, in column 13; a
+    /// quantity that is no whole number of at least 0 refuses the run, naming every such row.
+    void copiesFromOrderQuantities_data()
+    {
+        QTest::addColumn<QStringList>("quantities");
+        QTest::addColumn<QStringList>("printed");  // empty: refused
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("whole numbers, as the server writes them")
+            << QStringList{"2", "0", "3.0000"} << QStringList{"A1", "A1", "C3", "C3", "C3"} << QStringList{};
+        QTest::newRow("a fraction and a negative quantity")
+            << QStringList{"2", "1.5", "-1"} << QStringList{} << QStringList{"B2", "1.5", "C3", "-1"};
+        QTest::newRow("no quantity") << QStringList{"1", "", "1"} << QStringList{} << QStringList{"B2"};
+        QTest::newRow("not a number") << QStringList{"x", "1", "1"} << QStringList{} << QStringList{"A1", "x"};
+    }
+
+    void copiesFromOrderQuantities()
+    {
+        QFETCH(QStringList, quantities);
+        QFETCH(QStringList, printed);
+        QFETCH(QStringList, named);
+        labels::PrintRequest r = request({0, 1, 2}, QStringLiteral("not read"));
+        r.copiesColumn = data::goodsColumnCount;
+        r.cell = [this, quantities](int row, int column) {
+            return column == data::goodsColumnCount ? quantities.at(row) : QString(m_rows[size_t(row)][size_t(column)]);
+        };
+        labels::TLabelReport report;
+        try {
+            QCOMPARE(labels::runPrint(report, store(), r), labels::PrintOutcome::Done);
+            QVERIFY(!printed.isEmpty());
+            QCOMPARE(codes(report), printed);
+        } catch (const data::Failure &failure) {
+            QVERIFY2(printed.isEmpty(), qPrintable(failure.message()));
+            QVERIFY(failure.isRefusal());
+            for (const QString &part : named)
+                QVERIFY2(failure.message().contains(part), qPrintable(failure.message()));
+            QCOMPARE(report.DetailGrid().Recordset().recordCount(), 0);
+            QCOMPARE(m_outputs, 0);
+        }
+    }
+
+    /// The barcode check before a run by order quantities names the goods whose barcode fails,
+    /// whatever their quantities (none, or several labels of the goods before it).
+    void barcodeCheckWithOrderQuantities()
+    {
+        m_file->insert(QStringLiteral("条码签"), templateText(allFields, QStringLiteral("ean13")));
+        m_rows[1] = goods(QStringLiteral("B2"), QStringLiteral("6901234567890"));  // wrong check digit
+        const QStringList quantities{"3", "0", "2"};
+        labels::PrintRequest r = request({0, 1, 2}, QString());
+        r.templateName = QStringLiteral("条码签");
+        r.copiesColumn = data::goodsColumnCount;
+        r.cell = [this, quantities](int row, int column) {
+            return column == data::goodsColumnCount ? quantities.at(row) : QString(m_rows[size_t(row)][size_t(column)]);
+        };
+        labels::TLabelReport report;
+        const QVector<labels::UnencodableRow> bad = labels::findUnencodableRows(report, store(), r);
+        QCOMPARE(bad.size(), 1);
+        QCOMPARE(bad.first().row, 1);
+        const labels::PrintRequest rest = labels::withoutRows(r, bad);
+        QCOMPARE(labels::runPrint(report, store(), rest), labels::PrintOutcome::Done);
+        QCOMPARE(codes(report), QStringList({"A1", "A1", "A1", "C3", "C3"}));
     }
 
     void badCopiesStopAfterTheTemplateIsLoaded()

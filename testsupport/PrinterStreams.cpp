@@ -124,6 +124,8 @@ QList<ReceivedLabel> decodeZpl(const QByteArray &s)
     QHash<QByteArray, QImage> stored;
     QImage current;
     int copies = 1;
+    QPoint home, field, placed;
+    int shiftLeft = 0, top = 0, speed = 0;
     for (qsizetype at = 0; at + 3 <= s.size();) {
         const char prefix = s.at(at);
         if (prefix != '^' && prefix != '~') {
@@ -148,20 +150,30 @@ QList<ReceivedLabel> decodeZpl(const QByteArray &s)
             const QList<int> size = numbers(s, at + 2, 3, &end);
             at = end;
             current = zplGraphic(s, at, size.value(1), size.value(2));
+            placed = home + field + QPoint(-shiftLeft, top);
+        } else if (command == "LH" || command == "FO") {
+            qsizetype end = 0;
+            const QList<int> xy = numbers(s, at, 2, &end);
+            (command == "LH" ? home : field) = QPoint(xy.value(0), xy.value(1));
+        } else if (command == "LS" || command == "LT" || command == "PR") {
+            qsizetype end = 0;
+            (command == "LS" ? shiftLeft : command == "LT" ? top : speed) = numbers(s, at, 1, &end).value(0);
         } else if (command == "XG") {
             const qsizetype comma = s.indexOf(',', at);
             const qsizetype caret = s.indexOf('^', at);
             const qsizetype stop = comma >= 0 && (caret < 0 || comma < caret) ? comma : caret;
             current = stored.value(s.mid(at, stop - at));
+            placed = home + field + QPoint(-shiftLeft, top);
         } else if (command == "PQ") {
             qsizetype end = 0;
             copies = std::max(1, numbers(s, at, 1, &end).value(0));
         } else if (command == "XA") {
             current = QImage();
             copies = 1;
+            field = QPoint();
         } else if (command == "XZ") {
             if (!current.isNull())
-                labels.append({current, copies});
+                labels.append({current, copies, placed, speed});
             current = QImage();
         }
     }
@@ -172,6 +184,13 @@ QList<ReceivedLabel> decodeTspl(const QByteArray &s)
 {
     QList<ReceivedLabel> labels;
     QImage current;
+    QPoint reference, shift, placed;
+    int speed = 0;
+    const auto point = [](const QByteArray &text) {
+        const QList<QByteArray> xy = text.trimmed().split(',');
+        return xy.size() >= 2 ? QPoint(xy.at(0).trimmed().toInt(), xy.at(1).trimmed().toInt())
+                              : QPoint(0, xy.value(0).trimmed().toInt());
+    };
     qsizetype at = 0;
     while (at < s.size()) {
         qsizetype eol = s.indexOf('\n', at);
@@ -190,6 +209,7 @@ QList<ReceivedLabel> decodeTspl(const QByteArray &s)
                     ++commas;
             const qsizetype bytes = qsizetype(widthBytes) * height;
             current = bitmapImage(s.mid(data, bytes), widthBytes, height, false);
+            placed = reference + shift + QPoint(fields.value(0).toInt(), fields.value(1).toInt());
             at = data + bytes;
             continue;
         }
@@ -197,7 +217,13 @@ QList<ReceivedLabel> decodeTspl(const QByteArray &s)
             const QList<QByteArray> fields = line.mid(5).trimmed().split(',');
             const int sets = std::max(1, fields.value(0).toInt());
             const int copies = fields.size() > 1 ? std::max(1, fields.value(1).toInt()) : 1;
-            labels.append({current, sets * copies});
+            labels.append({current, sets * copies, placed, speed});
+        } else if (line.startsWith("REFERENCE ")) {
+            reference = point(line.mid(10));
+        } else if (line.startsWith("SHIFT ")) {
+            shift = point(line.mid(6));
+        } else if (line.startsWith("SPEED ")) {
+            speed = line.mid(6).trimmed().toInt();
         } else if (line == "CLS") {
             current = QImage();
         }

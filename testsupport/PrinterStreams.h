@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,11 @@ struct ReceivedLabel
 {
     QImage image;
     int copies = 1;
+    /// Where the image's top-left dot lands on the label: ZPL ^LH, ^LS, ^LT and ^FO; TSPL
+    /// REFERENCE, SHIFT and the BITMAP position.
+    QPoint origin;
+    /// ZPL ^PR or TSPL SPEED; 0 when the stream names none.
+    int speed = 0;
 };
 
 /// The labels of a ZPL stream: every format (^XA … ^XZ) that prints a graphic, either one

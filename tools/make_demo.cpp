@@ -253,6 +253,9 @@ void text(sqlite3_stmt *statement, int column, const std::string &value)
 void writeAccountSet(Db &db, const std::vector<Goods> &goods, unsigned seed, int purchaseOrders, int salesOrders)
 {
     db.exec(tools::accountSetSchema);
+    // The demo's order lines carry their quantities, as the suite's do.
+    db.exec("alter table p_ORDERDETAIL add column qty numeric;"
+            "alter table s_ORDERDETAIL add column qty numeric;");
     db.exec(barcodeIndex);
     sqlite3_stmt *brand = db.prepare("insert into l_brand values (?, ?)");
     const std::vector<std::string> brands = allBrands();
@@ -289,7 +292,7 @@ void writeAccountSet(Db &db, const std::vector<Goods> &goods, unsigned seed, int
     std::mt19937 random(seed);
     auto orders = [&](const char *header, const char *lines, const char *prefix, int count) {
         sqlite3_stmt *h = db.prepare((std::string("insert into ") + header + " values (?, ?)").c_str());
-        sqlite3_stmt *l = db.prepare((std::string("insert into ") + lines + " values (?, ?)").c_str());
+        sqlite3_stmt *l = db.prepare((std::string("insert into ") + lines + " values (?, ?, ?)").c_str());
         for (int o = 1; o <= count; ++o) {
             sqlite3_bind_int(h, 1, o);
             text(h, 2, std::string(prefix) + "20261201-" + digits(unsigned(o), 3));
@@ -298,6 +301,8 @@ void writeAccountSet(Db &db, const std::vector<Goods> &goods, unsigned seed, int
             for (int n = 0; n < lineCount; ++n) {
                 sqlite3_bind_int(l, 1, o);
                 sqlite3_bind_int(l, 2, 1 + int(random() % goods.size()));
+                // Mostly a few of a kind, now and then a carton's worth.
+                sqlite3_bind_int(l, 3, random() % 8 == 0 ? 24 : 1 + int(random() % 12));
                 db.step(l);
             }
         }

@@ -110,6 +110,7 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QMainWindow(parent)
     // defaults stand in.
     try {
         m_install = data::InstallSettings::load(data::programDir());
+        m_quantityColumn = data::loadOrderQuantityColumn(data::programDir());
     } catch (const data::Failure &failure) {
         m_installError = failure.message();
     }
@@ -145,6 +146,7 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QMainWindow(parent)
     connect(ReportBarCode, &labels::TLabelReport::OnInitialize, this, &Tfrmmain::ReportBarCodeInitialize);
     connect(ReportBarCode, &labels::TLabelReport::OnSectionFormat, this, &Tfrmmain::ReportBarCodeSectionFormat);
     buildPrinting();
+    attachPrinterSetup();
 
     m_filler = new ui::GoodsFiller(this);
 
@@ -318,6 +320,7 @@ void Tfrmmain::buildMenu()
     N2->setShortcut(QKeySequence(Qt::Key_F4));
     connect(N2, &QAction::triggered, this, ui::showingFailure(this, &Tfrmmain::N2Click));
     ToolButton1->setToolTip(QStringLiteral("列视图 (") + N2->shortcut().toString(QKeySequence::NativeText) + u')');
+    buildShopMenu();
 }
 
 void Tfrmmain::buildTabOrder()
@@ -511,6 +514,7 @@ void Tfrmmain::FormShow()
     edtpwd->setText(settings.password);
 
     listReportFile();
+    pruneHistory();
     btnConnectClick();
     edtBarcode->setFocus();
 }

@@ -5,6 +5,8 @@
 #include "data/GoodsQueries.h"
 #include "data/IniFile.h"
 #include "data/InstallSettings.h"
+#include "data/OrderQuantity.h"
+#include "labels/PrintHistory.h"
 #include "data/SuiteConnection.h"
 #include "labels/LabelReport.h"
 #include "ui/GoodsListView.h"
@@ -34,6 +36,7 @@ namespace ui {
 class GoodsFiller;
 class GoodsModel;
 class PrintFlow;
+struct JobResult;
 class PrinterPanel;
 class TfrmColView;
 
@@ -192,9 +195,40 @@ private:
     /// Print-run checks in the window: nothing selected for 打印选中行, barcodes that cannot be
     /// encoded. Returns false when the run is not to go on; may drop rows from @p request.
     bool confirmPrintable(labels::PrintRequest &request, bool selectedOnly);
+    /// Order quantities (ui/MainWindowOrders.cpp): after an account set opens, whether its
+    /// order lines hold the quantity column, with the copies choice 按订单数量 offered only then.
+    void probeOrderQuantities();
+    /// The quantity column for a look-up of @p kind; empty when it shows none.
+    QString quantityColumnFor(data::LookupKind kind) const;
+    /// With 按订单数量 chosen, points @p request at the list's quantity column; false (after
+    /// saying why) when the list shows no order quantities.
+    bool applyCopiesChoice(labels::PrintRequest &request);
+    /// Print history and printer settings (ui/MainWindowHistory.cpp): the menu 打印 with
+    /// 打印记录 and 打印机设置, the history pruned by the show sequence, every job the report
+    /// sends for @p request recorded with @p base's account set and look-up, and reprints.
+    void buildShopMenu();
+    /// 打印机设置 on the printer choice's context menu, for the printer chosen there.
+    void attachPrinterSetup();
+    void pruneHistory();
+    void btnHistoryClick();
+    void btnPrinterSetupClick();
+    void watchJobs(const labels::PrintRequest &request, const labels::HistoryRun &base);
+    /// Records a job of the watched request as the print flow tells its end.
+    void recordJob(const ui::JobResult &result);
+    void reprintRun(const labels::HistoryRun &run, const QList<int> &positions, bool today);
+    /// The account set and look-up of the rows in the list, for the history.
+    labels::HistoryRun listOrigin() const;
 
     data::InstallSettings m_install;
     QString m_installError;
+    QString m_quantityColumn = QStringLiteral("qty");
+    bool m_purchaseQuantity = false;
+    bool m_salesQuantity = false;
+    /// The request whose jobs the history records while it prints, and where its rows came from.
+    const labels::PrintRequest *m_watched = nullptr;
+    labels::HistoryRun m_watchedOrigin;
+    QString m_listLookup;      ///< the look-up kind of the rows in the list: purchase, ...
+    QString m_listLookupText;  ///< and what it looked up
     std::unique_ptr<data::CredentialCipher> m_cipher;
     std::unique_ptr<data::IniFile> m_iniFile;  ///< the settings file object, show to close
     GoodsFiller *m_filler = nullptr;

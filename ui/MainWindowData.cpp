@@ -118,6 +118,8 @@ void Tfrmmain::openAccountConnection()
 {
     // The rows came from the set that was open before: without an open set they go.
     auto clearOnFailure = qScopeGuard([this] { clearGoodsList(); });
+    // The copies choice follows the set now open, or none when the open fails.
+    const auto probe = qScopeGuard([this] { probeOrderQuantities(); });
     // An account connection still open here (picked while disconnected) is replaced by the
     // one of the set chosen now.
     connZT->close();
@@ -195,8 +197,10 @@ void Tfrmmain::runLookup(data::LookupKind kind, QLineEdit *box)
         m_lookupCaption.clear();
         m_lookupText.clear();
     });
-    QueryDataList(data::goodsQuery(kind, box->text()));
+    QueryDataList(data::goodsQuery(kind, box->text(), quantityColumnFor(kind)));
     forget.dismiss();
+    m_listLookup = labels::lookupKey(kind);
+    m_listLookupText = box->text();
 }
 
 void Tfrmmain::enterLookup(data::LookupKind kind, QLineEdit *box)

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QGroupBox>
 #include <QStatusBar>
 #include <algorithm>
@@ -78,11 +79,16 @@ void Tfrmmain::printRun(bool selectedOnly)
     request.templateName = cbbPrintFile->currentIndex() >= 0 ? cbbPrintFile->currentText() : QString();
     request.copiesText = cbbCopys->currentText();
     request.preview = chkPrintPreview->isChecked();
+    if (!applyCopiesChoice(request))
+        return;
     if (!confirmPrintable(request, selectedOnly))
         return;
 
     const bool preview = request.preview;
     request.output = [this, preview](labels::TLabelReport &report) { printOrPreview(report, preview); };
+    // Every job the flow sends for these rows is recorded in the print history as it ends.
+    watchJobs(request, listOrigin());
+    auto unwatch = qScopeGuard([this] { m_watched = nullptr; });
     const labels::PrintOutcome outcome =
         labels::runPrint(*ReportBarCode, labels::TemplateStore(m_templateStoreText), request);
     if (outcome != labels::PrintOutcome::Done) {
