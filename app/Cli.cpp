@@ -1,11 +1,13 @@
 #include "app/Cli.h"
 
+#include "app/CliInfo.h"
 #include "data/AccountSets.h"
 #include "data/ConnectionText.h"
 #include "data/SuiteConnection.h"
 #include "data/CredentialCipher.h"
 #include "data/Database.h"
 #include "data/Failure.h"
+#include "data/Quoted.h"
 #include "data/GoodsCsv.h"
 #include "data/GoodsQueries.h"
 #include "data/GoodsRow.h"
@@ -70,7 +72,10 @@ const char usage[] = QT_TRANSLATE_NOOP("Cli",
     "       barcode-labels --lookup KIND TEXT\n"
     "       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--skip-invalid]\n"
     "                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media]\n"
-    "KIND is one of barcode, code, name, purchase, sales.\n");
+    "       barcode-labels --paths | --version | --help\n"
+    "KIND is one of barcode, code, name, purchase, sales.\n"
+    "--paths tells which settings and template files are used, and why. Without arguments the\n"
+    "program opens its window.\n");
 
 QString usageText()
 {
@@ -88,7 +93,7 @@ data::LookupKind lookupKind(const QString &kind)
     };
     const auto it = kinds.find(kind);
     if (it == kinds.end())
-        throw data::Failure::refusal(QCoreApplication::translate("Cli", "Unknown look-up kind \"%1\": use barcode, code, name, purchase or sales.").arg(kind));
+        throw data::Failure::refusal(QCoreApplication::translate("Cli", "Unknown look-up kind \"%1\": use barcode, code, name, purchase or sales.").arg(data::quoted(kind)));
     return *it;
 }
 
@@ -134,7 +139,7 @@ QString optionValue(const QStringList &args, const QString &name, bool *present 
     if (at < 0)
         return QString();
     if (at + 1 >= args.size())
-        throw data::Failure::refusal(QCoreApplication::translate("Cli", "%1 needs a value.").arg(name));
+        throw data::Failure::refusal(QCoreApplication::translate("Cli", "%1 needs a value.").arg(data::quoted(name)));
     return args.at(at + 1);
 }
 
@@ -150,7 +155,20 @@ int run(const QStringList &args)
         // "-" reads the text from standard input, so that a password need not stand in the
         // process list.
         const QString input = args.at(2) == QLatin1String("-") ? standardInputLine() : args.at(2);
-        writeOut((mode == QLatin1String("--encipher") ? cipher.encipher(input) : cipher.decipher(input)) + u'\n');
+        const bool encipher = mode == QLatin1String("--encipher");
+        QString result;
+        try {
+            result = encipher ? cipher.encipher(input) : cipher.decipher(input);
+        } catch (const data::Failure &failure) {
+            // The cipher's own words stay, after what failed and what to give instead.
+            throw data::Failure(
+                encipher ? QCoreApplication::translate("app::Cli", "The text cannot be enciphered: %1").arg(failure.message())
+                         : QCoreApplication::translate("app::Cli", "The text cannot be deciphered: %1\nGive the hexadecimal text "
+                                                                   "that --encipher wrote.")
+                               .arg(failure.message()),
+                failure.cause(), failure.kind());
+        }
+        writeOut(result + u'\n');
         return 0;
     }
 
@@ -206,7 +224,7 @@ int run(const QStringList &args)
     }
     if (copiesWanted < 1)
         throw data::Failure::refusal(
-            QCoreApplication::translate("app::Cli", "The number of copies must be at least 1, not %1.").arg(copiesText));
+            QCoreApplication::translate("app::Cli", "The number of copies must be at least 1, not %1.").arg(data::quoted(copiesText)));
 
     data::GoodsRows rows;
     lookUp(install, settings, kind, text, [&rows](data::Connection &account, const data::GoodsQuery &query) {
@@ -236,7 +254,7 @@ int run(const QStringList &args)
     } else {
         request.output = [&job, &printed](labels::TLabelReport &r) { printed = job->print(r); };
     }
-    const labels::TemplateStore store(data::templateStoreConnectionText(data::programDir()));
+    const labels::TemplateStore store(data::templateStoreConnectionText(data::templateStoreDir()));
     // Goods whose barcode cannot be encoded stop the run, naming every one of them, unless
     // the caller asked for the others to be printed.
     const QVector<labels::UnencodableRow> bad = labels::findUnencodableRows(report, store, request);
@@ -279,15 +297,27 @@ bool isCommandLine(const QStringList &arguments)
 {
     static const QStringList modes = {QStringLiteral("--encipher"), QStringLiteral("--decipher"),
                                       QStringLiteral("--lookup"), QStringLiteral("--print"),
-                                      QStringLiteral("--help")};
+                                      QStringLiteral("--help"), QStringLiteral("--version"),
+                                      QStringLiteral("--paths")};
     return arguments.size() > 1 && modes.contains(arguments.at(1));
+}
+
+bool needsGui(const QStringList &arguments)
+{
+    const QString mode = arguments.value(1);
+    return mode == QLatin1String("--print");
 }
 
 int runCommandLine(const QStringList &arguments)
 {
     try {
-        if (arguments.value(1) == QLatin1String("--help")) {
-            writeOut(usageText());
+        const QString mode = arguments.value(1);
+        if (mode == QLatin1String("--help") || mode == QLatin1String("--version") || mode == QLatin1String("--paths")) {
+            if (arguments.size() != 2)
+                throw data::Failure::refusal(usageText());
+            writeOut(mode == QLatin1String("--help")      ? usageText()
+                     : mode == QLatin1String("--version") ? versionText()
+                                                          : pathsText());
             return 0;
         }
         return run(arguments);

@@ -7,6 +7,10 @@ namespace app {
 /// True when the arguments ask for a command-line mode rather than the window.
 bool isCommandLine(const QStringList &arguments);
 
+/// True for the command-line mode that renders labels (--print) and so needs a
+/// QGuiApplication; the others run on a QCoreApplication.
+bool needsGui(const QStringList &arguments);
+
 /// Runs the command-line mode and returns the process exit status: 0 success, 1 a refusal
 /// (nothing to do, bad arguments), 2 a failure (cipher, database, printer, file).
 /// Messages go to standard error, results to standard output.

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/Cli.h"
+#include "app/CliInfo.h"
 #include "translations/Translations.h"
 #include "ui/ColumnViewDialog.h"
 #include "ui/ErrorBox.h"
@@ -7,6 +8,7 @@
 #include "ui/QtDialogs.h"
 #include "ui/Style.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <csignal>
 #include <cstdio>
@@ -22,18 +24,32 @@ int main(int argc, char **argv)
         arguments << QString::fromLocal8Bit(argv[i]);
 
     if (app::isCommandLine(arguments)) {
-        // Rendering labels needs fonts and a paint engine, but never a screen.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
         // Standard error carries the command's own messages only; the toolkit's notes about
         // its environment would read as failures to a script.
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
             if (type == QtCriticalMsg || type == QtFatalMsg)
                 std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
         });
-        QGuiApplication application(argc, argv);
+        if (app::needsGui(arguments)) {
+            // Rendering labels needs fonts and a paint engine, but never a screen: the command
+            // line runs the same over ssh, from cron or beside a desktop session, whatever
+            // platform the environment names.
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication application(argc, argv);
+            translations::installChinese(application);
+            return app::runCommandLine(arguments);
+        }
+        QCoreApplication application(argc, argv);
         translations::installChinese(application);
         return app::runCommandLine(arguments);
+    }
+
+    if (app::noDisplay()) {
+        // Qt would end the process with its own English note about the platform plugin.
+        QCoreApplication application(argc, argv);
+        translations::installChinese(application);
+        std::fprintf(stderr, "%s\n", app::noDisplayText().toUtf8().constData());
+        return 2;
     }
 
     app::Application application(argc, argv);

@@ -2,7 +2,7 @@
 
 #include "data/CodePage.h"
 #include "data/Failure.h"
-#include "data/IniFile.h"
+#include "data/LayeredIni.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +13,7 @@ namespace data {
 InstallSettings InstallSettings::load(const QString &dir)
 {
     InstallSettings s;
-    const IniFile ini(QDir(dir).filePath(QStringLiteral("install.ini")), QStringLiteral("UTF-8"));
+    const LayeredIni ini = LayeredIni::installIni(dir);
     const QString section = QStringLiteral("install");
     const QString key = ini.readText(section, QStringLiteral("credential_key"), s.credentialKey);
     if (!key.isEmpty())

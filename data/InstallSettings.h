@@ -5,7 +5,8 @@
 namespace data {
 
 /// Settings of the installation, kept apart from system.ini: the optional file install.ini
-/// (UTF-8) beside the executable, section [install]:
+/// (UTF-8) in the program's folder, and for an installed program the administrator's
+/// /etc/barcode-labels/install.ini above it (see installIniPaths()), section [install]:
 ///   credential_key   the credential cipher's key text
 ///   odbc_driver      the ODBC driver name for the suite's server
 ///   odbc_attributes  extra attributes appended to the server's connection text
@@ -28,7 +29,8 @@ struct InstallSettings
     QString caFile;
     bool trustServerCertificate = false;
 
-    /// Reads dir/install.ini (dir with or without a trailing "/"). A missing file or key keeps
+    /// Reads the install.ini files of dir (dir with or without a trailing "/"; see
+    /// installIniPaths()): a key the first file leaves out comes from the next. A missing file or key keeps
     /// the default; so does an empty value, except for odbc_attributes, where empty text means
     /// no extra attributes. Throws Failure when codepage names no usable code page, so that
     /// system.ini is never read or written in the wrong one, and when encryption holds another

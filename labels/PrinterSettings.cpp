@@ -1,7 +1,7 @@
 #include "labels/PrinterSettings.h"
 
 #include "data/Failure.h"
-#include "data/IniFile.h"
+#include "data/LayeredIni.h"
 #include "labels/PrinterDriver.h"
 
 #include <QCoreApplication>
@@ -14,7 +14,7 @@ namespace labels {
 LabelPrinterSettings LabelPrinterSettings::load(const QString &dir, const QString &printer)
 {
     LabelPrinterSettings s;
-    const data::IniFile ini(QDir(dir).filePath(QStringLiteral("install.ini")), QStringLiteral("UTF-8"));
+    const data::LayeredIni ini = data::LayeredIni::installIni(dir);
     const QString general = QStringLiteral("printer");
     const QString own = QStringLiteral("printer ") + printer;
     const auto value = [&](const char *key) {

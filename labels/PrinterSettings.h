@@ -26,7 +26,8 @@ struct LabelPrinterSettings
     int darkness = -1;
     int jobWaitS = 120;
 
-    /// Reads dir/install.ini. A missing file or key keeps the default. Throws data::Failure
+    /// Reads the install.ini files of dir (data::installIniPaths(): for an installed program the
+    /// administrator's first). A missing file or key keeps the default. Throws data::Failure
     /// for a value that is out of range or not a number, naming the file and the key.
     static LabelPrinterSettings load(const QString &dir, const QString &printer);
 };

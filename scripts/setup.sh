@@ -14,6 +14,7 @@ packages=(
   zbar-tools poppler-utils xvfb xauth
   cups cups-client cups-filters lprint libcups2-dev ghostscript
   clang libclang-rt-14-dev
+  dpkg-dev fakeroot lintian desktop-file-utils appstream
 )
 
 SUDO=""

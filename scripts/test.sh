@@ -6,3 +6,5 @@ bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh"
 cd "$root/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600
+# The Debian package of this build, installed and used by a user made for the test (root only).
+bash "$root/scripts/test-package.sh"

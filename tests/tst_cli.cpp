@@ -4,6 +4,7 @@
 #include "data/IniFile.h"
 #include "data/SettingsIo.h"
 #include "testsupport/Files.h"
+#include "testsupport/Messages.h"
 #include "testsupport/OdbcRegistry.h"
 #include "testsupport/PgServer.h"
 #include "testsupport/SqliteFile.h"
@@ -44,9 +45,16 @@ private:
         process.closeWriteChannel();
         if (!process.waitForFinished(120000))
             return {};
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        const Run done{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                       QString::fromUtf8(process.readAllStandardOutput()),
+                       QString::fromUtf8(process.readAllStandardError())};
+        // Every failure of the program reads Chinese first, as the clerk or the script's
+        // reader sees it.
+        if (done.status != 0) {
+            if (const QString problem = testsupport::notChineseFirst(done.err); !problem.isEmpty())
+                QTest::qFail(qPrintable(problem), __FILE__, __LINE__);
+        }
+        return done;
     }
 
     static QString tool(const QString &program, const QStringList &arguments)
@@ -210,7 +218,8 @@ private Q_SLOTS:
             "insert into l_goodsunit values (1, '瓶', 3, 2.5, 2.4, 2.3, 2.2, 2.1);"
             "insert into l_goods values (1, 'A001', '冰红茶', '红茶', '500ml', '6901234567892', 1, null);"
             "insert into l_goods values (2, 'A002', '坏条码一', '坏', '500ml', '6901234567890', 1, null);"
-            "insert into l_goods values (3, 'A003', '坏条码二', '坏', '500ml', '6901234567891', 1, null);")),
+            "insert into l_goods values (3, 'A003', '坏条码二', '坏', '500ml', '6901234567891', 1, null);"
+            "insert into l_goods values (4, 'A004', '无条码', '无', '500ml', null, 1, null);")),
                  QString());
         data::IniFile ini(folder.filePath(QStringLiteral("system.ini")));
         ini.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), folder.filePath(QStringLiteral("sys.db")));
@@ -223,7 +232,8 @@ private Q_SLOTS:
         const Run refused = run(print, exe);
         QCOMPARE(refused.status, 1);
         QVERIFY(!QFile::exists(pdf));
-        for (const QString &goods : {QStringLiteral("A002 坏条码一"), QStringLiteral("A003 坏条码二")})
+        // A goods item without a barcode is refused as well: its label would print without one.
+        for (const QString &goods : {QStringLiteral("A002 坏条码一"), QStringLiteral("A003 坏条码二"), QStringLiteral("A004 无条码")})
             QVERIFY2(refused.err.contains(goods), qPrintable(refused.err));
         QVERIFY2(!refused.err.contains(QStringLiteral("A001")), qPrintable(refused.err));
 
@@ -234,6 +244,7 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("编码：A001")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("编码：A002")));
         QVERIFY(!text.contains(QStringLiteral("编码：A003")));
+        QVERIFY(!text.contains(QStringLiteral("编码：A004")));
     }
 
     void paddedBarcodesOfSqlServerPrint()

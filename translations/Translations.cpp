@@ -8,13 +8,15 @@ namespace translations {
 
 namespace {
 
-void install(QCoreApplication &application, const QString &name, const QString &folder)
+bool install(QCoreApplication &application, const QString &name, const QString &folder)
 {
     auto *translator = new QTranslator(&application);
-    if (translator->load(name, folder))
+    if (translator->load(name, folder)) {
         QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+        return true;
+    }
+    delete translator;
+    return false;
 }
 
 } // namespace
@@ -22,8 +24,11 @@ void install(QCoreApplication &application, const QString &name, const QString &
 void installChinese(QCoreApplication &application)
 {
     install(application, QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    // Built by lrelease into the resources of this library.
-    install(application, QStringLiteral("barcode_zh_CN"), QStringLiteral(":/i18n"));
+    // An installed program takes the catalogue from its share folder, where a corrected one
+    // can be put; otherwise the one built by lrelease into the resources of this library.
+    const QString shared = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/barcode-labels");
+    if (!install(application, QStringLiteral("barcode_zh_CN"), shared))
+        install(application, QStringLiteral("barcode_zh_CN"), QStringLiteral(":/i18n"));
 }
 
 } // namespace translations

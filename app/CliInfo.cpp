@@ -1,0 +1,69 @@
+#include "app/CliInfo.h"
+
+#include "data/ProgramDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace app {
+
+namespace {
+
+QString state(const QString &path)
+{
+    return QFileInfo::exists(path) ? QCoreApplication::translate("app::CliInfo", "present")
+                                   : QCoreApplication::translate("app::CliInfo", "absent");
+}
+
+QString line(const QString &what, const QString &path, const QString &note)
+{
+    return QStringLiteral("%1: %2 (%3)\n  %4\n").arg(what, QDir::toNativeSeparators(path), state(path), note);
+}
+
+} // namespace
+
+QString versionText()
+{
+    return QStringLiteral("barcode-labels %1\n").arg(QStringLiteral(BARCODE_VERSION))
+        + QCoreApplication::translate("app::CliInfo", "Barcode labels for the goods of the suite's account sets.\n");
+}
+
+QString pathsText()
+{
+    const data::FileLocations l = data::fileLocations();
+    QString text = l.portable
+        ? QCoreApplication::translate("app::CliInfo", "Portable: every file is in %1, because %2.\n")
+              .arg(QDir::toNativeSeparators(l.settingsDir), l.reason)
+        : QCoreApplication::translate("app::CliInfo", "Per user: each user's files are in the user's own folders, because %1.\n")
+              .arg(l.reason);
+    text += line(QStringLiteral("system.ini"), l.systemIni,
+                 QCoreApplication::translate("app::CliInfo", "the user's settings: server, login, account set, template, column widths"));
+    text += line(QStringLiteral("barcode.mdb"), l.templateStore,
+                 l.portable ? QCoreApplication::translate("app::CliInfo", "the label templates")
+                            : QCoreApplication::translate("app::CliInfo", "the user's label templates, copied from %1 at first use")
+                                  .arg(QDir::toNativeSeparators(l.starterTemplateStore)));
+    for (const QString &install : l.installIni) {
+        const bool administrator = install == l.administratorInstallIni;
+        text += line(QStringLiteral("install.ini"), install,
+                     administrator ? QCoreApplication::translate("app::CliInfo", "the administrator's installation settings, read only; its keys come first")
+                     : l.portable  ? QCoreApplication::translate("app::CliInfo", "the installation settings")
+                                   : QCoreApplication::translate("app::CliInfo", "the user's own installation settings, for the keys the administrator's file leaves out"));
+    }
+    return text;
+}
+
+bool noDisplay()
+{
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+QString noDisplayText()
+{
+    return QCoreApplication::translate("app::CliInfo", "There is no display to open the window on (neither DISPLAY nor "
+                                                       "WAYLAND_DISPLAY is set). Start the program on the desktop, or "
+                                                       "use the command line: barcode-labels --help");
+}
+
+} // namespace app

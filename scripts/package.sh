@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the program into build/package/ (or $BUILD_DIR/package/) and
+# checks it: lintian, desktop-file-validate and appstreamcli validate. Prints the .deb's path
+# on the last line.
+#   bash scripts/package.sh            set up, build, package and check
+#   bash scripts/package.sh --no-build package and check an existing build folder
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+
+if [ "${1:-}" != "--no-build" ]; then
+  bash "$root/scripts/setup.sh"
+  bash "$root/scripts/build.sh"
+fi
+[ -f "$build/CPackConfig.cmake" ] || { echo "package.sh: $build is no configured build folder" >&2; exit 2; }
+
+rm -rf "$build/package"
+# Only the installed files' targets are needed, so this works from a build folder of tests too.
+cmake --build "$build" --target barcode-labels template_store translations icons documents -j "$(nproc)" >/dev/null
+(cd "$build" && cpack -G DEB --config CPackConfig.cmake >/dev/null)
+deb=$(ls "$build"/package/barcode-labels_*.deb)
+
+# The package's own files, as installed.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
+appstreamcli validate --no-net --pedantic "$unpacked"/usr/share/metainfo/*.metainfo.xml >/dev/null
+
+# Tags accepted, each with its reason in README.md (section "The Debian package").
+accepted=(
+)
+suppress=()
+[ ${#accepted[@]} -gt 0 ] && suppress=(--suppress-tags "$(IFS=,; echo "${accepted[*]}")")
+lintian --fail-on error,warning "${suppress[@]}" "$deb" >&2
+echo "$deb"

@@ -1,0 +1,273 @@
+// Where the program keeps its files. The built executable runs as an installed one would, from
+// a usr/bin folder beside usr/share/barcode-labels, with a home of its own and nothing of a
+// desktop in its environment; a copy with system.ini or install.ini beside it stays portable.
+// The administrator's install.ini above the user's is read through LayeredIni.
+#include "data/IniFile.h"
+#include "data/LayeredIni.h"
+#include "testsupport/Files.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+const char barcode[] = "6901028075862";
+
+int modeOf(const QString &path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+QStringList filesUnder(const QString &dir)
+{
+    QStringList files;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestFileLocations : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_root;
+    QString m_exe;
+    QString m_starter;
+    QString m_demo;
+
+    struct Run
+    {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+
+    // No DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM and no XDG folders: a terminal
+    // without a desktop.
+    static Run run(const QString &exe, const QString &home, const QStringList &arguments)
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        // The sanitizer build's settings, with its suppressions, hold for the program too.
+        const QProcessEnvironment outer = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("UBSAN_OPTIONS"), QStringLiteral("LSAN_OPTIONS")}) {
+            if (outer.contains(name))
+                env.insert(name, outer.value(name));
+        }
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(exe, arguments);
+        if (!process.waitForFinished(120000))
+            return {};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QString configDir(const QString &home) const { return home + QStringLiteral("/.config/barcode-labels"); }
+    QString dataDir(const QString &home) const { return home + QStringLiteral("/.local/share/barcode-labels"); }
+
+    void writeSettings(const QString &home)
+    {
+        QVERIFY(QDir().mkpath(configDir(home)));
+        QVERIFY(testsupport::putFile(configDir(home) + QStringLiteral("/install.ini"),
+                                     "[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\n"));
+        data::IniFile ini(configDir(home) + QStringLiteral("/system.ini"));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), m_demo + QStringLiteral("/demo_sys.db"));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), m_demo + QStringLiteral("/demo_"));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("selReport"), QStringLiteral("标准模板"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The usual mask of a desktop session, which leaves new files readable by all: the
+        // program's own files must be private whatever the mask.
+        ::umask(022);
+        const QString bin = QCoreApplication::applicationDirPath();
+        QVERIFY(QDir().mkpath(m_root.filePath(QStringLiteral("usr/bin"))));
+        QVERIFY(QDir().mkpath(m_root.filePath(QStringLiteral("usr/share/barcode-labels"))));
+        m_exe = m_root.filePath(QStringLiteral("usr/bin/barcode-labels"));
+        QVERIFY(QFile::copy(QStringLiteral(BARCODE_LABELS), m_exe));
+        QVERIFY(QFile::setPermissions(m_exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        m_starter = m_root.filePath(QStringLiteral("usr/share/barcode-labels/barcode.mdb"));
+        QVERIFY(QFile::copy(bin + QStringLiteral("/barcode.mdb"), m_starter));
+        m_demo = QDir(bin + QStringLiteral("/../demo")).absolutePath();
+        QVERIFY2(QFile::exists(m_demo + QStringLiteral("/demo_sys.db")), "the build's demo account sets are missing");
+    }
+
+    void commandsAnswerWithoutDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("version") << QStringList{QStringLiteral("--version")} << QStringList{QStringLiteral("barcode-labels 1.")};
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")}
+                              << QStringList{QStringLiteral("--lookup"), QStringLiteral("--paths"), QStringLiteral("--version")};
+        // The per-user form, every file named, and why.
+        QTest::newRow("paths") << QStringList{QStringLiteral("--paths")}
+                               << QStringList{QStringLiteral("%HOME%/.config/barcode-labels/system.ini"),
+                                              QStringLiteral("%HOME%/.local/share/barcode-labels/barcode.mdb"),
+                                              QStringLiteral("/etc/barcode-labels/install.ini"),
+                                              QStringLiteral("%HOME%/.config/barcode-labels/install.ini"),
+                                              QStringLiteral("%ROOT%/usr/share/barcode-labels/barcode.mdb"),
+                                              QStringLiteral("按用户"), QStringLiteral("管理员")};
+        QTest::newRow("encipher") << QStringList{QStringLiteral("--encipher"), QStringLiteral("127.0.0.1")}
+                                  << QStringList{QStringLiteral("E62228D20353D8C27501821C12F03ADF\n")};
+    }
+
+    void commandsAnswerWithoutDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, expected);
+        QTemporaryDir home;
+        const Run r = run(m_exe, home.path(), arguments);
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        for (QString text : expected) {
+            text.replace(QStringLiteral("%HOME%"), home.path()).replace(QStringLiteral("%ROOT%"), m_root.path());
+            QVERIFY2(r.out.contains(text), qPrintable(text + QStringLiteral(" is not in:\n") + r.out));
+        }
+        // Telling is all they do: nothing is created (the cipher makes the settings folder,
+        // where the installation's key is looked for, and nothing else).
+        const QStringList made = filesUnder(home.path());
+        if (arguments.first() == QLatin1String("--encipher"))
+            QCOMPARE(made, QStringList({home.filePath(QStringLiteral(".config")), configDir(home.path())}));
+        else
+            QCOMPARE(made, QStringList());
+    }
+
+    void windowWithoutDisplaySaysSo()
+    {
+        QTemporaryDir home;
+        const Run r = run(m_exe, home.path(), {});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("DISPLAY")) && r.err.contains(QStringLiteral("barcode-labels --help")),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("显示")), qPrintable(r.err));
+    }
+
+    void firstRunLeavesPrivateFiles()
+    {
+        QTemporaryDir home;
+        // No settings at all: the look-up has nothing to connect to, but what it leaves is the
+        // user's alone.
+        run(m_exe, home.path(), {QStringLiteral("--lookup"), QStringLiteral("barcode"), QString::fromLatin1(barcode)});
+        QCOMPARE(modeOf(configDir(home.path())), 0700);
+        QCOMPARE(modeOf(configDir(home.path()) + QStringLiteral("/system.ini")), 0600);
+    }
+
+    void perUserLookupAndPrint()
+    {
+        if (QFile::exists(QStringLiteral("/etc/barcode-labels/install.ini")))
+            QSKIP("this machine has an administrator's /etc/barcode-labels/install.ini, which would change what is read");
+        QTemporaryDir home;
+        writeSettings(home.path());
+        const QStringList installedBefore = filesUnder(m_root.filePath(QStringLiteral("usr")));
+
+        Run r = run(m_exe, home.path(), {QStringLiteral("--lookup"), QStringLiteral("barcode"), QString::fromLatin1(barcode)});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QLatin1String(barcode)), qPrintable(r.out));
+
+        // The first print copies the starter store into the user's data folder, for the user alone.
+        const QString pdf = home.filePath(QStringLiteral("labels.pdf"));
+        r = run(m_exe, home.path(), {QStringLiteral("--print"), QStringLiteral("barcode"), QString::fromLatin1(barcode),
+                                     QStringLiteral("--pdf"), pdf});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY(testsupport::fileBytes(pdf).startsWith("%PDF-"));
+        const QString store = dataDir(home.path()) + QStringLiteral("/barcode.mdb");
+        QCOMPARE(testsupport::fileBytes(store), testsupport::fileBytes(m_starter));
+        QCOMPARE(modeOf(store), 0600);
+        QCOMPARE(modeOf(dataDir(home.path())), 0700);
+        QCOMPARE(filesUnder(m_root.filePath(QStringLiteral("usr"))), installedBefore);
+    }
+
+    void unusableDataFolderIsNamed()
+    {
+        if (QFile::exists(QStringLiteral("/etc/barcode-labels/install.ini")))
+            QSKIP("this machine has an administrator's /etc/barcode-labels/install.ini, which would change what is read");
+        QTemporaryDir home;
+        writeSettings(home.path());
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral(".local/share"))));
+        QVERIFY(testsupport::putFile(dataDir(home.path()), "not a folder"));
+        const Run r = run(m_exe, home.path(), {QStringLiteral("--print"), QStringLiteral("barcode"), QString::fromLatin1(barcode),
+                                               QStringLiteral("--pdf"), home.filePath(QStringLiteral("labels.pdf"))});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("无法创建文件夹")) && r.err.contains(dataDir(home.path())), qPrintable(r.err));
+        QVERIFY(!QFile::exists(home.filePath(QStringLiteral("labels.pdf"))));
+    }
+
+    void portableWhereSettingsStandBeside_data()
+    {
+        QTest::addColumn<QString>("beside");
+        QTest::newRow("system.ini") << QStringLiteral("system.ini");
+        QTest::newRow("install.ini") << QStringLiteral("install.ini");
+    }
+
+    void portableWhereSettingsStandBeside()
+    {
+        QFETCH(QString, beside);
+        QTemporaryDir folder;
+        QTemporaryDir home;
+        const QString exe = folder.filePath(QStringLiteral("barcode-labels"));
+        QVERIFY(QFile::copy(m_exe, exe));
+        QVERIFY(QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(testsupport::putFile(folder.filePath(beside), "[install]\n"));
+        const Run r = run(exe, home.path(), {QStringLiteral("--paths")});
+        QCOMPARE(r.status, 0);
+        for (const char *name : {"system.ini", "barcode.mdb", "install.ini"})
+            QVERIFY2(r.out.contains(folder.filePath(QLatin1String(name))), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("便携")) && r.out.contains(beside), qPrintable(r.out));
+        QVERIFY2(!r.out.contains(home.path()) && !r.out.contains(QStringLiteral("/etc/")), qPrintable(r.out));
+    }
+
+    void layeredRead_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("from");
+        QTest::newRow("first file's key") << QByteArray("[install]\nodbc_driver=A\n") << QByteArray("[install]\nodbc_driver=B\n")
+                                          << QStringLiteral("A") << 0;
+        QTest::newRow("left out by the first") << QByteArray("[install]\ncodepage=GBK\n") << QByteArray("[install]\nodbc_driver=B\n")
+                                               << QStringLiteral("B") << 1;
+        QTest::newRow("another section only") << QByteArray("[printer]\nodbc_driver=A\n") << QByteArray("[install]\nodbc_driver=B\n")
+                                              << QStringLiteral("B") << 1;
+        // An empty value is the first file's word: the second cannot fill it in.
+        QTest::newRow("empty in the first") << QByteArray("[install]\nodbc_driver=\n") << QByteArray("[install]\nodbc_driver=B\n")
+                                            << QString() << 0;
+        QTest::newRow("in neither") << QByteArray("[install]\n") << QByteArray() << QStringLiteral("default") << 0;
+    }
+
+    void layeredRead()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(QString, value);
+        QFETCH(int, from);
+        QTemporaryDir dir;
+        const QStringList paths{dir.filePath(QStringLiteral("etc.ini")), dir.filePath(QStringLiteral("user.ini"))};
+        QVERIFY(testsupport::putFile(paths.at(0), first));
+        if (!second.isEmpty())
+            QVERIFY(testsupport::putFile(paths.at(1), second));
+        const data::LayeredIni ini(paths);
+        QCOMPARE(ini.readText(QStringLiteral("install"), QStringLiteral("odbc_driver"), QStringLiteral("default")), value);
+        QCOMPARE(ini.path(), paths.at(from));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileLocations)
+#include "tst_filelocations.moc"
