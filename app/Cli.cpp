@@ -7,6 +7,7 @@
 #include "data/CredentialCipher.h"
 #include "data/Database.h"
 #include "data/Failure.h"
+#include "data/Quoted.h"
 #include "data/GoodsCsv.h"
 #include "data/GoodsQueries.h"
 #include "data/GoodsRow.h"
@@ -92,7 +93,7 @@ data::LookupKind lookupKind(const QString &kind)
     };
     const auto it = kinds.find(kind);
     if (it == kinds.end())
-        throw data::Failure::refusal(QCoreApplication::translate("Cli", "Unknown look-up kind \"%1\": use barcode, code, name, purchase or sales.").arg(kind));
+        throw data::Failure::refusal(QCoreApplication::translate("Cli", "Unknown look-up kind \"%1\": use barcode, code, name, purchase or sales.").arg(data::quoted(kind)));
     return *it;
 }
 
@@ -138,7 +139,7 @@ QString optionValue(const QStringList &args, const QString &name, bool *present 
     if (at < 0)
         return QString();
     if (at + 1 >= args.size())
-        throw data::Failure::refusal(QCoreApplication::translate("Cli", "%1 needs a value.").arg(name));
+        throw data::Failure::refusal(QCoreApplication::translate("Cli", "%1 needs a value.").arg(data::quoted(name)));
     return args.at(at + 1);
 }
 
@@ -154,7 +155,20 @@ int run(const QStringList &args)
         // "-" reads the text from standard input, so that a password need not stand in the
         // process list.
         const QString input = args.at(2) == QLatin1String("-") ? standardInputLine() : args.at(2);
-        writeOut((mode == QLatin1String("--encipher") ? cipher.encipher(input) : cipher.decipher(input)) + u'\n');
+        const bool encipher = mode == QLatin1String("--encipher");
+        QString result;
+        try {
+            result = encipher ? cipher.encipher(input) : cipher.decipher(input);
+        } catch (const data::Failure &failure) {
+            // The cipher's own words stay, after what failed and what to give instead.
+            throw data::Failure(
+                encipher ? QCoreApplication::translate("app::Cli", "The text cannot be enciphered: %1").arg(failure.message())
+                         : QCoreApplication::translate("app::Cli", "The text cannot be deciphered: %1\nGive the hexadecimal text "
+                                                                   "that --encipher wrote.")
+                               .arg(failure.message()),
+                failure.cause(), failure.kind());
+        }
+        writeOut(result + u'\n');
         return 0;
     }
 
@@ -210,7 +224,7 @@ int run(const QStringList &args)
     }
     if (copiesWanted < 1)
         throw data::Failure::refusal(
-            QCoreApplication::translate("app::Cli", "The number of copies must be at least 1, not %1.").arg(copiesText));
+            QCoreApplication::translate("app::Cli", "The number of copies must be at least 1, not %1.").arg(data::quoted(copiesText)));
 
     data::GoodsRows rows;
     lookUp(install, settings, kind, text, [&rows](data::Connection &account, const data::GoodsQuery &query) {

@@ -2,9 +2,10 @@
 
 #include "data/ConnectionText.h"
 #include "data/Database.h"
+#include "data/Failure.h"
+#include "data/Quoted.h"
 
 #include <QCoreApplication>
-
 #include <QScopeGuard>
 
 namespace data {
@@ -16,9 +17,20 @@ QStringList readAccountSets(Query &query)
     query.clearBindings();
     query.setSql(QStringLiteral("select name from accset"));
     const auto closeQuery = qScopeGuard([&query] { query.close(); });
-    query.open();
-    for (; !query.atEnd(); query.next())
-        names << query.text(0);
+    try {
+        query.open();
+        for (; !query.atEnd(); query.next())
+            names << query.text(0);
+    } catch (const Failure &failure) {
+        // Most often a database that is not the suite's system database (no table accset):
+        // say so in the clerk's words, with the driver's own text below.
+        throw Failure(QCoreApplication::translate("data::AccountSets",
+                                                  "The list of account sets cannot be read from the system database "
+                                                  "(table accset). Check that sysdb in system.ini names the suite's "
+                                                  "system database, and that the user may read it.\n%1")
+                          .arg(quotedMiddle(failure.message(), quotedLength * 4)),
+                      failure.cause(), failure.kind());
+    }
     return names;
 }
 

@@ -1,15 +1,14 @@
 #include "data/GoodsRow.h"
 
 #include "data/Database.h"
-#include "data/GoodsQueries.h"
 #include "data/Failure.h"
+#include "data/GoodsQueries.h"
 #include "data/Text.h"
 
 #include <QCoreApplication>
-#include <cmath>
-
 #include <QLocale>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace data {

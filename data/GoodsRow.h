@@ -2,7 +2,6 @@
 
 #include "data/GoodsRows.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>

@@ -2,16 +2,20 @@
 
 #include "data/BoundedFile.h"
 #include "data/Failure.h"
+#include "data/Quoted.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
+
+#ifdef Q_OS_UNIX
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -164,6 +168,13 @@ QByteArray withValue(const QByteArray &old, const CodePage &codePage, const QStr
 
 enum class Replaced { Done, Failed, NoNewFile };
 
+/// What replaceFile did, and the system's error where it failed.
+struct Replacement
+{
+    Replaced result = Replaced::Done;
+    int error = 0;
+};
+
 #ifdef Q_OS_UNIX
 bool writeAll(int fd, const QByteArray &bytes)
 {
@@ -182,25 +193,30 @@ bool writeAll(int fd, const QByteArray &bytes)
 
 // Writes @p bytes to a new file beside @p path, flushes it and renames it over @p path.
 // NoNewFile when the folder cannot take a new file.
-Replaced replaceFile(const QString &path, const QByteArray &bytes, std::optional<QFile::Permissions> permissions)
+Replacement replaceFile(const QString &path, const QByteArray &bytes, std::optional<QFile::Permissions> permissions)
 {
 #ifdef Q_OS_UNIX
     QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
-        return Replaced::NoNewFile;
+        return {Replaced::NoNewFile, errno};
     // A new file gets the rights a file created by open() would have; an old one keeps its own.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
     ::close(fd);
-    if (ok && permissions)
+    if (ok && permissions) {
         ok = QFile::setPermissions(QFile::decodeName(temporary), *permissions);
-    if (ok)
+        error = ok ? 0 : EPERM;
+    }
+    if (ok) {
         ok = ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0;
+        error = ok ? 0 : errno;
+    }
     if (!ok) {
         ::unlink(temporary.constData());
-        return Replaced::Failed;
+        return {Replaced::Failed, error};
     }
     // The rename itself reaches the disk with the folder.
     const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -208,14 +224,15 @@ Replaced replaceFile(const QString &path, const QByteArray &bytes, std::optional
         ::fsync(dir);
         ::close(dir);
     }
-    return Replaced::Done;
+    return {Replaced::Done, 0};
 #else
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Replaced::NoNewFile;
+        return {Replaced::NoNewFile, EACCES};
     if (permissions)
         file.setPermissions(*permissions);
-    return file.write(bytes) == bytes.size() && file.commit() ? Replaced::Done : Replaced::Failed;
+    return file.write(bytes) == bytes.size() && file.commit() ? Replacement{Replaced::Done, 0}
+                                                              : Replacement{Replaced::Failed, EIO};
 #endif
 }
 
@@ -247,6 +264,41 @@ bool writeInPlace(const QString &path, const QByteArray &old, const QByteArray &
     file.unsetError();
     file.close();
     return file.error() == QFileDevice::NoError;
+}
+
+/// Why the file system refused a write, in the clerk's words, with the system's own text.
+QString refusalReason(int error)
+{
+    QString reason;
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        reason = QCoreApplication::translate("data::IniFile", "the file or its folder is read-only for this user");
+        break;
+    case EROFS:
+        reason = QCoreApplication::translate("data::IniFile", "the disk is mounted read-only");
+        break;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        reason = QCoreApplication::translate("data::IniFile", "the disk is full");
+        break;
+    case EFBIG:
+        reason = QCoreApplication::translate("data::IniFile", "the file would grow past the size this program may write");
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        reason = QCoreApplication::translate("data::IniFile", "the folder does not exist");
+        break;
+    case EISDIR:
+        reason = QCoreApplication::translate("data::IniFile", "a folder stands where the file should be");
+        break;
+    default:
+        reason = QCoreApplication::translate("data::IniFile", "the system refused the write");
+        break;
+    }
+    return error == 0 ? reason : reason + QStringLiteral(" (") + qt_error_string(error) + u')';
 }
 
 std::optional<int> parseInteger(const QString &text)
@@ -298,9 +350,15 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
 
 void IniFile::writeText(const QString &section, const QString &key, const QString &value)
 {
+    writeValues({{section, key, value}});
+}
+
+void IniFile::writeValues(const QVector<IniValue> &values)
+{
     const QString fullPath = QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath());
-    const auto failure = [&fullPath] {
-        return Failure(QStringLiteral("Unable to write to %1").arg(fullPath));
+    const auto failure = [&fullPath](const QString &reason) {
+        return Failure(QCoreApplication::translate("data::IniFile", "Unable to write to %1").arg(quotedMiddle(fullPath)),
+                       reason);
     };
 
     const QString target = writeTarget(m_path);
@@ -309,9 +367,13 @@ void IniFile::writeText(const QString &section, const QString &key, const QStrin
     QByteArray old;
     if (existed) {
         // A FIFO, a device or a file past the size limit is refused here with its own message.
+        if (info.isDir())
+            throw failure(refusalReason(EISDIR));
         const std::optional<QByteArray> bytes = readBoundedFile(m_path, maxSettingsFileSize);
-        if (!bytes || !info.isWritable())
-            throw failure();
+        if (!bytes)
+            throw failure(QCoreApplication::translate("data::IniFile", "it is not a regular file of at most 1 MB"));
+        if (!info.isWritable())
+            throw failure(refusalReason(EACCES));
         old = *bytes;
     }
     // A file with the UTF-8 byte-order mark is written back whole in the installation's code
@@ -332,24 +394,54 @@ void IniFile::writeText(const QString &section, const QString &key, const QStrin
             codePage = CodePage(QStringLiteral("UTF-8"));
         }
     }
-    const QByteArray updated = mark + withValue(base, codePage, section, key, value);
+    for (const IniValue &v : values)
+        base = withValue(base, codePage, v.section, v.key, v.value);
+    const QByteArray updated = mark + base;
     if (updated == old)
         return;
     if (updated.size() > maxSettingsFileSize)
-        throw failure();
+        throw failure(QCoreApplication::translate("data::IniFile", "the settings would grow past 1 MB"));
 
     // A new file in the same folder, flushed to the disk and renamed over the old one: a kill
     // at any point leaves either the old file or the new one.
-    switch (replaceFile(target, updated, existed ? std::optional(info.permissions()) : std::nullopt)) {
+    const Replacement replaced =
+        replaceFile(target, updated, existed ? std::optional(info.permissions()) : std::nullopt);
+    switch (replaced.result) {
     case Replaced::Done:
         return;
     case Replaced::Failed:
-        throw failure();
+        throw failure(refusalReason(replaced.error));
     case Replaced::NoNewFile:
         break;
     }
     if (!writeInPlace(target, existed ? old : QByteArray(), updated, existed))
-        throw failure();
+        throw failure(refusalReason(existed && !info.isWritable() ? EACCES : replaced.error));
+}
+
+void IniFile::removeStrayTemporaries() const
+{
+    const QFileInfo file(writeTarget(m_path));
+    const QString prefix = file.fileName() + u'.';
+    QDir dir = file.absoluteDir();
+    const QStringList candidates = dir.entryList({prefix + QStringLiteral("??????")},
+                                                 QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : candidates) {
+        // Name filters ignore letter case; the file's own name does not.
+        if (!name.startsWith(prefix))
+            continue;
+        const QString suffix = name.mid(prefix.size());
+        const bool fromMkstemp = std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+            return c.isLetterOrNumber() && c.unicode() < 128;
+        });
+        const QFileInfo stray(dir.filePath(name));
+        if (!fromMkstemp || stray.isSymLink() || !stray.isFile())
+            continue;
+#ifdef Q_OS_UNIX
+        if (stray.ownerId() != ::getuid())
+            continue;
+#endif
+        QFile::remove(stray.filePath());
+    }
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)

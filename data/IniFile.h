@@ -3,8 +3,17 @@
 #include "data/CodePage.h"
 
 #include <QString>
+#include <QVector>
 
 namespace data {
+
+/// One value of a write of several at once.
+struct IniValue
+{
+    QString section;
+    QString key;
+    QString value;
+};
 
 /// A settings file in INI form: "[section]" lines open sections, "key=value" lines hold
 /// values; section and key names match without regard to letter case; the value is the text
@@ -26,6 +35,11 @@ public:
 
     QString path() const { return m_path; }
 
+    /// Removes the temporary files that a write killed before its rename left beside the
+    /// file ("<name>.XXXXXX", six letters or digits): regular files of this user only. Errors
+    /// are ignored: a stray left is harmless and is tried again at the next start.
+    void removeStrayTemporaries() const;
+
     /// The default when the file, the section or the key is missing; empty text for a key
     /// whose value is empty.
     QString readText(const QString &section, const QString &key, const QString &def) const;
@@ -42,9 +56,16 @@ public:
     /// the old one, so that a kill leaves the old file or the new one; in a folder that cannot
     /// take a new file, a writable file is rewritten in place. A file with the byte-order mark
     /// is written back in the object's code page when that holds all of its text.
-    /// Throws Failure("Unable to write to <full path>") when the file system refuses the
-    /// write; the file then keeps its earlier content.
+    /// Throws Failure("Unable to write to <full path>", through the catalogue) when the file
+    /// system refuses the write, with the reason as its cause; the file then keeps its earlier
+    /// content.
     void writeText(const QString &section, const QString &key, const QString &value);
+    /// Writes every value of @p values, in order, as writeText would one after the other, but
+    /// replaces the file only once: a kill or a refused write leaves either the old file whole
+    /// or the new one with every value. Throws like writeText; the file then keeps its earlier
+    /// content. The Failure's cause says why the file system refused (in the clerk's words,
+    /// then the system's own text).
+    void writeValues(const QVector<IniValue> &values);
     /// Writes decimal digits, with a leading "-" for negative values.
     void writeInteger(const QString &section, const QString &key, int value);
     /// Writes "1" for true and "0" for false.

@@ -56,15 +56,38 @@ DbSettings loadDbSettings(const IniFile &ini, const CredentialCipher &cipher)
     return s;
 }
 
+QVector<IniValue> dbSettingsValues(const CredentialCipher &cipher, const DbSettings &s)
+{
+    return {
+        {db(), QStringLiteral("serverip"), cipher.encipher(trimmed(s.serverIp))},
+        {db(), QStringLiteral("name"), cipher.encipher(trimmed(s.userName))},
+        {db(), QStringLiteral("pwd"), cipher.encipher(trimmed(s.password))},
+        {db(), QStringLiteral("selztname"), s.accountSetName},
+        {db(), QStringLiteral("selReport"), s.templateName},
+        {db(), QStringLiteral("IsPrintPreview"), s.printPreview ? QStringLiteral("1") : QStringLiteral("0")},
+        {db(), QStringLiteral("PrintQuantity"), s.printQuantity},
+    };
+}
+
+QVector<IniValue> columnWidthValues(const QVector<int> &widths)
+{
+    const QString section = QStringLiteral("colview");
+    QVector<IniValue> values;
+    values.reserve(widths.size());
+    for (int i = 0; i < widths.size(); ++i)
+        values.append({section, QString::number(i), QString::number(widths.at(i))});
+    return values;
+}
+
 void saveDbSettings(IniFile &ini, const CredentialCipher &cipher, const DbSettings &s)
 {
-    ini.writeText(db(), QStringLiteral("serverip"), cipher.encipher(trimmed(s.serverIp)));
-    ini.writeText(db(), QStringLiteral("name"), cipher.encipher(trimmed(s.userName)));
-    ini.writeText(db(), QStringLiteral("pwd"), cipher.encipher(trimmed(s.password)));
-    ini.writeText(db(), QStringLiteral("selztname"), s.accountSetName);
-    ini.writeText(db(), QStringLiteral("selReport"), s.templateName);
-    ini.writeBool(db(), QStringLiteral("IsPrintPreview"), s.printPreview);
-    ini.writeText(db(), QStringLiteral("PrintQuantity"), s.printQuantity);
+    ini.writeValues(dbSettingsValues(cipher, s));
+}
+
+void saveSettings(IniFile &ini, const CredentialCipher &cipher, const DbSettings &s,
+                  const QVector<int> &widths)
+{
+    ini.writeValues(dbSettingsValues(cipher, s) + columnWidthValues(widths));
 }
 
 QVector<int> loadColumnWidths(const IniFile &ini, int count, int fallback)
@@ -82,9 +105,7 @@ QVector<int> loadColumnWidths(const IniFile &ini, int count, int fallback)
 
 void saveColumnWidths(IniFile &ini, const QVector<int> &widths)
 {
-    const QString section = QStringLiteral("colview");
-    for (int i = 0; i < widths.size(); ++i)
-        ini.writeInteger(section, QString::number(i), widths.at(i));
+    ini.writeValues(columnWidthValues(widths));
 }
 
 } // namespace data

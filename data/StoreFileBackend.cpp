@@ -24,6 +24,20 @@ constexpr int BusyTimeoutMs = 3000;
     case SQLITE_LOCKED:
         throw Failure(QCoreApplication::translate("TemplateStore", "The template store \"%1\" is locked by another program: %2")
                           .arg(file, engineMessage));
+    case SQLITE_READONLY:
+        throw Failure(QCoreApplication::translate("TemplateStore", "The template store \"%1\" is read-only: templates cannot "
+                                                                   "be saved, added or deleted. Check that this user may "
+                                                                   "write the file and its folder.\n%2")
+                          .arg(file, engineMessage));
+    case SQLITE_CANTOPEN:
+        throw Failure(QCoreApplication::translate("TemplateStore", "The template store \"%1\" cannot be opened for this "
+                                                                   "change. Check that this user may write the file and its "
+                                                                   "folder.\n%2")
+                          .arg(file, engineMessage));
+    case SQLITE_FULL:
+        throw Failure(QCoreApplication::translate("TemplateStore", "The template store \"%1\" cannot be written: the disk is "
+                                                                   "full. Free some space and try again.\n%2")
+                          .arg(file, engineMessage));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         throw Failure(QCoreApplication::translate("TemplateStore", "The template store \"%1\" is damaged or not a database: %2")

@@ -113,6 +113,9 @@ ServerAddress ServerAddress::parse(const QString &server)
                                        "65535: write HOST,PORT, for example 192.168.1.10,1433.")
                                        .arg(server, server.mid(comma + 1)));
     }
+    // SQL Server's own names of the computer it runs on.
+    if (host == QLatin1String(".") || host.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0)
+        host = QStringLiteral("localhost");
     static const QRegularExpression hostName(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._:-]+")));
     if (!hostName.match(host).hasMatch())
         throw Failure::refusal(

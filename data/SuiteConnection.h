@@ -13,7 +13,8 @@ class Query;
 struct ConnectFailureContext;
 
 /// The server as the clerk writes it: "HOST", "HOST,PORT" or "HOST\INSTANCE" (a named
-/// instance, whose port the SQL Server Browser on UDP 1434 gives).
+/// instance, whose port the SQL Server Browser on UDP 1434 gives); HOST "." or "(local)" is
+/// this computer.
 struct ServerAddress
 {
     QString host;

@@ -2,6 +2,7 @@
 
 #include "data/Failure.h"
 #include "labels/Renderer.h"
+#include "designer/BarcodeFit.h"
 #include "designer/DesignDocument.h"
 #include "designer/DesignSupport.h"
 
@@ -130,6 +131,14 @@ void DesignCanvas::setShowSheet(bool show)
     updateGeometryForZoom();
     update();
     Q_EMIT viewChanged();
+}
+
+void DesignCanvas::setPrinterDotsPerMm(double dotsPerMm)
+{
+    if (dotsPerMm <= 0 || dotsPerMm == m_printerDotsPerMm)
+        return;
+    m_printerDotsPerMm = dotsPerMm;
+    update();
 }
 
 double DesignCanvas::pixelsPerMm() const
@@ -267,6 +276,12 @@ void DesignCanvas::paintContent(QPainter &painter)
     RenderContext context;
     context.dotsPerMm = ppm;
     context.mode = DisplayMode::Design;
+    // Barcodes are laid out on the printer's dots, as the print and its preview lay them out:
+    // the canvas shows the width they will print at, even where that overflows the box.
+    RenderContext printerContext = context;
+    printerContext.dotsPerMm = m_printerDotsPerMm;
+    m_fitWarnings.clear();
+    QList<QPair<QRectF, QString>> unfit;
     painter.setRenderHint(QPainter::Antialiasing);
     for (const Control &control : tpl.controls) {
         const QRectF controlPx = pixelRect(design::rectMm(tpl, control));
@@ -276,8 +291,16 @@ void DesignCanvas::paintContent(QPainter &painter)
         painter.translate(mmToPixel(QPointF(0, 0)));
         painter.scale(ppm, ppm);
         try {
-            paintControl(painter, tpl, control, values, context);
+            const bool barcode = control.kind == ControlKind::Barcode;
+            paintControl(painter, tpl, control, values, barcode ? printerContext : context);
             painter.restore();
+            if (barcode) {
+                const design::BarcodeFit fit = design::barcodeFit(tpl, control, values, m_printerDotsPerMm);
+                if (!fit.fits) {
+                    m_fitWarnings << fit.message;
+                    unfit.append({controlPx, fit.message});
+                }
+            }
         } catch (const std::exception &error) {
             painter.restore();
             painter.save();
@@ -295,6 +318,23 @@ void DesignCanvas::paintContent(QPainter &painter)
     painter.setPen(QPen(QColor(90, 90, 90), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(labelPx);
+
+    // Over everything: a box too small for its barcode, and what it needs.
+    for (const auto &[box, message] : unfit) {
+        painter.save();
+        painter.setPen(QPen(QColor(230, 81, 0), 2, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box);
+        QFont font = painter.font();
+        font.setPixelSize(12);
+        painter.setFont(font);
+        const QFontMetrics metrics(font);
+        const QRectF textRect(box.left(), box.bottom() + 2, metrics.horizontalAdvance(message) + 8, metrics.height() + 4);
+        painter.fillRect(textRect, QColor(255, 243, 224));
+        painter.setPen(QColor(191, 54, 12));
+        painter.drawText(textRect, Qt::AlignCenter, message);
+        painter.restore();
+    }
 
     const QList<int> &selection = m_document->selection();
     for (int index : selection) {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QStringList>
 #include <QRectF>
 #include <QWidget>
 #include <optional>
@@ -50,6 +51,14 @@ public:
     /// Shows the whole sheet with the other label slots faded.
     void setShowSheet(bool show);
     bool showSheet() const { return m_showSheet; }
+
+    /// The resolution of the printer the labels go to, in dots per millimetre (203 dpi until
+    /// set): barcodes are drawn with modules of whole printer dots, as that printer prints
+    /// them, and a barcode whose box is too small for it is marked with the size it needs.
+    void setPrinterDotsPerMm(double dotsPerMm);
+    double printerDotsPerMm() const { return m_printerDotsPerMm; }
+    /// The marks of the last paint, one per barcode that does not fit its box, in control order.
+    QStringList fitWarnings() const { return m_fitWarnings; }
 
     double pixelsPerMm() const;
     /// Widget position of a point given in millimetres from the label's top-left corner.
@@ -114,6 +123,8 @@ private:
     bool m_snap = true;
     double m_gridMm = 1.0;
     bool m_showSheet = false;
+    double m_printerDotsPerMm = 203.0 / 25.4;
+    QStringList m_fitWarnings;
 
     Gesture m_gesture = Gesture::None;
     QPointF m_pressPixel;

@@ -2,6 +2,7 @@
 
 #include "data/BoundedFile.h"
 #include "data/Failure.h"
+#include "data/Quoted.h"
 #include "designer/DesignCanvas.h"
 #include "designer/DesignDocument.h"
 #include "designer/DesignSupport.h"
@@ -472,12 +473,12 @@ int TLabelDesigner::addImageFromFile(const QString &path, const QRectF &rectMm)
     // or fills the memory.
     const std::optional<QByteArray> read = data::readBoundedFile(path, maxPictureBytes);
     if (!read)
-        throw data::Failure(tr("无法打开图片文件 %1").arg(path));
+        throw data::Failure(tr("无法打开图片文件 %1").arg(data::quotedMiddle(path)));
     const QByteArray &bytes = *read;
     const QString problem = pictureProblem(bytes, true);
     if (!problem.isEmpty())
-        throw data::Failure(tr("The picture file %1 cannot be used: %2").arg(path, problem));
-    const QImage image = QImage::fromData(bytes);
+        throw data::Failure(tr("The picture file %1 cannot be used: %2").arg(data::quotedMiddle(path), problem));
+    const QImage image = decodePicture(bytes);
     Control control = newControl(ControlKind::Image);
     control.image = bytes;
     const QSizeF size(15, 15.0 * image.height() / image.width());

@@ -1,6 +1,7 @@
 #include "designer/PropertyPanel.h"
 
 #include "labels/Barcode.h"
+#include "designer/ColourNames.h"
 #include "designer/DesignDocument.h"
 #include "designer/DesignSupport.h"
 
@@ -245,17 +246,12 @@ QComboBox *PropertyPanel::addColourCombo(const QString &objectName)
     combo->setObjectName(objectName);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
-    const QList<QPair<QString, QColor>> presets = {
-        {tr("黑色"), QColor(0, 0, 0)},       {tr("白色"), QColor(255, 255, 255)},
-        {tr("红色"), QColor(255, 0, 0)},     {tr("蓝色"), QColor(0, 0, 255)},
-        {tr("绿色"), QColor(0, 128, 0)},     {tr("灰色"), QColor(128, 128, 128)},
-        {tr("黄色"), QColor(255, 255, 0)},
-    };
-    for (const auto &preset : presets) {
+    // Swatches with their names; a colour of no preset shows as "#rrggbb".
+    for (const auto &preset : design::colourPresets()) {
         QPixmap swatch(12, 12);
         swatch.fill(preset.second);
-        combo->addItem(QIcon(swatch), preset.second.name(), preset.second);
-        combo->setItemData(combo->count() - 1, preset.first, Qt::ToolTipRole);
+        combo->addItem(QIcon(swatch), preset.first, preset.second);
+        combo->setItemData(combo->count() - 1, preset.second.name(), Qt::ToolTipRole);
     }
     const bool fill = objectName == QLatin1String("cbbFillColour");
     connect(combo, &QComboBox::activated, this, [this, combo, fill] { applyColour(combo, fill); });
@@ -267,7 +263,11 @@ QComboBox *PropertyPanel::addColourCombo(const QString &objectName)
 
 void PropertyPanel::showColour(QComboBox *combo, quint32 bgr)
 {
-    combo->setEditText(design::toQColor(bgr).name());
+    // A preset is shown as its entry, with its swatch; another colour as its "#rrggbb".
+    const QColor colour = design::toQColor(bgr);
+    const int preset = combo->findData(colour);
+    combo->setCurrentIndex(preset);
+    combo->setEditText(design::colourText(colour));
 }
 
 const Control *PropertyPanel::primaryControl() const
@@ -458,7 +458,7 @@ void PropertyPanel::applyColour(QComboBox *combo, bool fill)
     const Control *control = primaryControl();
     if (m_updating || !control)
         return;
-    const QColor colour(combo->currentText().trimmed());
+    const QColor colour = design::colourFromText(combo->currentText());
     const quint32 current = fill ? control->fillColor : control->color;
     if (!colour.isValid()) {
         showColour(combo, current);

@@ -107,6 +107,14 @@ void PreviewPanel::paintEvent(QPaintEvent *)
     QPainter(this).drawImage(0, 0, buffer);
 }
 
+void PreviewPanel::setPrinterDotsPerMm(double dotsPerMm)
+{
+    if (dotsPerMm <= 0 || dotsPerMm == m_printerDotsPerMm)
+        return;
+    m_printerDotsPerMm = dotsPerMm;
+    update();
+}
+
 void PreviewPanel::paintContent(QPainter &painter)
 {
     painter.fillRect(rect(), QColor(200, 200, 200));
@@ -126,9 +134,15 @@ void PreviewPanel::paintContent(QPainter &painter)
     RenderContext context;
     context.dotsPerMm = scale;
     context.mode = DisplayMode::Preview;
+    // Barcodes on the printer's dots, as they print; the rest on the panel's pixels.
+    RenderContext printerContext = context;
+    printerContext.dotsPerMm = m_printerDotsPerMm;
     m_lastError.clear();
     try {
-        paintLabel(painter, *m_template, design::previewRecord(*m_template), context);
+        const Record values = design::previewRecord(*m_template);
+        for (const Control &control : m_template->controls)
+            paintControl(painter, *m_template, control, values,
+                         control.kind == ControlKind::Barcode ? printerContext : context);
     } catch (const std::exception &error) {
         m_lastError = QString::fromUtf8(error.what());
     }

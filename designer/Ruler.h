@@ -39,6 +39,9 @@ public:
     QSize sizeHint() const override;
     /// The message of the last paint that failed; empty when the label painted.
     QString lastError() const { return m_lastError; }
+    /// The resolution of the printer, in dots per millimetre, whose dots the barcodes are drawn
+    /// on (203 dpi until set), as the canvas draws them.
+    void setPrinterDotsPerMm(double dotsPerMm);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -48,6 +51,7 @@ private:
 
     const Template *m_template;
     QString m_lastError;
+    double m_printerDotsPerMm = 203.0 / 25.4;
 };
 
 } // namespace labels

@@ -1,6 +1,7 @@
 #include "labels/Barcode.h"
 
 #include "data/Failure.h"
+#include "data/Quoted.h"
 
 #include <QCoreApplication>
 #include <QCache>
@@ -62,7 +63,7 @@ struct SymbolDeleter
 [[noreturn]] void refuse(const QString &symbology, const QString &data, const QString &reason)
 {
     throw data::Failure(QCoreApplication::translate("Barcode", "Cannot encode \"%1\" as %2: %3")
-                            .arg(data, symbologyTitle(symbology), reason));
+                            .arg(data::quoted(data), symbologyTitle(symbology), data::quoted(reason, data::quotedLength * 2)));
 }
 
 /// Retail numbers of a length that Zint would pad or reinterpret are refused before Zint sees
@@ -105,11 +106,16 @@ std::pair<int, QString> zintInput(const QString &symbology, const QString &data)
         return {BARCODE_QRCODE, data};
     if (symbology == u"datamatrix")
         return {BARCODE_DATAMATRIX, data};
-    throw data::Failure(QCoreApplication::translate("Barcode", "Unknown barcode type \"%1\"").arg(symbology));
+    throw data::Failure(QCoreApplication::translate("Barcode", "Unknown barcode type \"%1\"").arg(data::quoted(symbology)));
 }
 
 BarcodeSymbol encodeUncached(const QString &symbology, const QString &data)
 {
+    // No symbology holds more than a QR code's 7,089 digits; a longer value (a damaged record)
+    // is refused before the encoder spends its time on it.
+    constexpr qsizetype longestData = 7089;
+    if (data.size() > longestData)
+        refuse(symbology, data, QCoreApplication::translate("Barcode", "%1 characters, more than any barcode holds").arg(data.size()));
     const auto [zintSymbology, input] = zintInput(symbology, data);
     const QByteArray utf8 = input.toUtf8();
 

@@ -1,6 +1,7 @@
 #include "labels/BarcodeCheck.h"
 
 #include "data/Failure.h"
+#include "data/Quoted.h"
 #include "data/Text.h"
 #include "labels/Barcode.h"
 #include "labels/LabelReport.h"
@@ -21,9 +22,18 @@ QString barcodeFailure(const Template &definition, const Record &record)
         if (control.kind != ControlKind::Barcode || !control.visible)
             continue;
         const QString data = resolvedText(control, record);
-        // Goods without a barcode print without one.
-        if (data.isEmpty())
+        // A barcode bound to a field of the goods that holds nothing (NULL in the database
+        // reads as empty) would print a label without its barcode: refused like one that
+        // cannot be encoded. A barcode of the template's own text is the template's business.
+        if (data::trimmed(data).isEmpty()) {
+            if (!control.field.isEmpty())
+                return QCoreApplication::translate("labels::BarcodeCheck", "it has no barcode: the field \"%1\" is empty")
+                    .arg(data::quoted(control.field));
+            if (control.text.contains(QLatin1String("[#")))
+                return QCoreApplication::translate("labels::BarcodeCheck", "it has no barcode: \"%1\" gives empty text")
+                    .arg(data::quoted(control.text));
             continue;
+        }
         try {
             encodeBarcode(control.symbology, data);
         } catch (const data::Failure &failure) {
@@ -51,8 +61,11 @@ QVector<UnencodableRow> findUnencodableRows(TLabelReport &report, const Template
                 : QCoreApplication::translate("BarcodeCheck", "%1 could not be read from the database").arg(columns);
             if (reason.isEmpty())
                 continue;
-            const QString goods = data::trimmed(request.cell(row, 0)) + u' ' + data::trimmed(request.cell(row, 1));
-            bad.append({row, data::trimmed(goods), reason, !columns.isEmpty()});
+            // Values are quoted short: one damaged record of a megabyte must not make a message
+            // that takes minutes to lay out.
+            const QString goods = data::quoted(data::trimmed(request.cell(row, 0))) + u' '
+                    + data::quoted(data::trimmed(request.cell(row, 1)));
+            bad.append({row, data::trimmed(goods), data::quoted(reason, data::quotedLength * 3), !columns.isEmpty()});
         }
     };
     runPrint(report, store, probe);
@@ -75,9 +88,10 @@ PrintRequest withoutRows(const PrintRequest &request, const QVector<UnencodableR
 QString unencodableList(const QVector<UnencodableRow> &bad)
 {
     QStringList lines;
+    lines.reserve(bad.size());
     for (const UnencodableRow &row : bad)
         lines << row.goods + QStringLiteral("：") + row.reason;
-    return lines.join(u'\n');
+    return data::boundedList(lines, data::listedLines, data::quotedLength * 6);
 }
 
 } // namespace labels

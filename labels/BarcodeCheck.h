@@ -9,13 +9,14 @@ class TemplateStore;
 class TLabelReport;
 struct PrintRequest;
 
-/// A goods row that cannot be printed: its barcode the template cannot encode, or a value of
-/// it the look-up could not read.
+/// A goods row that cannot be printed: its barcode the template cannot encode, it has no
+/// barcode where the template's barcode is bound to a field of the goods, or a value of it the
+/// look-up could not read.
 struct UnencodableRow
 {
     int row = -1;             ///< the list row
-    QString goods;            ///< the goods code and name, as the clerk knows the item
-    QString reason;           ///< the encoder's message, or which values could not be read
+    QString goods;            ///< the goods code and name, as the clerk knows the item, each quoted short
+    QString reason;           ///< the encoder's message, that it has no barcode, or which values could not be read; quoted short
     bool unreadable = false;  ///< a value could not be read (the barcode was not tried)
 };
 
@@ -30,7 +31,8 @@ QVector<UnencodableRow> findUnencodableRows(TLabelReport &report, const Template
 /// @p request without the rows of @p bad.
 PrintRequest withoutRows(const PrintRequest &request, const QVector<UnencodableRow> &bad);
 
-/// The list of @p bad for a message: one line per goods item with its reason.
+/// The list of @p bad for a message: one line per goods item with its reason, the first
+/// screenful of them and then the count of the others.
 QString unencodableList(const QVector<UnencodableRow> &bad);
 
 } // namespace labels

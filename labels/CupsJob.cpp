@@ -53,7 +53,7 @@ int integer(ipp_t *response, const char *name, int fallback)
 }
 
 /// Asks CUPS for @p attributes of the object at @p uri with the operation @p op.
-IppPtr ask(ipp_op_t op, const char *uriName, const QByteArray &uri, const std::initializer_list<const char *> &attributes,
+IppPtr ask(http_t *http, ipp_op_t op, const char *uriName, const QByteArray &uri, const std::initializer_list<const char *> &attributes,
            int jobId = 0)
 {
     ipp_t *request = ippNewRequest(op);
@@ -63,7 +63,12 @@ IppPtr ask(ipp_op_t op, const char *uriName, const QByteArray &uri, const std::i
     const std::vector<const char *> names(attributes);
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(names.size()), nullptr,
                   names.data());
-    return IppPtr(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    return IppPtr(cupsDoRequest(http, request, "/"));
+}
+
+http_t *connectToScheduler()
+{
+    return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
 }
 
 QByteArray printerUri(const QString &name)
@@ -104,6 +109,7 @@ const ReasonWord reasonWords[] = {
     {"job-canceled-by-operator", QT_TRANSLATE_NOOP("PrinterStatus", "cancelled at the printer")},
     {"job-canceled-at-device", QT_TRANSLATE_NOOP("PrinterStatus", "cancelled at the printer")},
     {"document-format-error", QT_TRANSLATE_NOOP("PrinterStatus", "the printer could not read the job")},
+    {"job-hold-until-specified", QT_TRANSLATE_NOOP("PrinterStatus", "held in the queue")},
     {"other", QT_TRANSLATE_NOOP("PrinterStatus", "printer error")},
 };
 
@@ -113,7 +119,7 @@ bool saysNothing(const QString &reason)
     static const QStringList words = {
         QStringLiteral("job-printing"), QStringLiteral("job-incoming"), QStringLiteral("job-queued"),
         QStringLiteral("job-completed-successfully"), QStringLiteral("job-data-insufficient"),
-        QStringLiteral("processing-to-stop-point"), QStringLiteral("job-hold-until-specified"),
+        QStringLiteral("processing-to-stop-point"),
         QStringLiteral("printer-stopped"), QStringLiteral("job-transforming")};
     return words.contains(reason) || reason.startsWith(QLatin1String("cups-waiting-for"))
         || reason.startsWith(QLatin1String("com.apple.print.recoverable"));
@@ -159,15 +165,18 @@ CupsJob::CupsJob(const PrinterDestination &destination, const QString &title, co
         optionCount = cupsAddOption(key.toUtf8().constData(), value.toUtf8().constData(), optionCount, &cupsOptions);
     const auto freeOptions = qScopeGuard([&] { cupsFreeOptions(optionCount, cupsOptions); });
 
+    m_http.reset(connectToScheduler());
+    if (!m_http)
+        throw refused(cupsError());
     cups_dest_t *dest = m_handle->dest.get();
     cups_dinfo_t *info = m_handle->info.get();
     const QByteArray titleUtf8 = title.toUtf8();
-    if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &m_id, titleUtf8.constData(), optionCount, cupsOptions)
+    if (cupsCreateDestJob(m_http.get(), dest, info, &m_id, titleUtf8.constData(), optionCount, cupsOptions)
             != IPP_STATUS_OK
         || m_id <= 0)
         throw refused(cupsError());
     auto cancelJob = qScopeGuard([this] { cancel(); });
-    if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, m_id, titleUtf8.constData(), format.toUtf8().constData(),
+    if (cupsStartDestDocument(m_http.get(), dest, info, m_id, titleUtf8.constData(), format.toUtf8().constData(),
                               0, nullptr, 1)
         != HTTP_STATUS_CONTINUE)
         throw refused(cupsError());
@@ -177,17 +186,24 @@ CupsJob::CupsJob(const PrinterDestination &destination, const QString &title, co
 
 CupsJob::~CupsJob()
 {
-    if (!m_documentOpen)
-        return;
-    cupsFinishDestDocument(CUPS_HTTP_DEFAULT, m_handle->dest.get(), m_handle->info.get());
-    cancel();
+    if (m_documentOpen) {
+        // Finished, even a part of the document would start printing before a cancel reached
+        // it; a request cut off is dropped by the scheduler, and the job then has nothing.
+        m_http.reset(connectToScheduler());
+        cancel();
+    }
+}
+
+void CupsJob::HttpCloser::operator()(_http_s *http) const
+{
+    httpClose(http);
 }
 
 void CupsJob::write(const QByteArray &bytes)
 {
     constexpr qsizetype chunk = 64 * 1024;
     for (qsizetype at = 0; at < bytes.size(); at += chunk)
-        if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData() + at, size_t(std::min(chunk, bytes.size() - at)))
+        if (cupsWriteRequestData(m_http.get(), bytes.constData() + at, size_t(std::min(chunk, bytes.size() - at)))
             != HTTP_STATUS_CONTINUE)
             throw data::Failure(QCoreApplication::translate("Printing", "The printer \"%1\" refused the job: %2")
                                     .arg(m_printer, cupsError()));
@@ -196,7 +212,7 @@ void CupsJob::write(const QByteArray &bytes)
 void CupsJob::finish()
 {
     m_documentOpen = false;
-    if (cupsFinishDestDocument(CUPS_HTTP_DEFAULT, m_handle->dest.get(), m_handle->info.get())
+    if (cupsFinishDestDocument(m_http.get(), m_handle->dest.get(), m_handle->info.get())
         > IPP_STATUS_OK_EVENTS_COMPLETE) {
         const QString reason = cupsError();
         cancel();
@@ -206,14 +222,14 @@ void CupsJob::finish()
 
 bool CupsJob::cancel()
 {
-    return m_id > 0 && cupsCancelDestJob(CUPS_HTTP_DEFAULT, m_handle->dest.get(), m_id) == IPP_STATUS_OK;
+    return m_id > 0 && m_http && cupsCancelDestJob(m_http.get(), m_handle->dest.get(), m_id) == IPP_STATUS_OK;
 }
 
 CupsJobState CupsJob::state() const
 {
     CupsJobState out;
     const QByteArray uri = printerUri(m_printer);
-    const IppPtr job = ask(IPP_OP_GET_JOB_ATTRIBUTES, "printer-uri", uri,
+    const IppPtr job = ask(m_http.get(), IPP_OP_GET_JOB_ATTRIBUTES, "printer-uri", uri,
                            {"job-state", "job-state-reasons", "job-impressions-completed", "job-printer-state-message",
                             "job-printer-state-reasons"},
                            m_id);
@@ -226,7 +242,7 @@ CupsJobState CupsJob::state() const
     out.jobReasons = keywords(job.get(), "job-state-reasons") + keywords(job.get(), "job-printer-state-reasons");
     out.impressions = integer(job.get(), "job-impressions-completed", -1);
     out.jobMessage = text(job.get(), "job-printer-state-message");
-    const IppPtr printer = ask(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", uri,
+    const IppPtr printer = ask(m_http.get(), IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", uri,
                                {"printer-state", "printer-state-reasons", "printer-state-message"});
     if (printer && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) {
         out.printerState = integer(printer.get(), "printer-state", 3);

@@ -6,11 +6,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <utility>
 
 // One job on a CUPS destination: created, its one document streamed in, then followed to its
 // end with IPP Get-Job-Attributes and the printer's own state. libcups keeps a connection per
 // thread: every call of one CupsJob is to be made on the thread that created it.
+
+struct _http_s;
 
 namespace labels {
 
@@ -47,7 +50,8 @@ public:
     /// naming the printer with the reason CUPS gives when it refuses.
     CupsJob(const PrinterDestination &destination, const QString &title, const QString &format,
             const QList<std::pair<QString, QString>> &options);
-    /// A job whose document was not finished is cancelled: nothing of it prints.
+    /// A job whose document was not finished is cancelled: its connection is closed first, so
+    /// that the scheduler drops what it received, and nothing of it prints.
     ~CupsJob();
     CupsJob(const CupsJob &) = delete;
     CupsJob &operator=(const CupsJob &) = delete;
@@ -65,6 +69,13 @@ public:
 
 private:
     std::shared_ptr<const CupsDestinationHandle> m_handle;
+    /// A connection of the job's own, so that an unfinished document can be dropped by
+    /// closing it (libcups' default connection is shared by everything on the thread).
+    struct HttpCloser
+    {
+        void operator()(_http_s *http) const;
+    };
+    std::unique_ptr<_http_s, HttpCloser> m_http;
     QString m_printer;
     int m_id = 0;
     bool m_documentOpen = false;

@@ -1,18 +1,46 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
 class QWidget;
+class QPainter;
 class QPrinter;
 
 namespace labels {
 
 enum class MessageIcon { None, Information, Question, Error };
-enum class MessageButtons { Ok, OkCancel };
+/// Ok; OK and Cancel; OkCancelDefaultCancel: OK and Cancel with Cancel as the default, for a
+/// question whose OK cannot be undone; Reprint: 重新打印 and 关闭 (the default), for a print job
+/// that ended badly.
+enum class MessageButtons { Ok, OkCancel, OkCancelDefaultCancel, Reprint };
 /// The answer to the question about unsaved edits.
 enum class SaveChoice { Save, Discard, Cancel };
+
+/// What a print preview shows and does. The functions are called on the UI thread while the
+/// preview is open.
+struct PreviewSource
+{
+    int pageCount = 0;
+    /// Every page's size in millimetres, as the printer is fed it.
+    QSizeF pageSizeMm;
+    /// The grid the pages are laid out on, in dots per inch: the printer's, so that barcodes
+    /// show as the printer makes them; 0 for a fine grid of 600.
+    int layoutDpi = 0;
+    /// Paints page @p page (0-based) laid out at @p dpi, with the painter's origin at the
+    /// page's top-left corner and one unit per dot (the view scales it to the screen).
+    /// Throws data::Failure when the page cannot be laid out.
+    std::function<void(int page, QPainter &painter, int dpi)> paintPage;
+    /// Prints the whole run from the preview, through every check of printing; true when the
+    /// labels went to a printer (the preview then closes), false when the user stopped or a
+    /// check refused (the preview stays open).
+    std::function<bool()> print;
+    /// Writes the whole run to a PDF file; throws data::Failure when it cannot.
+    std::function<void(const QString &path)> exportPdf;
+};
 
 /// Everything that the program shows modally goes through this seam: message boxes, the text
 /// input box, the print dialog and the print preview. ui/ installs the Qt implementation at
@@ -24,9 +52,15 @@ class DialogSeam
 public:
     virtual ~DialogSeam() = default;
 
-    /// @return true when the user answered OK (always true for an OK-only box).
+    /// @return true when the user answered OK or 重新打印 (always true for an OK-only box).
     virtual bool message(QWidget *parent, const QString &caption, const QString &text,
                          MessageIcon icon, MessageButtons buttons) = 0;
+
+    /// A question with buttons of its own, left to right. @return the index of the button
+    /// chosen: @p defaultButton is the answer to Enter, @p escapeButton the answer to Esc or
+    /// the close box.
+    virtual int choose(QWidget *parent, const QString &caption, const QString &text, MessageIcon icon,
+                       const QStringList &buttons, int defaultButton, int escapeButton) = 0;
 
     /// Asks whether to keep unsaved edits, with the buttons 保存, 不保存 and 取消 (the default
     /// and the answer to Esc or the close box).
@@ -40,13 +74,9 @@ public:
     /// The print dialog on @p printer. @return true when the user chose to print.
     virtual bool printDialog(QWidget *parent, QPrinter *printer) = 0;
 
-    /// A modal print preview. @p render paints every page onto the printer it is given (the
-    /// preview's own, or a real printer when the user prints from the preview); @p exportPdf
-    /// writes the whole job to a PDF file and throws data::Failure when it cannot.
-    /// Returns when the preview has been closed.
-    virtual void preview(QWidget *parent, const QString &title,
-                         const std::function<void(QPrinter *)> &render,
-                         const std::function<void(const QString &path)> &exportPdf) = 0;
+    /// A modal print preview of @p source that paints its pages as they are viewed, so that
+    /// a run of any length opens at once in bounded memory. Returns when it has been closed.
+    virtual void preview(QWidget *parent, const QString &title, const PreviewSource &source) = 0;
 };
 
 /// The installed seam. Never null once set; set once at start-up (or by a test).

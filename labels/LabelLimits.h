@@ -24,9 +24,15 @@ inline constexpr qint64 maxCachedPicturePixels = maxTemplatePicturePixels;
 /// reader knows the bytes.
 QSize pictureSize(const QByteArray &bytes);
 
+/// Decodes @p bytes. What is wrong with a damaged picture (a PNG cut short or with a damaged
+/// chunk, which is checked before libpng sees it; what Qt's decoders warn of) is collected into
+/// @p warnings, one a line, instead of reaching standard error; the caller puts it into its
+/// own message. Any thread.
+QImage decodePicture(const QByteArray &bytes, QString *warnings = nullptr);
+
 /// What is wrong with @p bytes as a picture of a label: empty text when the header names a
 /// picture within the budget (and, with @p decode, when the whole picture decodes); otherwise
-/// the reason (too large, not a picture, too many pixels, damaged).
+/// the reason (too large, not a picture, too many pixels, damaged, with what the decoder said).
 QString pictureProblem(const QByteArray &bytes, bool decode = false);
 
 /// The decoded picture of @p bytes from the run's cache, which keeps at most

@@ -1,6 +1,7 @@
 #include "labels/LabelPrinter.h"
 
 #include "data/Failure.h"
+#include "data/Quoted.h"
 #include "data/IniFile.h"
 #include "labels/Barcode.h"
 #include "labels/LabelReport.h"
@@ -43,11 +44,11 @@ void checkControls(const Template &tpl, const QString &templateName, const QList
             return;
         const BarcodeSymbol symbol = encodeBarcode(symbology, data);
         const double neededMm = symbol.width * needed / dotsPerMm;
-        const QString goods = recordGoods(values);
+        const QString goods = data::quoted(recordGoods(values), data::quotedLength * 2);
         const QString dpi = QString::number(qRound(dotsPerMm * 25.4));
         const QString what = goods.isEmpty()
-            ? QCoreApplication::translate("Printing", "The barcode \"%1\" (%2)").arg(data, symbologyTitle(symbology))
-            : QCoreApplication::translate("Printing", "The barcode \"%1\" (%2) of the goods %3").arg(data, symbologyTitle(symbology), goods);
+            ? QCoreApplication::translate("Printing", "The barcode \"%1\" (%2)").arg(data::quoted(data), symbologyTitle(symbology))
+            : QCoreApplication::translate("Printing", "The barcode \"%1\" (%2) of the goods %3").arg(data::quoted(data), symbologyTitle(symbology), goods);
         const QString message =
             QCoreApplication::translate("Printing", "%1 cannot be printed readably with the template \"%2\" at %3 dpi: its smallest "
                "readable module is %4 dots, which needs a barcode %5 mm wide, but the template "

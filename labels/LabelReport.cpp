@@ -71,14 +71,6 @@ QTransform pageTransform(const Template &tpl, double dotsPerMmX, double dotsPerM
     return QTransform(0, 1, -1, 0, across, 0) * scale;
 }
 
-/// True when @p printer is the preview's own printer that records pages for display, rather
-/// than a printer (or file) that the user chose to print on from the preview.
-bool isPreviewPrinter(QPrinter *printer)
-{
-    QPaintEngine *engine = printer->paintEngine();
-    return engine && engine->type() == QPaintEngine::Picture;
-}
-
 } // namespace
 
 void LabelField::setText(const QString &text)
@@ -209,6 +201,20 @@ Control *TLabelReport::ControlByName(const QString &name)
     return nullptr;
 }
 
+std::unique_ptr<TLabelReport> TLabelReport::detachedCopy(size_t firstRecord) const
+{
+    auto copy = std::make_unique<TLabelReport>();
+    copy->m_template = m_template;
+    copy->m_templateName = m_templateName;
+    copy->m_printerName = m_printerName;
+    const std::vector<Record> &records = m_recordset.m_records;
+    if (firstRecord < records.size())
+        copy->m_recordset.m_records.assign(records.begin() + std::ptrdiff_t(firstRecord), records.end());
+    for (const auto &field : m_fields)
+        copy->FieldByName(field->name());
+    return copy;
+}
+
 int TLabelReport::pageCount() const
 {
     const qsizetype records = qsizetype(m_recordset.m_records.size());
@@ -307,7 +313,7 @@ int TLabelReport::renderImages(int dpiX, int dpiY, const std::function<void(cons
 
 int TLabelReport::generate(labels::DisplayMode mode, int dpiX, int dpiY,
                            const std::function<QPainter *(int page)> &beginPage,
-                           const std::function<void(QPainter *)> &endPage)
+                           const std::function<void(QPainter *)> &endPage, int firstPage, int lastPage)
 {
     // What the event handlers change (the information box added at initialisation, controls
     // hidden while a section is formatted) belongs to this one generation only.
@@ -320,24 +326,37 @@ int TLabelReport::generate(labels::DisplayMode mode, int dpiX, int dpiY,
 
     m_displayMode = mode;
     Q_EMIT OnInitialize();
-    validateRecords(m_template, m_recordset.records());
 
     const std::vector<Record> &records = m_recordset.m_records;
+    const int perPage = labelsPerPage(m_template);
+    const int start = qBound(0, m_template.layout.startPosition, perPage - 1);
+    const int pages = pageCount();
+    firstPage = qBound(0, firstPage, pages);
+    lastPage = lastPage < 0 ? pages : qBound(firstPage, lastPage, pages);
+    // The records of the pages asked for: the first page holds fewer when it starts part-way.
+    const size_t first = firstPage == 0 ? 0 : size_t(perPage - start) + size_t(firstPage - 1) * size_t(perPage);
+    const size_t end = lastPage == 0 ? 0
+        : std::min(records.size(), size_t(perPage - start) + size_t(lastPage - 1) * size_t(perPage));
+    if (firstPage == 0 && lastPage == pages) {
+        validateRecords(m_template, records);
+    } else {
+        const std::vector<Record> part(records.begin() + std::ptrdiff_t(std::min(first, records.size())),
+                                       records.begin() + std::ptrdiff_t(std::max(end, std::min(first, records.size()))));
+        validateRecords(m_template, part);
+    }
+
     // Printing an empty record set would only waste a sheet; preview and export show the page.
     if (records.empty() && mode == labels::DisplayMode::Print)
         return 0;
-    const int pages = pageCount();
 
     const double dotsPerMmX = dpiX / 25.4;
     const double dotsPerMmY = dpiY / 25.4;
     const QTransform base = pageTransform(m_template, dotsPerMmX, dotsPerMmY);
     const RenderContext context{dotsPerMmX, mode};
-    const int perPage = labelsPerPage(m_template);
-    const int start = qBound(0, m_template.layout.startPosition, perPage - 1);
     const Record noValues;
 
-    size_t next = 0;
-    for (int page = 0; page < pages; ++page) {
+    size_t next = first;
+    for (int page = firstPage; page < lastPage; ++page) {
         QPainter &painter = *beginPage(page);
         LabelSection section;
         section.pageIndex = page;
@@ -358,7 +377,14 @@ int TLabelReport::generate(labels::DisplayMode mode, int dpiX, int dpiY,
         paintFloating(LayerAbove);
         endPage(&painter);
     }
-    return pages;
+    return lastPage - firstPage;
+}
+
+void TLabelReport::renderPage(int page, QPainter &painter, int dpiX, int dpiY, labels::DisplayMode mode)
+{
+    if (page < 0 || page >= pageCount())
+        throw data::Failure(QCoreApplication::translate("LabelReport", "There is no page %1 of the labels.").arg(page + 1));
+    generate(mode, dpiX, dpiY, [&painter](int) { return &painter; }, [](QPainter *) {}, page, page + 1);
 }
 
 void TLabelReport::printTo(QPrinter *printer)
@@ -374,6 +400,11 @@ void TLabelReport::printTo(QPrinter *printer)
 
 void TLabelReport::Print(bool showPrintDialog)
 {
+    printWithDialog(showPrintDialog);
+}
+
+bool TLabelReport::printWithDialog(bool showPrintDialog)
+{
     // A barcode that cannot be encoded stops the run before the user is asked anything.
     validateRecords(m_template, m_recordset.records());
     QPrinter printer(QPrinter::HighResolution);
@@ -381,15 +412,15 @@ void TLabelReport::Print(bool showPrintDialog)
     if (!m_printerName.isEmpty())
         printer.setPrinterName(m_printerName);
     if (showPrintDialog && !dialogs().printDialog(nullptr, &printer))
-        return;
+        return false;
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         printTo(&printer);
-        return;
+        return true;
     }
-    printOnPrintingSystem(printer.printerName(), printer.copyCount());
+    return printOnPrintingSystem(printer.printerName(), printer.copyCount());
 }
 
-void TLabelReport::printOnPrintingSystem(const QString &name, int copies)
+bool TLabelReport::printOnPrintingSystem(const QString &name, int copies)
 {
     // Laid out on the printer's own grid, with every check of a print job, and sent to exactly
     // that printer, which Qt would silently replace by another one when it is gone.
@@ -398,11 +429,12 @@ void TLabelReport::printOnPrintingSystem(const QString &name, int copies)
     if (const QString misfit = job.mediaMisfit(*this); !misfit.isEmpty()) {
         const QString question = QCoreApplication::translate("LabelReport", "%1\n\nPrint anyway?").arg(misfit);
         if (!dialogs().message(nullptr, QStringLiteral("信息"), question, MessageIcon::Question, MessageButtons::OkCancel))
-            return;
+            return false;
         job.setForceMedia(true);
     }
     job.print(*this);
     m_printerName = name;
+    return true;
 }
 
 void TLabelReport::PrintPreview(bool showModal)
@@ -410,18 +442,24 @@ void TLabelReport::PrintPreview(bool showModal)
     // The preview is always modal: the caller relies on the call returning when it closes.
     Q_UNUSED(showModal)
     validateRecords(m_template, m_recordset.records());
-    const auto render = [this](QPrinter *printer) {
-        if (isPreviewPrinter(printer) || printer->outputFormat() == QPrinter::PdfFormat) {
-            this->render(printer, isPreviewPrinter(printer) ? labels::DisplayMode::Preview
-                                                            : labels::DisplayMode::Print);
-            return;
-        }
-        // Printing from the preview is a print job like any other, with all its checks.
-        printOnPrintingSystem(printer->printerName(), printer->copyCount());
+    dialogs().preview(nullptr, QStringLiteral("打印预览"), previewSource([this] {
+        // Printed from the preview as from the print dialog: a print job with all its checks.
+        return printWithDialog(true);
+    }));
+}
+
+PreviewSource TLabelReport::previewSource(std::function<bool()> print)
+{
+    PreviewSource source;
+    source.pageCount = pageCount();
+    source.pageSizeMm = feedPageSizeMm(m_template);
+    source.paintPage = [this](int page, QPainter &painter, int dpi) {
+        renderPage(page, painter, dpi, dpi, labels::DisplayMode::Preview);
     };
+    source.print = std::move(print);
     // The preview's PDF is the print job written to a file: laid out as on paper.
-    const auto exportPdf = [this](const QString &path) { this->exportPdf(path, labels::DisplayMode::Print); };
-    dialogs().preview(nullptr, QStringLiteral("打印预览"), render, exportPdf);
+    source.exportPdf = [this](const QString &path) { this->exportPdf(path, labels::DisplayMode::Print); };
+    return source;
 }
 
 void TLabelReport::exportPdf(const QString &path, labels::DisplayMode mode)

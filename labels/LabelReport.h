@@ -1,5 +1,6 @@
 #pragma once
 
+#include "labels/DialogSeam.h"
 #include "labels/Record.h"
 #include "labels/Template.h"
 
@@ -123,13 +124,16 @@ public:
     /// A modal preview of the records; returns when it has closed. Throws data::Failure when
     /// a record cannot be laid out (a barcode that cannot be encoded).
     void PrintPreview(bool showModal);
+    /// What the preview of the records shows: their pages, painted as they are viewed, with
+    /// @p print as the preview's print command. The report must outlive the preview.
+    PreviewSource previewSource(std::function<bool()> print);
     /// The print dialog (when @p showPrintDialog), then printing. Throws data::Failure on a
     /// record that cannot be laid out or a printer that fails; nothing is printed then.
     void Print(bool showPrintDialog);
     /// A print job (labels/PrintJob.h) of the records on the printing system's printer @p name,
     /// @p copies of each, on the calling thread: a template that does not fit the printer's
     /// media is printed only when the user says so. Throws data::Failure as PrintJob::print().
-    void printOnPrintingSystem(const QString &name, int copies);
+    bool printOnPrintingSystem(const QString &name, int copies);
     /// Prints without a dialog to @p printer (already set up: a CUPS printer or a PDF file).
     void printTo(QPrinter *printer);
     /// Writes the records to a PDF file without dialogs, laid out in @p mode: Export for a
@@ -141,6 +145,11 @@ public:
     /// ground, barcodes on that grid) and hands each to @p page in order; returns the page
     /// count (0 without records). Throws data::Failure as render() does.
     int renderImages(int dpiX, int dpiY, const std::function<void(const QImage &)> &page);
+    /// Paints page @p page (0-based, of pageCount()) with the painter's origin at the page's
+    /// top-left corner, laid out at @p dpiX × @p dpiY in @p mode; checks that page's barcodes
+    /// only. The preview paints each page this way as it is viewed. Throws data::Failure as
+    /// render() does, and for a page the report does not have.
+    void renderPage(int page, QPainter &painter, int dpiX, int dpiY, labels::DisplayMode mode);
 
     /// The name of the template the report was loaded from, for messages; set by the print run.
     const QString &templateName() const { return m_templateName; }
@@ -149,6 +158,11 @@ public:
     /// the system's default. After Print() the printer that was printed on, if any.
     const QString &printerName() const { return m_printerName; }
     void setPrinterName(const QString &name) { m_printerName = name; }
+
+    /// A report of its own with the same definition, names and records from @p firstRecord on,
+    /// and no event handlers connected: a print job lays it out on a thread of its own while
+    /// this report stays with the window. Copies of the records share their texts.
+    std::unique_ptr<TLabelReport> detachedCopy(size_t firstRecord = 0) const;
 
     int pageCount() const;
     const Template &definition() const { return m_template; }
@@ -167,9 +181,14 @@ Q_SIGNALS:
 private:
     /// One generation: pages are begun by @p beginPage (which returns the painter to use) and
     /// ended by @p endPage; painting is laid out at dpiX × dpiY.
+    /// Only the pages from @p firstPage to before @p lastPage (-1: to the end) are laid out,
+    /// and only their barcodes checked; returns the number of pages laid out.
     int generate(labels::DisplayMode mode, int dpiX, int dpiY,
                  const std::function<QPainter *(int page)> &beginPage,
-                 const std::function<void(QPainter *)> &endPage);
+                 const std::function<void(QPainter *)> &endPage, int firstPage = 0, int lastPage = -1);
+
+    /// Print(): false when the user cancelled the print dialog.
+    bool printWithDialog(bool showPrintDialog);
 
     friend class LabelField;
     friend class LabelControls;

@@ -102,7 +102,9 @@ public:
     void setProgressHandler(std::function<void(const PrintProgress &)> handler) { m_progressHandler = std::move(handler); }
     /// A check of every label image before anything is sent: @p page is the image of the page
     /// as the printer will image it (a label of a roll), @p index its place in the run. It
-    /// throws data::Failure to refuse the run.
+    /// throws data::Failure to refuse the run. Called on print()'s thread, for every page made
+    /// as a bitmap (roll labels on any printer, every page in a printer's own language); a
+    /// sheet on a driver queue is drawn as vectors and is not handed to it.
     void setLabelCheck(std::function<void(const QImage &page, int index)> check) { m_labelCheck = std::move(check); }
 
     /// The language and resolution that @p report's template gets on this printer.

@@ -2,10 +2,13 @@
 
 #include "data/CredentialCipher.h"
 #include "data/Failure.h"
+#include "data/Quoted.h"
 #include "data/Text.h"
 #include "labels/LabelReport.h"
 #include "labels/Renderer.h"
 #include "labels/TemplateStore.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <array>
@@ -74,7 +77,8 @@ QString printRefusalText(PrintOutcome outcome)
 int copiesFromText(const QString &text)
 {
     const auto invalid = [&text] {
-        return data::Failure(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return data::Failure(QCoreApplication::translate("labels::PrintRun", "'%1' is not a valid integer value")
+                                 .arg(data::quoted(text)));
     };
     qsizetype i = 0;
     bool negative = false;
@@ -113,8 +117,8 @@ PrintOutcome runPrint(TLabelReport &report, const TemplateStore &store, const Pr
     // Printing the labels of a template the engine could not read would give blank labels
     // with no hint why; the run stops with the engine's reason instead.
     if (!report.LoadFromStr(*content))
-        throw data::Failure(QStringLiteral("报表模板“%1”无法载入：%2")
-                                .arg(request.templateName, report.lastError()));
+        throw data::Failure(QStringLiteral("报表模板“%1”无法载入：%2\n请用“设计模板”打开并改正这个模板，或选择另一个模板。")
+                                .arg(data::quoted(request.templateName), data::quoted(report.lastError(), data::quotedLength * 4)));
     report.PrepareRecordset();
     report.setTemplateName(request.templateName);
 

@@ -55,7 +55,7 @@ QString printRefusalText(PrintOutcome outcome);
 QStringList labelFieldNames();
 
 /// The number of copies in @p text: a decimal integer (optional sign) making up the whole text
-/// and fitting an int. Throws data::Failure("'<text>' is not a valid integer value") otherwise.
+/// and fitting an int. Throws data::Failure("'<text>' is not a valid integer value", through the catalogue) otherwise.
 int copiesFromText(const QString &text);
 
 /// The print run: reads the template by name from @p store, loads it into @p report

@@ -2,6 +2,7 @@
 
 #include "labels/Barcode.h"
 #include "labels/LabelLimits.h"
+#include "labels/PrinterDriver.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -128,14 +129,15 @@ public:
             return true;
         const QString where = join(path, member);
         const QJsonValue v = o.value(member);
-        const char *expected = range == Range::Positive      ? "must be a positive number"
-                               : range == Range::NonNegative ? "must be a number of at least 0"
-                                                             : "must be a number";
+        const char *expected = range == Range::Positive ? QT_TRANSLATE_NOOP("TemplateText", "must be a positive number")
+                               : range == Range::NonNegative
+                                   ? QT_TRANSLATE_NOOP("TemplateText", "must be a number of at least 0")
+                                   : QT_TRANSLATE_NOOP("TemplateText", "must be a number");
         if (!v.isDouble() || !std::isfinite(v.toDouble()))
-            return fail(where, QLatin1String(expected));
+            return fail(where, QCoreApplication::translate("TemplateText", expected));
         const double value = v.toDouble();
         if ((range == Range::Positive && value <= 0) || (range == Range::NonNegative && value < 0))
-            return fail(where, QLatin1String(expected));
+            return fail(where, QCoreApplication::translate("TemplateText", expected));
         if (std::abs(value) * mmPerUnitValue > maxLengthMm)
             return fail(where, QCoreApplication::translate("TemplateText", "must be at most %1 mm").arg(maxLengthMm));
         *out = value;
@@ -487,8 +489,9 @@ public:
             || !string(o, p, "language", &t->printer.language))
             return false;
         t->printer.language = t->printer.language.trimmed().toLower();
-        if (!t->printer.language.isEmpty() && t->printer.language != QLatin1String("zpl")
-            && t->printer.language != QLatin1String("tspl"))
+        // A language of the printer's own, as the driver table knows them.
+        const PrinterDriver *driver = printerDriver(t->printer.language);
+        if (!t->printer.language.isEmpty() && !(driver && driver->speaksToDevice))
             return fail(join(p, QStringLiteral("language")), QCoreApplication::translate("TemplateText", "must be \"zpl\", \"tspl\" or empty"));
         return true;
     }

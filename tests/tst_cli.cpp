@@ -2,9 +2,13 @@
 // demo account sets: the cipher, the CSV look-up and printing a purchase order to PDF.
 #include "data/CredentialCipher.h"
 #include "data/IniFile.h"
-#include "testsupport/PgServer.h"
+#include "data/SettingsIo.h"
 #include "testsupport/Files.h"
+#include "testsupport/Messages.h"
+#include "testsupport/OdbcRegistry.h"
+#include "testsupport/PgServer.h"
 #include "testsupport/SqliteFile.h"
+#include "testsupport/TdsServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,9 +45,16 @@ private:
         process.closeWriteChannel();
         if (!process.waitForFinished(120000))
             return {};
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        const Run done{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                       QString::fromUtf8(process.readAllStandardOutput()),
+                       QString::fromUtf8(process.readAllStandardError())};
+        // Every failure of the program reads Chinese first, as the clerk or the script's
+        // reader sees it.
+        if (done.status != 0) {
+            if (const QString problem = testsupport::notChineseFirst(done.err); !problem.isEmpty())
+                QTest::qFail(qPrintable(problem), __FILE__, __LINE__);
+        }
+        return done;
     }
 
     static QString tool(const QString &program, const QStringList &arguments)
@@ -207,7 +218,8 @@ private Q_SLOTS:
             "insert into l_goodsunit values (1, '瓶', 3, 2.5, 2.4, 2.3, 2.2, 2.1);"
             "insert into l_goods values (1, 'A001', '冰红茶', '红茶', '500ml', '6901234567892', 1, null);"
             "insert into l_goods values (2, 'A002', '坏条码一', '坏', '500ml', '6901234567890', 1, null);"
-            "insert into l_goods values (3, 'A003', '坏条码二', '坏', '500ml', '6901234567891', 1, null);")),
+            "insert into l_goods values (3, 'A003', '坏条码二', '坏', '500ml', '6901234567891', 1, null);"
+            "insert into l_goods values (4, 'A004', '无条码', '无', '500ml', null, 1, null);")),
                  QString());
         data::IniFile ini(folder.filePath(QStringLiteral("system.ini")));
         ini.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), folder.filePath(QStringLiteral("sys.db")));
@@ -220,7 +232,8 @@ private Q_SLOTS:
         const Run refused = run(print, exe);
         QCOMPARE(refused.status, 1);
         QVERIFY(!QFile::exists(pdf));
-        for (const QString &goods : {QStringLiteral("A002 坏条码一"), QStringLiteral("A003 坏条码二")})
+        // A goods item without a barcode is refused as well: its label would print without one.
+        for (const QString &goods : {QStringLiteral("A002 坏条码一"), QStringLiteral("A003 坏条码二"), QStringLiteral("A004 无条码")})
             QVERIFY2(refused.err.contains(goods), qPrintable(refused.err));
         QVERIFY2(!refused.err.contains(QStringLiteral("A001")), qPrintable(refused.err));
 
@@ -231,6 +244,64 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("编码：A001")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("编码：A002")));
         QVERIFY(!text.contains(QStringLiteral("编码：A003")));
+        QVERIFY(!text.contains(QStringLiteral("编码：A004")));
+    }
+
+    void paddedBarcodesOfSqlServerPrint()
+    {
+        // The suite's SQL Server with codes and barcodes in char(20): they come padded with
+        // blanks, and must print as the goods' codes and scan as their barcodes.
+        testsupport::TdsServer server(QStringLiteral("sa"), QStringLiteral("pw"));
+        server.setColumnType(QStringLiteral("code"), QStringLiteral("char(20)"));
+        server.setColumnType(QStringLiteral("barcode"), QStringLiteral("char(20)"));
+        server.addDatabase(QStringLiteral("KalvexSys"),
+                           QStringLiteral("create table accset(name varchar(50)); insert into accset values ('Shop');"));
+        server.addDatabase(QStringLiteral("acc_Shop"),
+                           testsupport::accountSetSchema()
+                               + QStringLiteral("insert into l_goodsunit values (1, '瓶', 3, 2.5, 2.4, 2.3, 2.2, 2.1);"
+                                                "insert into l_goods values (1, 'A001', '冰红茶', '红茶', '500ml', "
+                                                "'6901028075862', 1, null);"));
+        QTemporaryDir folder;
+        const QString exe = folder.filePath(QStringLiteral("barcode-labels"));
+        QVERIFY(QFile::copy(m_exe, exe));
+        QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("barcode.mdb")), folder.filePath(QStringLiteral("barcode.mdb"))));
+        // The FreeTDS driver named by its library; this server has no TLS.
+        QVERIFY(testsupport::putFile(folder.filePath(QStringLiteral("install.ini")),
+                                     "[install]\nodbc_driver=" + testsupport::OdbcRegistry::freetdsDriver().toUtf8()
+                                         + "\nodbc_attributes=Port=" + QByteArray::number(server.port())
+                                         + ";TDS_Version=7.4;Timeout=30;\nencryption=off\n"));
+        const data::CredentialCipher cipher;
+        data::IniFile ini(folder.filePath(QStringLiteral("system.ini")));
+        data::DbSettings settings;
+        settings.serverIp = QStringLiteral("127.0.0.1");
+        settings.userName = QStringLiteral("sa");
+        settings.password = QStringLiteral("pw");
+        settings.templateName = QStringLiteral("标准模板");
+        settings.printQuantity = QStringLiteral("1");
+        data::saveDbSettings(ini, cipher, settings);
+        ini.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), QStringLiteral("KalvexSys"));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), QStringLiteral("acc_"));
+
+        const Run lookup = run({QStringLiteral("--lookup"), QStringLiteral("barcode"), QStringLiteral("6901028075862")}, exe);
+        QVERIFY2(lookup.status == 0, qPrintable(lookup.err));
+        const QStringList cells = lookup.out.split(QStringLiteral("\r\n")).value(1).split(u',');
+        QCOMPARE(cells.value(0), QStringLiteral("A001"));
+        QCOMPARE(cells.value(7), QStringLiteral("6901028075862"));
+
+        const QString pdf = folder.filePath(QStringLiteral("labels.pdf"));
+        const Run print = run({QStringLiteral("--print"), QStringLiteral("barcode"), QStringLiteral("6901028075862"),
+                               QStringLiteral("--pdf"), pdf}, exe);
+        QVERIFY2(print.status == 0, qPrintable(print.err));
+        const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("编码：A001 规格")), qPrintable(text));
+        tool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf,
+                                          folder.filePath(QStringLiteral("page"))});
+        QStringList decoded;
+        for (const QString &page : QDir(folder.path()).entryList({QStringLiteral("page*.png")}, QDir::Files))
+            decoded += tool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), folder.filePath(page)})
+                           .split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(decoded, QStringList{QStringLiteral("EAN-13:6901028075862")});
     }
 
     void aBadPriceIsNamedAndItsGoodsRefused_data()

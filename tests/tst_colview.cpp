@@ -4,6 +4,7 @@
 #include "data/Failure.h"
 #include "testsupport/Controls.h"
 #include "testsupport/Files.h"
+#include "testsupport/Messages.h"
 #include "data/GoodsRow.h"
 #include "data/ProgramDir.h"
 #include "ui/ColumnViewDialog.h"
@@ -190,14 +191,16 @@ void ColViewTest::refusedWriteKeepsTheDialogOpen()
             failure = f.message();
         }
     }
-    QCOMPARE(failure, QStringLiteral("Unable to write to %1").arg(m_ini));
+    QVERIFY_CHINESE_FIRST(failure);
+    QVERIFY2(failure.startsWith(QStringLiteral("设置没有保存：Unable to write to %1，原因：").arg(m_ini)), qPrintable(failure));
+    QVERIFY2(failure.contains(QStringLiteral("(Permission denied)")), qPrintable(failure));
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), 0);
     QVERIFY(!dialog.iniFile());
     QCOMPARE(fileBytes(m_ini), before);
-    // The width set before the refused write stays; the later ones were never reached.
+    // The list shows the choice; the close sequence saves it again.
     QCOMPARE(lv1.listColumnWidth(0), 180);
-    QCOMPARE(lv1.listColumnWidth(1), data::goodsDesignWidths().at(1));
+    QCOMPARE(lv1.listColumnWidth(1), 350);
 }
 
 QTEST_MAIN(ColViewTest)

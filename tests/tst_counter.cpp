@@ -18,6 +18,7 @@
 #include "ui/GoodsListView.h"
 #include "ui/GoodsModel.h"
 #include "ui/MainWindow.h"
+#include "ui/LabelPreview.h"
 #include "ui/QtDialogs.h"
 #include "ui/TemplateManager.h"
 
@@ -381,7 +382,7 @@ private Q_SLOTS:
         press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
         const QStringList messages = m_dialogs->messages();
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.first().startsWith(QStringLiteral("以下 1 个货品的条码无法编码，不能打印：\nC001 坏条码：")), qPrintable(messages.first()));
+        QVERIFY2(messages.first().startsWith(QStringLiteral("以下 1 个货品的条码无法编码或没有条码，不能打印：\nC001 坏条码：")), qPrintable(messages.first()));
         QVERIFY2(messages.first().contains(QStringLiteral("6901234567890")), qPrintable(messages.first()));
         QVERIFY(messages.first().endsWith(QStringLiteral("是否打印其余 3 个货品的标签？")));
         QCOMPARE(m_dialogs->shown.first().buttons, labels::MessageButtons::OkCancel);
@@ -404,7 +405,7 @@ private Q_SLOTS:
         press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(m_dialogs->shown.size(), 1);
         QCOMPARE(m_dialogs->shown.first().buttons, labels::MessageButtons::Ok);
-        QVERIFY(m_dialogs->messages().first().startsWith(QStringLiteral("以下 1 个货品的条码无法编码，不能打印：\nC001 坏条码：")));
+        QVERIFY(m_dialogs->messages().first().startsWith(QStringLiteral("以下 1 个货品的条码无法编码或没有条码，不能打印：\nC001 坏条码：")));
     }
 
     void aBadPriceIsNamedAndItsGoodsNotPrinted()
@@ -427,6 +428,9 @@ private Q_SLOTS:
         QVERIFY(bad >= 0);
         QCOMPARE(model()->text(bad, 5), QString());
         QCOMPARE(model()->text(bad, 8), QStringLiteral("2.50"));
+        QCOMPARE(model()->index(bad, 5).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("此值无法从数据库读取，该货品不能打印。"));
+        QVERIFY(!model()->index(bad, 8).data(Qt::ToolTipRole).isValid());
         QCOMPARE(m_dialogs->messages().size(), 1);
         const QString told = m_dialogs->messages().first();
         QVERIFY2(told.contains(QStringLiteral("B001 矿泉水")) && told.contains(QStringLiteral("销售价格"))
@@ -574,7 +578,7 @@ private Q_SLOTS:
         type(QApplication::focusWidget(), QStringLiteral("Nowhere"));
         QCOMPARE(m_dialogs->messages(), QStringList());
         press(Qt::Key_Return);
-        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("帐套“Nowhere”不在帐套列表中。")});
+        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("帐套“Nowhere”不在帐套列表中。请从列表中选择一个帐套，或检查帐套名称是否输错。")});
         QVERIFY(connZT->connectionText().contains(QStringLiteral("acc_Store2;")));
         QVERIFY(connZT->isOpen());
 
@@ -596,24 +600,30 @@ private Q_SLOTS:
         auto restore = qScopeGuard([scripted] { labels::setDialogs(scripted); });
         bool wasPreview = false;
         QString printCommand;
+        int pages = 0;
         whenModal(nullptr, [&](QWidget *preview) {
-            wasPreview = qobject_cast<QPrintPreviewDialog *>(preview) != nullptr;
-            // Ctrl+P in the preview opens what Qt's print command opens (the print dialog, or
-            // the file dialog where no printer is installed).
-            whenModal(preview, [&printCommand, preview](QWidget *next) {
+            wasPreview = qobject_cast<ui::LabelPreviewDialog *>(preview) != nullptr;
+            // The pages in view are painted before the clerk does anything.
+            QTRY_VERIFY(pages > 0);
+            // Ctrl+P in the preview runs the preview's print command: here the print dialog.
+            whenModal(preview, [&printCommand](QWidget *next) {
                 printCommand = QString::fromLatin1(next->metaObject()->className());
                 next->close();
-                QTimer::singleShot(50, preview, [preview] { preview->close(); });
             });
             QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
+            if (preview->isVisible())
+                preview->close();
         });
-        int pages = 0;
-        labels::dialogs().preview(nullptr, QStringLiteral("预览"), [&](QPrinter *) { ++pages; },
-                                  [](const QString &) {});
+        labels::PreviewSource source;
+        source.pageCount = 3;
+        source.pageSizeMm = QSizeF(40, 30);
+        source.paintPage = [&](int, QPainter &, int) { ++pages; };
+        QPrinter printer;
+        source.print = [&] { return labels::dialogs().printDialog(nullptr, &printer); };
+        labels::dialogs().preview(nullptr, QStringLiteral("预览"), source);
         QVERIFY(wasPreview);
         QVERIFY2(printCommand == QLatin1String("QPrintDialog") || printCommand == QLatin1String("QFileDialog"),
                  qPrintable(printCommand));
-        QVERIFY(pages > 0);
     }
 
     void thePreviewNoticeCoversNoLabelText_data()

@@ -1,4 +1,5 @@
 #include "data/Failure.h"
+#include "labels/Barcode.h"
 #include "labels/LabelReport.h"
 #include "labels/PrintRun.h"
 #include "labels/Renderer.h"
@@ -14,6 +15,7 @@
 #include "designer/PageSetupPanel.h"
 #include "designer/Ruler.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void typedGeometry_data();
     void typedGeometry();
     void checkBoxEditsProperty();
+    void coloursShowAsNamedSwatches_data();
+    void coloursShowAsNamedSwatches();
     void resizeByHandleSnaps();
     void rubberBandSelectsAndAlignLeft();
     void clipboardKeysOnCanvas();
@@ -60,6 +64,7 @@ private Q_SLOTS:
     void renamedFieldFollowsControls();
     void standardFieldsWhenNoneDeclared();
     void unencodableBarcodeShowsMessage();
+    void barcodeDrawnOnPrinterDotsAndMarkedWhenTooSmall();
     void saveShortcut_data();
     void saveShortcut();
     void openCommandChangesNothing();
@@ -314,6 +319,38 @@ void TestDesigner::checkBoxEditsProperty()
     QVERIFY(!bold->isChecked());
 }
 
+void TestDesigner::coloursShowAsNamedSwatches_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<quint32>("stored");  // 0x00BBGGRR
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a preset by its name") << QStringLiteral("红色") << quint32(0x0000FF) << QStringLiteral("红色");
+    QTest::newRow("a preset's value") << QStringLiteral("#0000ff") << quint32(0xFF0000) << QStringLiteral("蓝色");
+    QTest::newRow("another colour") << QStringLiteral("#123456") << quint32(0x563412) << QStringLiteral("#123456");
+}
+
+void TestDesigner::coloursShowAsNamedSwatches()
+{
+    QFETCH(QString, typed);
+    QFETCH(quint32, stored);
+    QFETCH(QString, shown);
+    const int index = placeTextBox(10, 10);
+    auto *colour = m_designer->propertyPanel()->findChild<QComboBox *>(QStringLiteral("cbbColour"));
+    QVERIFY(colour);
+    QStringList names;
+    for (int i = 0; i < colour->count(); ++i) {
+        names << colour->itemText(i);
+        QVERIFY(!colour->itemIcon(i).isNull());
+    }
+    QCOMPARE(names, QStringList({QStringLiteral("黑色"), QStringLiteral("白色"), QStringLiteral("红色"), QStringLiteral("蓝色"),
+                                 QStringLiteral("绿色"), QStringLiteral("灰色"), QStringLiteral("黄色")}));
+    QCOMPARE(colour->currentText(), QStringLiteral("黑色"));
+    colour->setEditText(typed);
+    Q_EMIT colour->lineEdit()->editingFinished();
+    QCOMPARE(control(index).color, stored);
+    QCOMPARE(colour->currentText(), shown);
+}
+
 void TestDesigner::resizeByHandleSnaps()
 {
     const int index = m_designer->addControl(ControlKind::Box, QRectF(10, 10, 20, 10));
@@ -473,6 +510,61 @@ void TestDesigner::unencodableBarcodeShowsMessage()
              qPrintable(m_designer->preview()->lastError()));
 }
 
+void TestDesigner::barcodeDrawnOnPrinterDotsAndMarkedWhenTooSmall()
+{
+    labels::DesignCanvas *canvas = m_designer->canvas();
+    canvas->setGridVisible(false);
+    const double printerDotsPerMm = 203 / 25.4;
+    canvas->setPrinterDotsPerMm(printerDotsPerMm);
+    const QString code = QStringLiteral("6901234567892");
+    const labels::BarcodeSymbol symbol = labels::encodeBarcode(QStringLiteral("ean13"), code);
+    const auto setWidth = [this, &code](int index, double width) {
+        labels::Template tpl = m_designer->definition();
+        tpl.controls[index].field.clear();
+        tpl.controls[index].symbology = QStringLiteral("ean13");
+        tpl.controls[index].text = code;
+        tpl.controls[index].width = width;
+        m_designer->document()->edit(QStringLiteral("width"), tpl);
+        m_designer->canvas()->grab();
+    };
+
+    // 20 mm holds only 1-dot modules at 203 dpi: marked at once, with the width 2-dot
+    // modules need.
+    const int index = m_designer->addControl(ControlKind::Barcode, QRectF(2, 2, 20, 15));
+    setWidth(index, 20);
+    const double neededMm = symbol.width * 2 / printerDotsPerMm;
+    QCOMPARE(canvas->fitWarnings().size(), 1);
+    QVERIFY2(canvas->fitWarnings().first().contains(QString::number(std::ceil(neededMm * 10) / 10, 'f', 1)),
+             qPrintable(canvas->fitWarnings().first()));
+    QVERIFY2(canvas->fitWarnings().first().contains(QStringLiteral("203 dpi")), qPrintable(canvas->fitWarnings().first()));
+
+    // Widened to 40 mm it fits, and the bars are drawn 2 printer dots a module wide, as the
+    // printer prints them, not in whole screen pixels.
+    setWidth(index, 40);
+    QVERIFY(canvas->fitWarnings().isEmpty());
+    const QImage image = canvas->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+    const int y = canvas->mmToPixel(QPointF(0, 2 + 5)).toPoint().y();
+    // Inside the box, clear of its selection outline.
+    const int from = canvas->mmToPixel(QPointF(2, 0)).toPoint().x() + 3;
+    const int to = canvas->mmToPixel(QPointF(42, 0)).toPoint().x() - 3;
+    int left = -1, right = -1;
+    for (int x = from; x <= to; ++x) {
+        if (qGray(image.pixel(x, y)) < 60) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    }
+    double barsBegin = symbol.width, barsEnd = 0;
+    for (const QRectF &bar : symbol.bars) {
+        barsBegin = std::min(barsBegin, bar.left());
+        barsEnd = std::max(barsEnd, bar.right());
+    }
+    const double expectedPx = (barsEnd - barsBegin) * 2 / printerDotsPerMm * canvas->pixelsPerMm();
+    QVERIFY2(left >= 0 && std::abs((right - left + 1) - expectedPx) <= 2.5,
+             qPrintable(QStringLiteral("drawn %1 px, printed %2 px").arg(right - left + 1).arg(expectedPx)));
+}
+
 void TestDesigner::saveShortcut_data()
 {
     QTest::addColumn<bool>("ownerTakesOver");
@@ -557,8 +649,29 @@ void TestDesigner::badPictureFilesAreRefusedNamingTheFile()
     QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("not a picture") > 0);
     notes.close();
 
+    // A picture cut short: its header reads, its data does not.
+    const QString cut = m_dir.filePath(QStringLiteral("cut.png"));
+    {
+        QImage image(300, 300, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x * y) % 256));
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+        QFile file(cut);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(png.left(png.size() / 2)) > 0);
+    }
+
     const labels::Template before = m_designer->definition();
-    for (const QString &path : {fifo, zero, huge, text}) {
+    // What the decoder says goes into the message, not to standard error.
+    QStringList stray;
+    static QStringList *strayMessages = nullptr;
+    strayMessages = &stray;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+        strayMessages->append(m);
+    });
+    for (const QString &path : {fifo, zero, huge, text, cut}) {
         QString message;
         try {
             m_designer->addImageFromFile(path, QRectF(40, 2, 10, 10));
@@ -566,7 +679,11 @@ void TestDesigner::badPictureFilesAreRefusedNamingTheFile()
             message = failure.message();
         }
         QVERIFY2(message.contains(path), qPrintable(path + QStringLiteral(": ") + message));
+        if (path == cut)
+            QVERIFY2(message.contains(QStringLiteral("PNG: the file ends at byte")), qPrintable(message));
     }
+    qInstallMessageHandler(previous);
+    QCOMPARE(stray, QStringList());
     QCOMPARE(m_designer->definition(), before);
 }
 

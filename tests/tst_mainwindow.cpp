@@ -7,6 +7,7 @@
 #include "data/ProgramDir.h"
 #include "FileSizeLimit.h"
 #include "testsupport/Files.h"
+#include "testsupport/Messages.h"
 #include "testsupport/ScriptedDialogs.h"
 #include "testsupport/SqliteFile.h"
 #include "testsupport/TestMain.h"
@@ -155,7 +156,7 @@ private Q_SLOTS:
         w->close();
     }
 
-    void closeWriteErrorKeepsTheWindowOpen()
+    void closeWriteErrorOffersRetryOrLeave()
     {
         newFolder();
         QPointer<ui::Tfrmmain> w = start();
@@ -163,18 +164,49 @@ private Q_SLOTS:
         const QString ini = path(QStringLiteral("system.ini"));
         QVERIFY(putFile(ini, "[db]\r\n"));
         {
-            // The file may not grow: the first key of the close sequence cannot be written.
+            // The file may not grow: the close sequence's save cannot be written.
             testsupport::FileSizeLimit limit(QFileInfo(ini).size());
+            // Esc (nothing chosen) stays in the window.
             QVERIFY(!w->close());
+            QVERIFY(!w.isNull());
+            QCOMPARE(m_dialogs->choices().size(), 1);
+            const auto &shown = m_dialogs->shown.first();
+            QCOMPARE(shown.choices, QStringList({QStringLiteral("重试"), QStringLiteral("不保存退出"), QStringLiteral("取消")}));
+            QCOMPARE(shown.defaultChoice, 0);
+            QCOMPARE(shown.icon, labels::MessageIcon::Error);
+            QVERIFY_CHINESE_FIRST(shown.text);
+            // It names the file and says why, with the system's own text last.
+            QVERIFY2(shown.text.startsWith(QStringLiteral("设置没有保存：无法写入设置文件“%1”，原因：文件").arg(ini)), qPrintable(shown.text));
+            QVERIFY2(shown.text.contains(QStringLiteral("(File too large)")), qPrintable(shown.text));
+            QCOMPARE(m_dialogs->messages(), QStringList());
+
+            // 重试 tries once more and says so once more; 不保存退出 closes.
+            m_dialogs->clear();
+            m_dialogs->choiceAnswers << 0 << 1;
+            QVERIFY(w->close());
+            QCOMPARE(m_dialogs->choices().size(), 2);
         }
-        QVERIFY(!w.isNull());
-        QVERIFY(w->isVisible());
-        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Unable to write to %1.").arg(ini)});
+        QTRY_VERIFY(w.isNull());
         QCOMPARE(fileBytes(ini), QByteArray("[db]\r\n"));
-        // Closing again runs the close sequence from its start.
+    }
+
+    void closeRetrySavesOnceTheFileCanBeWritten()
+    {
+        newFolder();
+        QPointer<ui::Tfrmmain> w = start();
+        m_dialogs->clear();
+        const QString ini = path(QStringLiteral("system.ini"));
+        QVERIFY(putFile(ini, "[db]\r\n"));
+        auto limit = std::make_unique<testsupport::FileSizeLimit>(QFileInfo(ini).size());
+        QVERIFY(!w->close());
+        // The clerk frees the disk; the next close saves.
+        limit.reset();
+        m_dialogs->clear();
         QVERIFY(w->close());
+        QCOMPARE(m_dialogs->choices(), QStringList());
         QTRY_VERIFY(w.isNull());
         QVERIFY(fileBytes(ini).contains("PrintQuantity=1"));
+        QVERIFY(fileBytes(ini).contains("12=130"));
     }
 
     void connectsListsAccountSetsAndLooksUp()

@@ -7,9 +7,15 @@
 #include "data/Text.h"
 #include "data/InstallSettings.h"
 #include "labels/Barcode.h"
+#include "data/AccountSets.h"
+#include "data/IniFile.h"
 #include "labels/LabelReport.h"
+#include "labels/PrintRun.h"
+#include "labels/TemplateText.h"
+#include "testsupport/SqliteFile.h"
 #include "labels/TemplateStore.h"
 #include "testsupport/Files.h"
+#include "testsupport/Messages.h"
 #include "testsupport/TestMain.h"
 
 #include <QAbstractButton>
@@ -179,6 +185,46 @@ private Q_SLOTS:
             query.open();
         }) << QString();
 
+        const QString ini = dir.filePath(QStringLiteral("gone/system.ini"));
+        QTest::newRow("settings cannot be written") << std::function<void()>([ini] {
+            data::IniFile(ini).writeText(QStringLiteral("db"), QStringLiteral("name"), QStringLiteral("x"));
+        }) << ini;
+
+        // A system database without the suite's account-set table.
+        const QString system = dir.filePath(QStringLiteral("other.db"));
+        QCOMPARE(testsupport::sqliteExec(system, QStringLiteral("create table other(x text);")), QString());
+        QTest::newRow("no account-set table") << std::function<void()>([system] {
+            data::Connection connection;
+            connection.setConnectionText(QStringLiteral("Driver=SQLite3;Database=%1;NoCreat=1;").arg(system));
+            connection.open();
+            data::Query query(&connection);
+            data::readAccountSets(query);
+        }) << QStringLiteral("accset");
+
+        // A stored template whose label has no width.
+        const QString store = dir.filePath(QStringLiteral("store/"));
+        QVERIFY(QDir().mkpath(store));
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/barcode.mdb"),
+                            store + QStringLiteral("barcode.mdb")));
+        const QString storeText = data::templateStoreConnectionText(store);
+        labels::Template broken;
+        broken.layout.labelWidth = 40;
+        QString text = labels::templateToText(broken);
+        text.replace(QStringLiteral("\"labelWidth\": 40"), QStringLiteral("\"labelWidth\": -1"));
+        QVERIFY(text.contains(QStringLiteral("-1")));
+        labels::TemplateStore(storeText).addTemplate(QStringLiteral("坏模板"), text);
+        QTest::newRow("template cannot be loaded") << std::function<void()>([storeText] {
+            labels::TLabelReport report;
+            labels::PrintRequest request;
+            request.rowCount = 1;
+            request.rowIndexes = {0};
+            request.cell = [](int, int) { return QStringLiteral("A001"); };
+            request.templateName = QStringLiteral("坏模板");
+            request.copiesText = QStringLiteral("1");
+            request.output = [](labels::TLabelReport &) {};
+            labels::runPrint(report, labels::TemplateStore(storeText), request);
+        }) << QStringLiteral("坏模板");
+
         const QString pdf = dir.filePath(QStringLiteral("no/such/folder/labels.pdf"));
         QTest::newRow("PDF cannot be written") << std::function<void()>([pdf] {
             labels::TLabelReport report;
@@ -192,7 +238,7 @@ private Q_SLOTS:
         QFETCH(QString, named);
         const QString message = failureOf(work);
         QVERIFY2(!message.isEmpty(), "nothing failed");
-        QVERIFY2(hasChinese(message), qPrintable(message));
+        QVERIFY_CHINESE_FIRST(message);
         QVERIFY2(message.contains(named), qPrintable(message));
     }
 };

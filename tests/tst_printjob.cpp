@@ -294,6 +294,20 @@ private Q_SLOTS:
         QVERIFY(done.jobId > 0);
         QTRY_COMPARE(activeJobs(QStringLiteral("Cancel")), 0);
 
+        // Cancelled while the document goes to CUPS: not a label of it prints.
+        TLabelReport many;
+        load(many, 200);
+        PrintJob sending(QStringLiteral("Raw"), LabelPrinterSettings());
+        sending.setProgressHandler([&sending](const PrintProgress &p) {
+            if (p.stage == PrintProgress::Stage::Sending && p.sent > 0)
+                sending.cancel();
+        });
+        QCOMPARE(sending.print(many).end, JobEnd::Cancelled);
+        QVERIFY(sending.progress().sent < 200);
+        QTRY_COMPARE(activeJobs(QStringLiteral("Raw")), 0);
+        QTest::qWait(1000);
+        QCOMPARE(sink(QStringLiteral("Raw")).streams().size(), m_rawStreams);
+
         PrintJob early(QStringLiteral("Raw"), LabelPrinterSettings());
         early.cancel();
         QCOMPARE(early.print(report).end, JobEnd::Cancelled);

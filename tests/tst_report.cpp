@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPdfWriter>
-#include <QPrintPreviewWidget>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -202,32 +202,37 @@ void TestReport::previewThenPrintFromPreview()
     testsupport::ScriptedDialogs dialogs;
     int previewPages = 0;
     QString exportError = QStringLiteral("not called");
+    bool printedFromPreview = false;
     const QString printed = m_dir.filePath(QStringLiteral("from-preview.pdf"));
     const QString exported = m_dir.filePath(QStringLiteral("from-preview-export.pdf"));
-    dialogs.previewHook = [&](const std::function<void(QPrinter *)> &render,
-                              const std::function<void(const QString &)> &exportPdf) {
-        // The preview widget paints on its own printer; then the user prints to a file.
-        QPrinter previewPrinter(QPrinter::HighResolution);
-        QPrintPreviewWidget preview(&previewPrinter);
-        QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, &preview, render);
-        preview.updatePreview();
-        previewPages = preview.pageCount();
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printed);
-        render(&printer);
+    // The print dialog of the preview's print command: the user prints to a file.
+    dialogs.printDialogAnswer = true;
+    dialogs.onPrintDialog = [&](QPrinter *printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(printed);
+    };
+    dialogs.previewSourceHook = [&](const labels::PreviewSource &source) {
+        // The preview paints the page in view; then the user prints, then exports.
+        previewPages = source.pageCount;
+        QImage page(400, 600, QImage::Format_RGB32);
+        QPainter painter(&page);
+        source.paintPage(0, painter, 96);
+        painter.end();
+        printedFromPreview = source.print();
         exportError.clear();
         try {
-            exportPdf(exported);
+            source.exportPdf(exported);
         } catch (const data::Failure &failure) {
             exportError = failure.message();
         }
     };
 
     report.PrintPreview(true);
-    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown.size(), 2);
     QCOMPARE(dialogs.shown.first().kind, QStringLiteral("preview"));
+    QCOMPARE(dialogs.shown.last().kind, QStringLiteral("print"));
     QCOMPARE(previewPages, 1);
+    QVERIFY(printedFromPreview);
     // The preview's PDF is the print job written to a file: laid out as on paper too.
     QCOMPARE(handlers.sectionModes, (QList<int>{2, 3, 3}));
     QCOMPARE(handlers.boxesPerSection, (QList<int>{1, 1, 1}));

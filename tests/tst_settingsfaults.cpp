@@ -66,52 +66,50 @@ private Q_SLOTS:
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
     }
 
-    // The close sequence writes [db], then the 13 column widths; the limit is met part-way
-    // through the widths.
-    void sizeLimitStopsTheSaveAtTheFailingKey_data()
+    // The close sequence writes [db] and the 13 column widths in one replacement of the file;
+    // a limit met anywhere in it leaves the earlier close's file whole.
+    void sizeLimitKeepsTheEarlierSave_data()
     {
-        QTest::addColumn<int>("widthsWritten");
+        QTest::addColumn<int>("widthsThatFit");
         QTest::newRow("none of the widths") << 0;
         QTest::newRow("the first width") << 1;
         QTest::newRow("seven widths") << 7;
         QTest::newRow("all but the last") << 12;
     }
 
-    void sizeLimitStopsTheSaveAtTheFailingKey()
+    void sizeLimitKeepsTheEarlierSave()
     {
-        QFETCH(int, widthsWritten);
+        QFETCH(int, widthsThatFit);
         const CredentialCipher cipher;
-        const DbSettings settings = sampleSettings();
+        DbSettings earlier = sampleSettings();
+        earlier.printQuantity = QStringLiteral("1");
         QVector<int> widths;
         for (int i = 0; i < 13; ++i)
             widths << 200 + i;
 
-        // What the file would hold after the first widthsWritten widths: the limit is its size.
+        // The limit is the size of the new file cut after widthsThatFit widths.
         IniFile ini(m_path);
-        saveDbSettings(ini, cipher, settings);
-        const QByteArray dbOnly = fileBytes(m_path);
-        saveColumnWidths(ini, widths.mid(0, widthsWritten));
-        const QByteArray expected = fileBytes(m_path);
-        QVERIFY(putFile(m_path, dbOnly));
+        saveDbSettings(ini, cipher, sampleSettings());
+        saveColumnWidths(ini, widths.mid(0, widthsThatFit));
+        const qint64 limit = QFileInfo(m_path).size();
+        QVERIFY(QFile::remove(m_path));
+        saveDbSettings(ini, cipher, earlier);
+        const QByteArray before = fileBytes(m_path);
 
-        const QString message = testsupport::failureInChild({false, rlim_t(expected.size())}, [&] {
+        const QString message = testsupport::failureInChild({false, rlim_t(qMax<qint64>(limit, before.size()))}, [&] {
             IniFile child(m_path);
-            saveDbSettings(child, cipher, settings);
-            saveColumnWidths(child, widths);
+            saveSettings(child, cipher, sampleSettings(), widths);
         });
         QCOMPARE(message, QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(m_path)));
-        QCOMPARE(fileBytes(m_path), expected);
+        QCOMPARE(fileBytes(m_path), before);
+        QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).size() == 1);
 
-        // The next start-up reads the widths that were written, and the default for the rest.
+        // The next start-up reads the earlier close whole.
         const IniFile next(m_path);
         const DbSettings loaded = loadDbSettings(next, cipher);
-        QCOMPARE(loaded.serverIp, settings.serverIp);
-        QCOMPARE(loaded.password, settings.password);
-        QCOMPARE(loaded.printQuantity, settings.printQuantity);
-        QVector<int> expectedWidths = widths.mid(0, widthsWritten);
-        while (expectedWidths.size() < 13)
-            expectedWidths << 130;
-        QCOMPARE(loadColumnWidths(next), expectedWidths);
+        QCOMPARE(loaded.serverIp, earlier.serverIp);
+        QCOMPARE(loaded.printQuantity, earlier.printQuantity);
+        QCOMPARE(loadColumnWidths(next), QVector<int>(13, 130));
     }
 
     // A file whose last write was cut short: the next save must not change what the other
@@ -255,6 +253,82 @@ private Q_SLOTS:
         }
         // Every writer had written before it was killed, or the loop would prove nothing.
         QCOMPARE(killedAfterWriting, kills);
+    }
+
+    // The program killed at a random moment of its closes, 500 times: the next start reads a
+    // file that holds every key of one close, never keys missing or keys of two closes, and
+    // removes the temporary file a kill before the rename left.
+    void killedCloseLeavesOneWholeSave()
+    {
+        constexpr int kills = 500;
+        const CredentialCipher cipher;
+        // Close number @p generation writes it into every value, at lengths that change.
+        const auto settingsOf = [](int generation) {
+            DbSettings s;
+            const QString text = QString::number(generation);
+            s.serverIp = text;
+            s.userName = text;
+            s.password = text;
+            s.accountSetName = text + QString(generation % 37, u'x');
+            s.templateName = text;
+            s.printPreview = generation % 2;
+            s.printQuantity = text;
+            return s;
+        };
+        const auto close = [&](IniFile &ini, int generation) {
+            saveSettings(ini, cipher, settingsOf(generation), QVector<int>(13, generation));
+        };
+        {
+            IniFile ini(m_path);
+            close(ini, 0);
+        }
+        QRandomGenerator random(20261230);
+        int killedAfterClosing = 0, straysFound = 0;
+        for (int run = 1; run <= kills; ++run) {
+            int started[2];
+            QCOMPARE(::pipe(started), 0);
+            const pid_t pid = ::fork();
+            QVERIFY(pid >= 0);
+            if (pid == 0) {
+                ::close(started[0]);
+                IniFile ini(m_path);
+                ini.removeStrayTemporaries();
+                for (int round = 0;; ++round) {
+                    close(ini, run * 10000 + round % 10000);
+                    if (round == 0 && ::write(started[1], "c", 1) != 1)
+                        ::_exit(3);
+                }
+            }
+            ::close(started[1]);
+            char byte = 0;
+            QCOMPARE(::read(started[0], &byte, 1), ssize_t(1));
+            ::close(started[0]);
+            ::usleep(useconds_t(random.bounded(2000)));
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            QCOMPARE(::waitpid(pid, &status, 0), pid);
+            QVERIFY(WIFSIGNALED(status));
+
+            // The next start.
+            IniFile ini(m_path);
+            straysFound += int(QDir(m_dir->path()).entryList(QDir::Files).size()) - 1;
+            ini.removeStrayTemporaries();
+            QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("system.ini")});
+            const DbSettings loaded = loadDbSettings(ini, cipher);
+            const int generation = loaded.printQuantity.toInt();
+            const DbSettings expected = settingsOf(generation);
+            const QString where = QStringLiteral("kill %1, close %2").arg(run).arg(generation);
+            QVERIFY2(loaded.serverIp == expected.serverIp && loaded.userName == expected.userName
+                         && loaded.password == expected.password && loaded.accountSetName == expected.accountSetName
+                         && loaded.templateName == expected.templateName && loaded.printPreview == expected.printPreview,
+                     qPrintable(where));
+            QVERIFY2(loadColumnWidths(ini, 13, -1) == QVector<int>(13, generation), qPrintable(where));
+            if (generation / 10000 == run)
+                ++killedAfterClosing;
+        }
+        // Every run had closed before it was killed, or the loop would prove nothing.
+        QCOMPARE(killedAfterClosing, kills);
+        qInfo("temporary files left by kills and removed at the next start: %d", straysFound);
     }
 };
 

@@ -46,7 +46,9 @@ private Q_SLOTS:
     void damagedCredential();
     void saveThenLoad();
     void emptyCredentialsFallBack();
-    void saveStopsAtTheFailingKey();
+    void refusedSaveLeavesTheFileAsItWas();
+    void strayTemporariesRemoved();
+    void wholeSaveInOneFile();
     void columnWidths_data();
     void columnWidths();
     void columnWidthsRoundTrip();
@@ -199,25 +201,65 @@ void TestSettingsIo::emptyCredentialsFallBack()
     QCOMPARE(back.printQuantity, QString());
 }
 
-void TestSettingsIo::saveStopsAtTheFailingKey()
+void TestSettingsIo::refusedSaveLeavesTheFileAsItWas()
 {
     DbSettings s;
     s.serverIp = QStringLiteral("192.168.1.20");
     s.userName = QStringLiteral("admin");
     s.password = QStringLiteral("secret");
+    const QByteArray before("[db]\r\nserverip=" + kHexServer + "\r\n");
+    QVERIFY(putFile(m_path, before));
     IniFile ini(m_path);
-    QString message;
+    QString message, cause;
     {
-        // Room for "[db]", serverip and name, not for pwd.
+        // Room for "[db]", serverip and name, not for the rest: the save is all or nothing.
         const testsupport::FileSizeLimit limit(80);
         try {
             saveDbSettings(ini, CredentialCipher(), s);
         } catch (const Failure &failure) {
             message = failure.message();
+            cause = failure.cause();
         }
     }
     QCOMPARE(message, QStringLiteral("Unable to write to %1").arg(m_path));
-    QCOMPARE(fileBytes(m_path), QByteArray("[db]\r\nserverip=" + kHexServer + "\r\nname=" + kHexAdmin + "\r\n"));
+    // Why, in words the clerk can act on, then the system's own text.
+    QVERIFY2(cause.startsWith(QStringLiteral("the file would grow past the size this program may write (")), qPrintable(cause));
+    QCOMPARE(fileBytes(m_path), before);
+}
+
+void TestSettingsIo::strayTemporariesRemoved()
+{
+    // A write killed before its rename leaves "system.ini.XXXXXX"; other files stay.
+    const QStringList strays{QStringLiteral("system.ini.a1B2c3"), QStringLiteral("system.ini.ZZZZZZ")};
+    const QStringList kept{QStringLiteral("system.ini.bak"), QStringLiteral("system.ini.abcdefg"),
+                           QStringLiteral("other.ini.a1B2c3"), QStringLiteral("SYSTEM.INI.a1B2c3"),
+                           QStringLiteral("system.ini")};
+    for (const QString &name : strays + kept)
+        QVERIFY(putFile(m_dir->filePath(name), "x"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("system.ini.folder")));
+    IniFile(m_path).removeStrayTemporaries();
+    for (const QString &name : strays)
+        QVERIFY2(!QFileInfo::exists(m_dir->filePath(name)), qPrintable(name));
+    for (const QString &name : kept + QStringList{QStringLiteral("system.ini.folder")})
+        QVERIFY2(QFileInfo::exists(m_dir->filePath(name)), qPrintable(name));
+}
+
+void TestSettingsIo::wholeSaveInOneFile()
+{
+    // The close sequence's [db] and [colview] in one replacement; the column view's later
+    // "1" = 350 replaces the earlier value where it stands.
+    IniFile ini(m_path);
+    DbSettings s;
+    s.printQuantity = QStringLiteral("2");
+    saveSettings(ini, CredentialCipher(), s, QVector<int>(13, 90));
+    QVector<IniValue> values = columnWidthValues(QVector<int>(13, 180));
+    values.append({QStringLiteral("colview"), QStringLiteral("1"), QStringLiteral("350")});
+    ini.writeValues(values);
+    QVector<int> widths(13, 180);
+    widths[1] = 350;
+    QCOMPARE(loadColumnWidths(ini), widths);
+    QCOMPARE(loadDbSettings(ini, CredentialCipher()).printQuantity, QStringLiteral("2"));
+    QCOMPARE(fileBytes(m_path).count("1=350"), 1);
 }
 
 void TestSettingsIo::columnWidths_data()

@@ -679,6 +679,8 @@ void SqlServerTest::serverForms_data()
     QTest::addColumn<QStringList>("refusal");  // parts of the message; empty: logged in
 
     QTest::newRow("HOST,PORT") << QStringLiteral("127.0.0.1,%1") << 0 << QStringList();
+    QTest::newRow("(local),PORT") << QStringLiteral("(local),%1") << 0 << QStringList();
+    QTest::newRow(".\\INSTANCE") << QStringLiteral(".\\SQLEXPRESS") << 1 << QStringList();
     QTest::newRow("HOST\\INSTANCE") << QStringLiteral("127.0.0.1\\SQLEXPRESS") << 1 << QStringList();
     QTest::newRow("instance in other letter case") << QStringLiteral("127.0.0.1\\sqlexpress") << 1 << QStringList();
     // The browser answers for the instances it has only.

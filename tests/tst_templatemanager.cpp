@@ -148,6 +148,21 @@ private Q_SLOTS:
         QCOMPARE(designWindows().first()->templateName(), typed);
     }
 
+    void enterAfterNewTemplateDesignsTheCopy()
+    {
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form));
+        select(QStringLiteral("小标签"));
+        testsupport::control<QPushButton>(m_form, "btnAdd")->setFocus();
+        m_dialogs->inputAnswers << QStringLiteral("新副本");
+        testsupport::control<QPushButton>(m_form, "btnAdd")->click();
+        // The copy has the focus: Enter, as the clerk presses it, opens it in the designer.
+        QCOMPARE(QApplication::focusWidget(), testsupport::control<QListWidget>(m_form, "lst1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(designWindows().size(), 1);
+        QCOMPARE(designWindows().first()->templateName(), QStringLiteral("新副本"));
+    }
+
     void newTemplateIntoAnEmptyChoiceSelectsNothing()
     {
         m_cbbPrintFile->clear();
@@ -205,7 +220,7 @@ private Q_SLOTS:
             m_form->btnDesignClick();
             QFAIL("nothing was raised");
         } catch (const data::Failure &failure) {
-            QCOMPARE(failure.message(), QStringLiteral("List index out of bounds (-1)"));
+            QCOMPARE(failure.message(), QStringLiteral("没有选中模板，请先在列表中选择一个模板。（List index out of bounds (-1)）"));
         }
         QVERIFY(designWindows().isEmpty());
     }
@@ -274,13 +289,13 @@ private Q_SLOTS:
 
     void deleteCancelledKeepsEverything()
     {
+        // Nothing answered is the default button: 取消.
         select(QStringLiteral("小标签"));
-        m_dialogs->messageAnswers << false;
         m_form->btnDelClick();
         QCOMPARE(m_dialogs->shown.size(), 1);
-        QCOMPARE(m_dialogs->shown.first().text, QStringLiteral("你确定删除选中模板吗？"));
+        QCOMPARE(m_dialogs->shown.first().text, QStringLiteral("你确定删除模板“小标签”吗？删除后不能恢复。"));
         QCOMPARE(m_dialogs->shown.first().icon, labels::MessageIcon::Question);
-        QCOMPARE(m_dialogs->shown.first().buttons, labels::MessageButtons::OkCancel);
+        QCOMPARE(m_dialogs->shown.first().buttons, labels::MessageButtons::OkCancelDefaultCancel);
         QCOMPARE(storedNames(), QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签")}));
         QCOMPARE(testsupport::control<QListWidget>(m_form, "lst1")->count(), 2);
         QCOMPARE(m_cbbPrintFile->count(), 2);
@@ -297,8 +312,9 @@ private Q_SLOTS:
         m_form->FormShow();
         testsupport::control<QListWidget>(m_form, "lst1")->setCurrentRow(3);
 
+        m_dialogs->messageAnswers << true;
         m_form->btnDelClick();
-        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("你确定删除选中模板吗？")});
+        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("你确定删除模板“Tag”吗？删除后不能恢复。")});
         QCOMPARE(storedNames(), QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签")}));
         QCOMPARE(entries(testsupport::control<QListWidget>(m_form, "lst1")),
                  QStringList({QStringLiteral("标准模板"), QStringLiteral("小标签"), QStringLiteral("Tag")}));
@@ -314,9 +330,10 @@ private Q_SLOTS:
     {
         select(QStringLiteral("小标签"));
         m_file->exec(QStringLiteral("DELETE FROM 模板 WHERE 名称 = '小标签'"));
+        m_dialogs->messageAnswers << true;
         m_form->btnDelClick();
         QCOMPARE(m_dialogs->messages(),
-                 QStringList({QStringLiteral("你确定删除选中模板吗？"), QStringLiteral("删除失败！")}));
+                 QStringList({QStringLiteral("你确定删除模板“小标签”吗？删除后不能恢复。"), QStringLiteral("删除失败！")}));
         QCOMPARE(testsupport::control<QListWidget>(m_form, "lst1")->count(), 2);
         QCOMPARE(m_cbbPrintFile->count(), 2);
         QCOMPARE(m_cbbPrintFile->currentIndex(), 1);

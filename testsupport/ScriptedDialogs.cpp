@@ -1,5 +1,13 @@
 #include "testsupport/ScriptedDialogs.h"
 
+#include "testsupport/Messages.h"
+
+#include <QTest>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
 namespace testsupport {
 
 ScriptedDialogs::ScriptedDialogs() : m_previous(labels::installedDialogs())
@@ -22,6 +30,26 @@ QStringList ScriptedDialogs::messages() const
     return texts;
 }
 
+QStringList ScriptedDialogs::choices() const
+{
+    QStringList texts;
+    for (const Shown &s : shown)
+        if (s.kind == QLatin1String("choice"))
+            texts << s.text;
+    return texts;
+}
+
+int ScriptedDialogs::choose(QWidget *, const QString &caption, const QString &text, labels::MessageIcon icon,
+                            const QStringList &buttons, int defaultButton, int escapeButton)
+{
+    checkChinese(text);
+    Shown s{QStringLiteral("choice"), caption, text, icon};
+    s.choices = buttons;
+    s.defaultChoice = defaultButton;
+    shown.append(s);
+    return choiceAnswers.isEmpty() ? escapeButton : choiceAnswers.takeFirst();
+}
+
 QStringList ScriptedDialogs::saveQuestions() const
 {
     QStringList texts;
@@ -33,16 +61,29 @@ QStringList ScriptedDialogs::saveQuestions() const
 
 labels::SaveChoice ScriptedDialogs::askToSave(QWidget *, const QString &caption, const QString &text)
 {
+    checkChinese(text);
     shown.append({QStringLiteral("save"), caption, text});
     return saveAnswers.isEmpty() ? labels::SaveChoice::Cancel : saveAnswers.takeFirst();
+}
+
+void ScriptedDialogs::checkChinese(const QString &text)
+{
+    // Every box a test brings up is one a clerk would read: its first sentence must be Chinese.
+    if (const QString problem = notChineseFirst(text); !problem.isEmpty())
+        QTest::qFail(qPrintable(problem), __FILE__, __LINE__);
 }
 
 bool ScriptedDialogs::message(QWidget *, const QString &caption, const QString &text,
                               labels::MessageIcon icon, labels::MessageButtons buttons)
 {
+    checkChinese(text);
     shown.append({QStringLiteral("message"), caption, text, icon, buttons});
-    if (buttons == labels::MessageButtons::Ok || messageAnswers.isEmpty())
+    if (onMessage)
+        onMessage(shown.last());
+    if (buttons == labels::MessageButtons::Ok)
         return true;
+    if (messageAnswers.isEmpty())
+        return buttons != labels::MessageButtons::OkCancelDefaultCancel;
     return messageAnswers.takeFirst();
 }
 
@@ -67,13 +108,30 @@ bool ScriptedDialogs::printDialog(QWidget *, QPrinter *printer)
     return printDialogAnswer;
 }
 
-void ScriptedDialogs::preview(QWidget *, const QString &title,
-                              const std::function<void(QPrinter *)> &render,
-                              const std::function<void(const QString &)> &exportPdf)
+void ScriptedDialogs::preview(QWidget *, const QString &title, const labels::PreviewSource &source)
 {
     shown.append({QStringLiteral("preview"), title, QString()});
-    if (previewHook)
-        previewHook(render, exportPdf);
+    if (previewSourceHook)
+        previewSourceHook(source);
+    if (!previewHook)
+        return;
+    // Every page onto the printer, as a printer of that page size would take them.
+    const auto render = [&source](QPrinter *printer) {
+        printer->setFullPage(true);
+        printer->setPageLayout(QPageLayout(QPageSize(source.pageSizeMm, QPageSize::Millimeter, QString(),
+                                                     QPageSize::ExactMatch),
+                                           QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+        QPainter painter;
+        if (!painter.begin(printer))
+            return;
+        for (int page = 0; page < source.pageCount; ++page) {
+            if (page > 0)
+                printer->newPage();
+            source.paintPage(page, painter, printer->logicalDpiX());
+        }
+        painter.end();
+    };
+    previewHook(render, source.exportPdf);
 }
 
 } // namespace testsupport

@@ -38,6 +38,10 @@
         <source>Auto (EAN/UPC or Code 128)</source>
         <translation>自动（EAN/UPC 或 Code 128）</translation>
     </message>
+    <message>
+        <source>%1 characters, more than any barcode holds</source>
+        <translation>%1 个字符，超出任何条码能容纳的长度</translation>
+    </message>
 </context>
 <context>
     <name>BarcodeCheck</name>
@@ -422,6 +426,10 @@ Print anyway?</source>
 
 仍要打印吗？</translation>
     </message>
+    <message>
+        <source>There is no page %1 of the labels.</source>
+        <translation>标签没有第 %1 页。</translation>
+    </message>
 </context>
 <context>
     <name>PrintJob</name>
@@ -581,6 +589,10 @@ Print anyway?</source>
         <translation>打印机无法读取该作业</translation>
     </message>
     <message>
+        <source>held in the queue</source>
+        <translation>在打印队列中被挂起</translation>
+    </message>
+    <message>
         <source>, </source>
         <translation>、</translation>
     </message>
@@ -674,14 +686,6 @@ Print anyway?</source>
         <source>图片 (*.png *.jpg *.jpeg *.bmp *.gif)</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>PDF</source>
-        <translation>PDF</translation>
-    </message>
-    <message>
-        <source>Export to PDF</source>
-        <translation>导出为 PDF</translation>
-    </message>
 </context>
 <context>
     <name>TemplateStore</name>
@@ -724,6 +728,24 @@ Print anyway?</source>
     <message>
         <source>The template store &quot;%1&quot; is a Microsoft Access database, which this program cannot read. Convert it to an SQLite database with the table 模板.</source>
         <translation>模板库“%1”是 Microsoft Access 数据库，本程序无法读取。请把它转换为含有“模板”表的 SQLite 数据库。</translation>
+    </message>
+    <message>
+        <source>The template store &quot;%1&quot; is read-only: templates cannot be saved, added or deleted. Check that this user may write the file and its folder.
+%2</source>
+        <translation>模板库“%1”是只读的：模板无法保存、新建或删除。请检查模板库文件和它所在的文件夹是否只读、当前用户能否写入。
+%2</translation>
+    </message>
+    <message>
+        <source>The template store &quot;%1&quot; cannot be opened for this change. Check that this user may write the file and its folder.
+%2</source>
+        <translation>无法打开模板库“%1”来保存更改。请检查模板库文件和它所在的文件夹是否只读、当前用户能否写入。
+%2</translation>
+    </message>
+    <message>
+        <source>The template store &quot;%1&quot; cannot be written: the disk is full. Free some space and try again.
+%2</source>
+        <translation>无法写入模板库“%1”：磁盘已满。请腾出磁盘空间后再试。
+%2</translation>
     </message>
 </context>
 <context>
@@ -836,6 +858,18 @@ Print anyway?</source>
         <source>the template text must be a JSON object</source>
         <translation>模板文本必须是 JSON 对象</translation>
     </message>
+    <message>
+        <source>must be a positive number</source>
+        <translation>必须是大于 0 的数</translation>
+    </message>
+    <message>
+        <source>must be a number of at least 0</source>
+        <translation>必须是不小于 0 的数</translation>
+    </message>
+    <message>
+        <source>must be a number</source>
+        <translation>必须是数字</translation>
+    </message>
 </context>
 <context>
     <name>app::Cli</name>
@@ -846,6 +880,16 @@ Print anyway?</source>
     <message>
         <source>The number of copies must be at least 1, not %1.</source>
         <translation>打印份数必须至少为 1，不能是 %1。</translation>
+    </message>
+    <message>
+        <source>The text cannot be enciphered: %1</source>
+        <translation>无法加密这段文本：%1</translation>
+    </message>
+    <message>
+        <source>The text cannot be deciphered: %1
+Give the hexadecimal text that --encipher wrote.</source>
+        <translation>无法解密这段文本：%1
+请给出 --encipher 输出的十六进制文本。</translation>
     </message>
 </context>
 <context>
@@ -915,6 +959,12 @@ Print anyway?</source>
         <source>These account sets are not listed and are never connected to: their names (帐套名称) hold characters that the database driver &quot;%1&quot; cannot carry: %2</source>
         <translation>以下帐套没有列出，也不会连接：帐套名称含有数据库驱动“%1”不能传递的字符：%2</translation>
     </message>
+    <message>
+        <source>The list of account sets cannot be read from the system database (table accset). Check that sysdb in system.ini names the suite&apos;s system database, and that the user may read it.
+%1</source>
+        <translation>无法从系统数据库读取帐套列表（表 accset）。请检查 system.ini 中的 sysdb 是否指向套件的系统数据库，以及该用户能否读取它。
+%1</translation>
+    </message>
 </context>
 <context>
     <name>data::BoundedFile</name>
@@ -939,6 +989,49 @@ Print anyway?</source>
     </message>
 </context>
 <context>
+    <name>data::IniFile</name>
+    <message>
+        <source>the file or its folder is read-only for this user</source>
+        <translation>文件或它所在的文件夹对当前用户是只读的</translation>
+    </message>
+    <message>
+        <source>the disk is mounted read-only</source>
+        <translation>磁盘是只读挂载的</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>磁盘已满</translation>
+    </message>
+    <message>
+        <source>the file would grow past the size this program may write</source>
+        <translation>文件超过了本程序可以写入的大小</translation>
+    </message>
+    <message>
+        <source>the folder does not exist</source>
+        <translation>文件夹不存在</translation>
+    </message>
+    <message>
+        <source>a folder stands where the file should be</source>
+        <translation>该位置是一个文件夹而不是文件</translation>
+    </message>
+    <message>
+        <source>the system refused the write</source>
+        <translation>系统拒绝写入</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>无法写入设置文件“%1”</translation>
+    </message>
+    <message>
+        <source>it is not a regular file of at most 1 MB</source>
+        <translation>它不是不超过 1 MB 的普通文件</translation>
+    </message>
+    <message>
+        <source>the settings would grow past 1 MB</source>
+        <translation>设置会超过 1 MB</translation>
+    </message>
+</context>
+<context>
     <name>data::ProgramDir</name>
     <message>
         <source>Unable to create the folder %1: a file stands in its place, or the folder above it cannot be written.</source>
@@ -959,6 +1052,13 @@ Print anyway?</source>
     <message>
         <source>Unable to copy the starter template store %1 to %2: %3</source>
         <translation>无法把初始模板库 %1 复制到 %2：%3</translation>
+    </message>
+</context>
+<context>
+    <name>data::Quoted</name>
+    <message>
+        <source>… and %1 more (%2 in all)</source>
+        <translation>……另有 %1 项（共 %2 项）</translation>
     </message>
 </context>
 <context>
@@ -1118,6 +1218,17 @@ Print anyway?</source>
     </message>
 </context>
 <context>
+    <name>labels::BarcodeCheck</name>
+    <message>
+        <source>it has no barcode: the field &quot;%1&quot; is empty</source>
+        <translation>没有条码：字段“%1”为空</translation>
+    </message>
+    <message>
+        <source>it has no barcode: &quot;%1&quot; gives empty text</source>
+        <translation>没有条码：“%1”的内容为空</translation>
+    </message>
+</context>
+<context>
     <name>labels::DesignCanvas</name>
     <message>
         <source>移动</source>
@@ -1126,6 +1237,14 @@ Print anyway?</source>
     <message>
         <source>改变大小</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Box too small: at %1 dpi this barcode needs %2 × %3 mm</source>
+        <translation>框太小：在 %1 dpi 下此条码需要 %2 × %3 mm</translation>
+    </message>
+    <message>
+        <source>Box too narrow: at %1 dpi this barcode needs %2 mm</source>
+        <translation>框太窄：在 %1 dpi 下此条码需要 %2 mm 宽</translation>
     </message>
 </context>
 <context>
@@ -1204,6 +1323,14 @@ Print anyway?</source>
     <message>
         <source>the picture is damaged or incomplete</source>
         <translation>图片已损坏或不完整</translation>
+    </message>
+    <message>
+        <source>PNG: the chunk %1 at byte %2 is damaged</source>
+        <translation>PNG 文件损坏：第 %2 字节处的数据块 %1 已损坏</translation>
+    </message>
+    <message>
+        <source>PNG: the file ends at byte %1, before its last chunk</source>
+        <translation>PNG 文件不完整：文件在第 %1 字节处结束，缺少最后的数据块</translation>
     </message>
 </context>
 <context>
@@ -1367,6 +1494,13 @@ Print anyway?</source>
     <message>
         <source>标签排列高 %1 mm，超出纸张高度 %2 mm。</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>labels::PrintRun</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>每个商品打印份数“%1”不是有效的整数，请输入整数份数，例如 1。</translation>
     </message>
 </context>
 <context>
@@ -1798,6 +1932,64 @@ Print anyway?</source>
     <message>
         <source>the template&apos;s texts have more than %1 characters together</source>
         <translation>模板中的文本合计超过 %1 个字符</translation>
+    </message>
+</context>
+<context>
+    <name>ui::GoodsModel</name>
+    <message>
+        <source>This value could not be read from the database; the goods item cannot be printed.</source>
+        <translation>此值无法从数据库读取，该货品不能打印。</translation>
+    </message>
+</context>
+<context>
+    <name>ui::LabelPreviewDialog</name>
+    <message>
+        <source>Print</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation>PDF</translation>
+    </message>
+    <message>
+        <source>Export to PDF</source>
+        <translation>导出为 PDF</translation>
+    </message>
+    <message>
+        <source>First page</source>
+        <translation>首页</translation>
+    </message>
+    <message>
+        <source>Previous page</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>Next page</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>Last page</source>
+        <translation>末页</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Fit width</source>
+        <translation>适合宽度</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>实际大小</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 </TS>

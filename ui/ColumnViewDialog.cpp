@@ -1,8 +1,11 @@
 #include "ui/ColumnViewDialog.h"
 
+#include "data/Failure.h"
 #include "data/GoodsRow.h"
 #include "data/InstallSettings.h"
 #include "data/ProgramDir.h"
+#include "data/SettingsIo.h"
+#include "ui/ErrorBox.h"
 #include "ui/GoodsListView.h"
 #include "ui/GoodsModel.h"
 
@@ -36,7 +39,7 @@ TfrmColView::TfrmColView(GoodsListView *lv1, QWidget *parent)
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setGeometry(176, 240, 75, 25);
     btnClose->setAutoDefault(false);
-    connect(btnSave, &QPushButton::clicked, this, &TfrmColView::btnSaveClick);
+    connect(btnSave, &QPushButton::clicked, this, ui::showingFailure(this, &TfrmColView::btnSaveClick));
     connect(btnClose, &QPushButton::clicked, this, &TfrmColView::btnCloseClick);
 
     FormCreate();
@@ -56,19 +59,29 @@ void TfrmColView::FormCreate()
 
 void TfrmColView::btnSaveClick()
 {
-    const QString section = QStringLiteral("colview");
+    QVector<int> widths;
+    for (int i = 0; i < chklst1->count(); ++i) {
+        const int width = chklst1->item(i)->checkState() == Qt::Checked ? 180 : 0;
+        m_lv1->setListColumnWidth(i, width);
+        widths.append(width);
+    }
+    m_lv1->setListColumnWidth(1, 350);
+    // The list shows the choice at once; the file takes every width in one replacement, with
+    // "1" = 350 last, as the list has it.
+    QVector<data::IniValue> values = data::columnWidthValues(widths);
+    values.append({QStringLiteral("colview"), QStringLiteral("1"), QStringLiteral("350")});
     INIfile = std::make_unique<data::IniFile>(data::systemIniPath(),
                                               data::InstallSettings::load(data::programDir()).codePage);
     {
         // The settings file is held only while the widths are written, however that ends.
         const auto release = qScopeGuard([this] { INIfile.reset(); });
-        for (int i = 0; i < chklst1->count(); ++i) {
-            const int width = chklst1->item(i)->checkState() == Qt::Checked ? 180 : 0;
-            m_lv1->setListColumnWidth(i, width);
-            INIfile->writeInteger(section, QString::number(i), width);
+        try {
+            INIfile->writeValues(values);
+        } catch (const data::Failure &failure) {
+            throw data::Failure(ui::settingsNotSavedText(failure)
+                                    + QStringLiteral("\n\n列宽已经改过来了；关闭程序时会再保存一次。"),
+                                failure.cause());
         }
-        INIfile->writeInteger(section, QStringLiteral("1"), 350);
-        m_lv1->setListColumnWidth(1, 350);
     }
     accept();
 }

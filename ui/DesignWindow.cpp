@@ -1,6 +1,14 @@
 #include "ui/DesignWindow.h"
 
 #include "data/Failure.h"
+#include "data/IniFile.h"
+#include "data/Quoted.h"
+#include "data/InstallSettings.h"
+#include "data/ProgramDir.h"
+#include "designer/DesignCanvas.h"
+#include "designer/Ruler.h"
+#include "labels/LabelPrinter.h"
+#include "labels/PrinterDestination.h"
 #include "labels/DialogSeam.h"
 #include "labels/LabelReport.h"
 #include "designer/LabelDesigner.h"
@@ -18,6 +26,31 @@ void infoBox(QWidget *parent, const QString &text)
 {
     labels::dialogs().message(parent, QStringLiteral("信息"), text, labels::MessageIcon::None,
                               labels::MessageButtons::Ok);
+}
+
+/// Dots per millimetre of the printer @p templateName's labels go to: the printer its last
+/// print used (as the print command remembers it in system.ini), at the resolution CUPS gives
+/// for it or else the installation's; 203 dpi when nothing is known.
+double printerDotsPerMm(const QString &templateName)
+{
+    int dpi = 0;
+    try {
+        const QString dir = data::programDir();
+        const data::IniFile ini(data::systemIniPath(), data::InstallSettings::load(dir).codePage);
+        const QString printer = templateName.isEmpty()
+            ? QString()
+            : ini.readText(QStringLiteral("printers"), templateName, QString());
+        if (!printer.isEmpty() && !printer.startsWith(QLatin1String("socket://"))) {
+            if (const std::optional<labels::PrinterDestination> destination = labels::findPrinter(printer))
+                dpi = destination->dpiX;
+        }
+        if (dpi <= 0)
+            dpi = labels::LabelPrinterSettings::load(dir, printer).dpi;
+    } catch (const data::Failure &) {
+        // A damaged install.ini is reported where it is used for printing; the canvas draws
+        // at the common label printers' resolution meanwhile.
+    }
+    return (dpi > 0 ? dpi : 203) / 25.4;
 }
 
 } // namespace
@@ -110,8 +143,11 @@ void TfrmDesign::FormShow()
     // holding up the window, and saving stores the new design over the unreadable text.
     if (!Report1->LoadFromStr(m_content))
         statusBar()->showMessage(QStringLiteral("模板“%1”无法载入，已打开空白模板：%2")
-                                     .arg(m_templateName, Report1->lastError()));
+                                     .arg(data::quoted(m_templateName), data::quoted(Report1->lastError(), data::quotedLength * 3)));
     Designer1->setReport(Report1);
+    const double dotsPerMm = printerDotsPerMm(m_templateName);
+    Designer1->canvas()->setPrinterDotsPerMm(dotsPerMm);
+    Designer1->preview()->setPrinterDotsPerMm(dotsPerMm);
     updateTitle();
 }
 

@@ -1,6 +1,8 @@
 #include "ui/GoodsFill.h"
 
 #include "data/Database.h"
+#include "data/Failure.h"
+#include "data/Quoted.h"
 #include "data/GoodsQueries.h"
 #include "ui/GoodsModel.h"
 
@@ -36,6 +38,20 @@ QString interruptedText(qint64 rows)
     return QStringLiteral(" 读取中断：已读 ") + QString::number(rows) + QStringLiteral(" 条");
 }
 
+/// Runs @p read; a failure (the server gone, the account set closed under the query) says first,
+/// in the clerk's words, what failed and what to do, and keeps the driver's text below.
+template <typename Read>
+void sayingWhatFailed(Read &&read)
+{
+    try {
+        read();
+    } catch (const data::Failure &failure) {
+        throw data::Failure(QStringLiteral("读取货品数据失败，列表中只有已读到的货品。请检查与服务器的连接，然后重新查询。\n")
+                                + data::quotedMiddle(failure.message(), data::quotedLength * 4),
+                            failure.cause(), failure.kind());
+    }
+}
+
 } // namespace
 
 struct GoodsFiller::Running
@@ -56,7 +72,7 @@ GoodsFiller::GoodsFiller(QObject *parent) : QObject(parent)
     m_next.setInterval(0);
     connect(&m_next, &QTimer::timeout, this, [this] {
         if (m_running)
-            readChunk(chunkRows, chunkMilliseconds);
+            sayingWhatFailed([this] { readChunk(chunkRows, chunkMilliseconds); });
         scheduleNext();
     });
 }
@@ -98,7 +114,7 @@ void GoodsFiller::fill(data::Query &query, data::Connection &connection, const d
             interrupt();
     });
 
-    readChunk(firstChunkRows, chunkMilliseconds);
+    sayingWhatFailed([this] { readChunk(firstChunkRows, chunkMilliseconds); });
     if (m_running && view)
         view->update();
     scheduleNext();
@@ -107,7 +123,7 @@ void GoodsFiller::fill(data::Query &query, data::Connection &connection, const d
 void GoodsFiller::finish()
 {
     while (m_running)
-        readChunk(chunkRows, chunkMilliseconds);
+        sayingWhatFailed([this] { readChunk(chunkRows, chunkMilliseconds); });
 }
 
 void GoodsFiller::scheduleNext()

@@ -57,6 +57,9 @@ QVariant GoodsModel::data(const QModelIndex &index, int role) const
         return QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return m_rows.text(index.row(), index.column());
+    // An empty cell that could not be read says so where the clerk points at it.
+    if (role == Qt::ToolTipRole && (m_rows.unreadable(index.row()) & (1u << index.column())))
+        return tr("This value could not be read from the database; the goods item cannot be printed.");
     return QVariant();
 }
 

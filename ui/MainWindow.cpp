@@ -1,9 +1,12 @@
 #include "ui/MainWindow.h"
 
+#include "ui/PrinterPanel.h"
+
 #include "data/ConnectionText.h"
 #include "data/Failure.h"
 #include "data/ProgramDir.h"
 #include "data/SettingsIo.h"
+#include "labels/DialogSeam.h"
 #include "ui/ColumnViewDialog.h"
 #include "ui/DesignWindow.h"
 #include "ui/ErrorBox.h"
@@ -141,25 +144,26 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QMainWindow(parent)
     ReportBarCode->setObjectName(QStringLiteral("ReportBarCode"));
     connect(ReportBarCode, &labels::TLabelReport::OnInitialize, this, &Tfrmmain::ReportBarCodeInitialize);
     connect(ReportBarCode, &labels::TLabelReport::OnSectionFormat, this, &Tfrmmain::ReportBarCodeSectionFormat);
+    buildPrinting();
 
     m_filler = new ui::GoodsFiller(this);
 
-    connect(btnConnect, &QToolButton::clicked, this, &Tfrmmain::btnConnectClick);
-    connect(btnPrint, &QToolButton::clicked, this, &Tfrmmain::btnPrintClick);
-    connect(btnPrintAll, &QToolButton::clicked, this, &Tfrmmain::btnPrintAllClick);
-    connect(btnDesign, &QToolButton::clicked, this, &Tfrmmain::btnDesignClick);
-    connect(ToolButton1, &QToolButton::clicked, this, &Tfrmmain::ToolButton1Click);
-    connect(btnClose, &QToolButton::clicked, this, &Tfrmmain::btnCloseClick);
-    connect(btnFindBarCode, &QPushButton::clicked, this, &Tfrmmain::btnFindBarCodeClick);
-    connect(btnGoodsCodeFind, &QPushButton::clicked, this, &Tfrmmain::btnGoodsCodeFindClick);
-    connect(btnFindByName, &QPushButton::clicked, this, &Tfrmmain::btnFindByNameClick);
-    connect(btnOrderFind, &QPushButton::clicked, this, &Tfrmmain::btnOrderFindClick);
-    connect(Button1, &QPushButton::clicked, this, &Tfrmmain::Button1Click);
-    connect(edtBarcode, &QLineEdit::returnPressed, this, &Tfrmmain::edtBarcodeKeyPress);
-    connect(edtCode, &QLineEdit::returnPressed, this, &Tfrmmain::edtCodeKeyPress);
-    connect(edtname, &QLineEdit::returnPressed, this, &Tfrmmain::edtnameKeyPress);
-    connect(edtOrder, &QLineEdit::returnPressed, this, &Tfrmmain::edtOrderKeyPress);
-    connect(edtSorder, &QLineEdit::returnPressed, this, &Tfrmmain::edtSorderKeyPress);
+    connect(btnConnect, &QToolButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnConnectClick));
+    connect(btnPrint, &QToolButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnPrintClick));
+    connect(btnPrintAll, &QToolButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnPrintAllClick));
+    connect(btnDesign, &QToolButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnDesignClick));
+    connect(ToolButton1, &QToolButton::clicked, this, ui::showingFailure(this, &Tfrmmain::ToolButton1Click));
+    connect(btnClose, &QToolButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnCloseClick));
+    connect(btnFindBarCode, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnFindBarCodeClick));
+    connect(btnGoodsCodeFind, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnGoodsCodeFindClick));
+    connect(btnFindByName, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnFindByNameClick));
+    connect(btnOrderFind, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnOrderFindClick));
+    connect(Button1, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmmain::Button1Click));
+    connect(edtBarcode, &QLineEdit::returnPressed, this, ui::showingFailure(this, &Tfrmmain::edtBarcodeKeyPress));
+    connect(edtCode, &QLineEdit::returnPressed, this, ui::showingFailure(this, &Tfrmmain::edtCodeKeyPress));
+    connect(edtname, &QLineEdit::returnPressed, this, ui::showingFailure(this, &Tfrmmain::edtnameKeyPress));
+    connect(edtOrder, &QLineEdit::returnPressed, this, ui::showingFailure(this, &Tfrmmain::edtOrderKeyPress));
+    connect(edtSorder, &QLineEdit::returnPressed, this, ui::showingFailure(this, &Tfrmmain::edtSorderKeyPress));
     // The change handler runs for the clerk's picks and keystrokes only, never for the
     // connect sequence's own clearing and selecting.
     // Typing alone never connects: each try can block for the connection time-out. A pick
@@ -254,7 +258,7 @@ void Tfrmmain::buildMenu()
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, ui::showingFailure(this, handler));
         if (button)
             button->setToolTip(caption + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + u')');
         return action;
@@ -312,7 +316,7 @@ void Tfrmmain::buildMenu()
     N2 = N1->addAction(QStringLiteral("显示隐藏列"));
     N2->setObjectName(QStringLiteral("N2"));
     N2->setShortcut(QKeySequence(Qt::Key_F4));
-    connect(N2, &QAction::triggered, this, &Tfrmmain::N2Click);
+    connect(N2, &QAction::triggered, this, ui::showingFailure(this, &Tfrmmain::N2Click));
     ToolButton1->setToolTip(QStringLiteral("列视图 (") + N2->shortcut().toString(QKeySequence::NativeText) + u')');
 }
 
@@ -322,7 +326,7 @@ void Tfrmmain::buildTabOrder()
     // and last the server parameters, which are set once.
     const QList<QWidget *> order = {
         edtBarcode, btnFindBarCode, edtCode, btnGoodsCodeFind, edtname, btnFindByName,
-        edtSorder, Button1, edtOrder, btnOrderFind, chkPrintPreview, cbbCopys, lv1,
+        edtSorder, Button1, edtOrder, btnOrderFind, chkPrintPreview, cbbCopys, m_printerPanel->printerBox(), lv1,
         btnConnect, btnPrint, btnPrintAll, btnDesign, ToolButton1, btnClose,
         edtIP, edtUsername, edtpwd, cbbzt, cbbPrintFile};
     for (int i = 0; i + 1 < order.size(); ++i)
@@ -486,6 +490,8 @@ void Tfrmmain::FormShow()
     if (!m_installError.isEmpty())
         throw data::Failure(m_installError);
     m_iniFile = std::make_unique<data::IniFile>(data::systemIniPath(), m_install.codePage);
+    // A temporary file of a write that was killed before its rename is of no use to anyone.
+    m_iniFile->removeStrayTemporaries();
     const data::DbSettings settings = data::loadDbSettings(*m_iniFile, *m_cipher);
     m_sysdb = settings.systemDatabase;
     m_dbleft = settings.accountDatabasePrefix;
@@ -516,13 +522,33 @@ void Tfrmmain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    try {
-        FormClose();
-        event->accept();
-    } catch (const data::Failure &failure) {
-        // The close sequence stopped: the window stays open and a later close starts again.
-        event->ignore();
-        ui::showDefaultError(failure.message());
+    // The window always closes unless the clerk chooses to stay: a settings file that cannot
+    // be written is reported once per try, with the choice to try again or to leave without
+    // saving.
+    for (;;) {
+        try {
+            FormClose();
+            event->accept();
+            return;
+        } catch (const data::Failure &failure) {
+            const QString text = ui::settingsNotSavedText(failure)
+                    + QStringLiteral("\n\n点“重试”再保存一次；点“不保存退出”关闭程序，本次的设置不保存；"
+                                     "点“取消”回到窗口。");
+            enum { Retry, LeaveUnsaved, Stay };
+            const int answer = labels::dialogs().choose(
+                this, ui::applicationTitle(), text, labels::MessageIcon::Error,
+                {QStringLiteral("重试"), QStringLiteral("不保存退出"), QStringLiteral("取消")}, Retry, Stay);
+            if (answer == Retry)
+                continue;
+            if (answer == LeaveUnsaved) {
+                finishClose();
+                event->accept();
+                return;
+            }
+            // The close sequence stopped: the window stays open and a later close starts again.
+            event->ignore();
+            return;
+        }
     }
 }
 
@@ -542,9 +568,13 @@ void Tfrmmain::FormClose()
     settings.templateName = cbbPrintFile->currentIndex() >= 0 ? cbbPrintFile->currentText() : QString();
     settings.printPreview = chkPrintPreview->isChecked();
     settings.printQuantity = cbbCopys->currentText();
-    data::saveDbSettings(*m_iniFile, *m_cipher, settings);
-    data::saveColumnWidths(*m_iniFile, lv1->columnWidths());
+    // One replacement of the file: a kill or a refused write never leaves half a close saved.
+    data::saveSettings(*m_iniFile, *m_cipher, settings, lv1->columnWidths());
+    finishClose();
+}
 
+void Tfrmmain::finishClose()
+{
     m_iniFile.reset();
     if (g_mainWindow == this)
         g_mainWindow = nullptr;

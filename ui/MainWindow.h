@@ -33,6 +33,8 @@ namespace ui {
 
 class GoodsFiller;
 class GoodsModel;
+class PrintFlow;
+class PrinterPanel;
 class TfrmColView;
 
 /// The main window: the search panel, the goods list, the tool bar commands, and the show and
@@ -161,6 +163,10 @@ private:
     void openAccountConnection();
     void runLookup(data::LookupKind kind, QLineEdit *box);
     void printRun(bool selectedOnly);
+    /// The printer choice beside 条码模板 and the print path with its status-bar line.
+    void buildPrinting();
+    /// The labels loaded into @p report go to the preview or the printer.
+    void printOrPreview(labels::TLabelReport &report, bool preview);
     void ReportBarCodeInitialize();
     void ReportBarCodeSectionFormat(labels::LabelSection *section);
 
@@ -175,9 +181,14 @@ private:
     /// After a fill: an empty result of a look-up says so in the row count label, in a colour
     /// of its own, with the system beep.
     void showFillResult();
+    /// Empties the goods list and its count, stopping a running fill.
+    void clearGoodsList();
     /// Asks every designer window with unsaved edits whether to save them and closes the
     /// designer windows; false when the clerk cancelled one of them.
     bool closeDesigners();
+    /// The close sequence's last steps: releases the settings file and clears the main window
+    /// reference.
+    void finishClose();
     /// Print-run checks in the window: nothing selected for 打印选中行, barcodes that cannot be
     /// encoded. Returns false when the run is not to go on; may drop rows from @p request.
     bool confirmPrintable(labels::PrintRequest &request, bool selectedOnly);
@@ -187,6 +198,8 @@ private:
     std::unique_ptr<data::CredentialCipher> m_cipher;
     std::unique_ptr<data::IniFile> m_iniFile;  ///< the settings file object, show to close
     GoodsFiller *m_filler = nullptr;
+    PrinterPanel *m_printerPanel = nullptr;
+    PrintFlow *m_printFlow = nullptr;
     SortState m_sort;
     TfrmColView *m_colView = nullptr;
     int m_connectTag = 0;

@@ -2,9 +2,9 @@
 #include "ui/MainWindow.h"
 
 #include "data/AccountSets.h"
-#include "data/ConnectionText.h"
 #include "data/SuiteConnection.h"
 #include "data/Failure.h"
+#include "data/Quoted.h"
 #include "data/Text.h"
 #include "labels/DialogSeam.h"
 #include "ui/GoodsFill.h"
@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -70,6 +71,9 @@ void Tfrmmain::btnConnectClick()
         return;
     }
 
+    // A connect that fails anywhere leaves no rows of the server or the set open before: they
+    // are no longer what the clerk can print from.
+    auto clearOnFailure = qScopeGuard([this] { clearGoodsList(); });
     connDB->close();
     const data::SuiteConnector connector(m_install);
     {
@@ -107,10 +111,13 @@ void Tfrmmain::btnConnectClick()
     if (!sets.leftOutMessage.isEmpty())
         infoBox(this, sets.leftOutMessage);
     openAccountConnection();
+    clearOnFailure.dismiss();
 }
 
 void Tfrmmain::openAccountConnection()
 {
+    // The rows came from the set that was open before: without an open set they go.
+    auto clearOnFailure = qScopeGuard([this] { clearGoodsList(); });
     // An account connection still open here (picked while disconnected) is replaced by the
     // one of the set chosen now.
     connZT->close();
@@ -126,6 +133,15 @@ void Tfrmmain::openAccountConnection()
     } else {
         setStatusText(2, accountFailedText());
     }
+    clearOnFailure.dismiss();
+}
+
+void Tfrmmain::clearGoodsList()
+{
+    m_filler->cancel();
+    goodsModel()->replaceRows(std::vector<data::GoodsRow>());
+    lblinfo->setProperty("notFound", false);
+    lblinfo->clear();
 }
 
 void Tfrmmain::connDBDisconnect()
@@ -147,7 +163,7 @@ void Tfrmmain::cbbztEnter()
         return;
     const int match = cbbzt->findText(typed, Qt::MatchFixedString);
     if (match < 0) {
-        infoBox(this, QStringLiteral("帐套“%1”不在帐套列表中。").arg(typed));
+        infoBox(this, QStringLiteral("帐套“%1”不在帐套列表中。请从列表中选择一个帐套，或检查帐套名称是否输错。").arg(data::quoted(typed)));
         return;
     }
     {
@@ -171,6 +187,9 @@ void Tfrmmain::runLookup(data::LookupKind kind, QLineEdit *box)
     }
     m_lookupCaption = lookupCaption(kind);
     m_lookupText = box->text();
+    // The reading progress that follows is a count, not the failure of the last look-up.
+    lblinfo->setProperty("notFound", false);
+    lblinfo->update();
     // A look-up that fails to open keeps nothing for the next fill to report.
     auto forget = qScopeGuard([this] {
         m_lookupCaption.clear();
@@ -192,8 +211,14 @@ void Tfrmmain::showFillResult()
     const bool notFound = !m_lookupCaption.isEmpty() && goodsModel()->rowCount() == 0;
     lblinfo->setProperty("notFound", notFound);
     if (notFound) {
-        lblinfo->setText(QStringLiteral(" 未找到") + m_lookupCaption + u' ' + m_lookupText);
+        lblinfo->setText(QStringLiteral(" 未找到") + m_lookupCaption + u' ' + data::quoted(m_lookupText));
         QApplication::beep();
+    }
+    // One goods item found is the one to print: Ctrl+P prints what was just scanned, while the
+    // focus stays in the search box for the next scan.
+    if (!m_lookupCaption.isEmpty() && goodsModel()->rowCount() == 1) {
+        const QModelIndex first = goodsModel()->index(0, 0);
+        lv1->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     lblinfo->update();
     m_lookupCaption.clear();

@@ -2,7 +2,6 @@
 #include "ui/MainWindow.h"
 
 #include "data/Failure.h"
-#include "data/IniFile.h"
 #include "data/ProgramDir.h"
 #include "labels/BarcodeCheck.h"
 #include "labels/DialogSeam.h"
@@ -11,10 +10,14 @@
 #include "labels/TemplateStore.h"
 #include "ui/GoodsFill.h"
 #include "ui/GoodsModel.h"
+#include "ui/PrintFlow.h"
+#include "ui/PrinterPanel.h"
 #include "ui/TemplateManager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QStatusBar>
 #include <algorithm>
 
 namespace ui {
@@ -29,6 +32,7 @@ void Tfrmmain::listReportFile()
         cbbPrintFile->setCurrentIndex(cbbPrintFile->findText(m_savedTemplate, Qt::MatchFixedString));
     else if (cbbPrintFile->count() > 0)
         cbbPrintFile->setCurrentIndex(0);
+    m_printerPanel->refresh();
 }
 
 void Tfrmmain::btnDesignClick()
@@ -50,6 +54,12 @@ void Tfrmmain::btnPrintAllClick()
 
 void Tfrmmain::printRun(bool selectedOnly)
 {
+    // The running job's labels stay in the report until it has ended (重新打印 reads them).
+    if (m_printFlow->running()) {
+        labels::dialogs().message(this, QStringLiteral("信息"), QStringLiteral("上一批标签还在打印，请等它打印完或取消后再打印。"),
+                                  labels::MessageIcon::Information, labels::MessageButtons::Ok);
+        return;
+    }
     // 打印全部 prints the whole result: a running fill reads the rest first. The selected
     // rows are on screen already.
     if (!selectedOnly)
@@ -71,27 +81,48 @@ void Tfrmmain::printRun(bool selectedOnly)
     if (!confirmPrintable(request, selectedOnly))
         return;
 
-    // The print dialog starts on the printer last used for this template, kept in system.ini
-    // under [printers]. A name that cannot be an INI key is not remembered.
-    const QString printersSection = QStringLiteral("printers");
-    const bool remembered = !request.templateName.isEmpty() && !request.templateName.contains(u'=')
-        && !request.templateName.startsWith(u'[') && !request.templateName.startsWith(u';');
-    data::IniFile ini(data::systemIniPath(), m_install.codePage);
-    ReportBarCode->setPrinterName(remembered ? ini.readText(printersSection, request.templateName, QString()) : QString());
-
+    const bool preview = request.preview;
+    request.output = [this, preview](labels::TLabelReport &report) { printOrPreview(report, preview); };
     const labels::PrintOutcome outcome =
         labels::runPrint(*ReportBarCode, labels::TemplateStore(m_templateStoreText), request);
-    if (outcome == labels::PrintOutcome::Done && remembered && !ReportBarCode->printerName().isEmpty()
-        && ReportBarCode->printerName() != ini.readText(printersSection, request.templateName, QString())) {
-        try {
-            ini.writeText(printersSection, request.templateName, ReportBarCode->printerName());
-        } catch (const data::Failure &) {
-            // The labels are printed; only the dialog's starting printer is not remembered.
-        }
-    }
-    if (outcome != labels::PrintOutcome::Done)
+    if (outcome != labels::PrintOutcome::Done) {
+        m_printFlow->showStatus(QStringLiteral("没有打印：%1").arg(labels::printRefusalText(outcome)));
         labels::dialogs().message(this, QStringLiteral("信息"), labels::printRefusalText(outcome),
                                   labels::MessageIcon::Information, labels::MessageButtons::Ok);
+    }
+}
+
+void Tfrmmain::buildPrinting()
+{
+    // Under 条码模板, right of the look-ups: the printer the chosen template's labels go to.
+    // It stays within the window's design width, where the parameter group ends at 条码模板.
+    m_printerPanel = new PrinterPanel(pnl1, cbbPrintFile, 1015, 63, m_install.codePage);
+    m_printFlow = new PrintFlow(stat1, this, *m_cipher);
+    connect(m_printFlow, &PrintFlow::printerChosen, m_printerPanel, &PrinterPanel::choose);
+    // A job's end may have changed the printer's state (stopped, out of paper).
+    connect(m_printFlow, &PrintFlow::jobEnded, m_printerPanel, [this] { m_printerPanel->refresh(); });
+}
+
+void Tfrmmain::printOrPreview(labels::TLabelReport &report, bool preview)
+{
+    // One print path: the preview's print command and the print commands alike go through
+    // the print flow, with every check of the printer and the labels.
+    const auto print = [this, &report] { return m_printFlow->print(report, m_printerPanel->currentPrinter()); };
+    if (!preview) {
+        print();
+        return;
+    }
+    bool tried = false;
+    labels::PreviewSource source = report.previewSource([&print, &tried] {
+        tried = true;
+        return print();
+    });
+    // The pages as the chosen printer makes them: barcodes on its grid.
+    source.layoutDpi = m_printerPanel->currentDpi();
+    labels::dialogs().preview(this, QStringLiteral("打印预览"), source);
+    // A print from the preview has told how it ended.
+    if (!tried)
+        m_printFlow->showStatus(QStringLiteral("预览了 %1 张标签，没有打印。").arg(report.recordset().recordCount()));
 }
 
 bool Tfrmmain::confirmPrintable(labels::PrintRequest &request, bool selectedOnly)
@@ -110,15 +141,12 @@ bool Tfrmmain::confirmPrintable(labels::PrintRequest &request, bool selectedOnly
     if (bad.isEmpty())
         return true;
 
-    // A long list is cut so that the box fits the screen; the count is always whole.
-    constexpr int listed = 30;
-    QString list = labels::unencodableList(bad.mid(0, listed));
-    if (bad.size() > listed)
-        list += QStringLiteral("\n…… 另有 %1 个货品").arg(bad.size() - listed);
+    // The list stops after a screenful, with the count of the others.
+    const QString list = labels::unencodableList(bad);
     const bool allBarcodes =
         std::none_of(bad.cbegin(), bad.cend(), [](const labels::UnencodableRow &row) { return row.unreadable; });
-    const QString head = (allBarcodes ? QStringLiteral("以下 %1 个货品的条码无法编码，不能打印：\n%2")
-                                      : QStringLiteral("以下 %1 个货品不能打印：\n%2"))
+    const QString head = (allBarcodes ? QStringLiteral("以下 %1 个货品的条码无法编码或没有条码，不能打印：\n%2\n请在帐套中改正这些货品的条码，或换用合适的模板。")
+                                      : QStringLiteral("以下 %1 个货品不能打印：\n%2\n请在帐套中改正这些货品的数据，或换用合适的模板。"))
                              .arg(bad.size())
                              .arg(list);
     if (bad.size() >= request.rowIndexes.size()) {

@@ -1,7 +1,8 @@
 #include "ui/QtDialogs.h"
 
-#include "data/Failure.h"
+#include "ui/LabelPreview.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -11,11 +12,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QToolBar>
 #include <QWidget>
 
 namespace ui {
@@ -25,21 +24,59 @@ QString pdfFileName(const QString &path)
     return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".pdf") : path;
 }
 
+namespace {
+
+QMessageBox::Icon qtIconOf(labels::MessageIcon icon)
+{
+    switch (icon) {
+    case labels::MessageIcon::None: break;
+    case labels::MessageIcon::Information: return QMessageBox::Information;
+    case labels::MessageIcon::Question: return QMessageBox::Question;
+    case labels::MessageIcon::Error: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
 bool QtDialogs::message(QWidget *parent, const QString &caption, const QString &text,
                         labels::MessageIcon icon, labels::MessageButtons buttons)
 {
-    QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
-    switch (icon) {
-    case labels::MessageIcon::None: break;
-    case labels::MessageIcon::Information: qtIcon = QMessageBox::Information; break;
-    case labels::MessageIcon::Question: qtIcon = QMessageBox::Question; break;
-    case labels::MessageIcon::Error: qtIcon = QMessageBox::Critical; break;
+    const QMessageBox::Icon qtIcon = qtIconOf(icon);
+    if (buttons == labels::MessageButtons::Reprint) {
+        QMessageBox box(qtIcon, caption, text, QMessageBox::Retry | QMessageBox::Close, parent);
+        box.button(QMessageBox::Retry)->setText(QStringLiteral("重新打印"));
+        box.button(QMessageBox::Close)->setText(QStringLiteral("关闭"));
+        box.setDefaultButton(QMessageBox::Close);
+        box.setEscapeButton(QMessageBox::Close);
+        box.exec();
+        return box.clickedButton() == box.button(QMessageBox::Retry);
     }
     QMessageBox box(qtIcon, caption, text,
                     buttons == labels::MessageButtons::Ok ? QMessageBox::Ok
                                                           : QMessageBox::Ok | QMessageBox::Cancel,
                     parent);
+    if (buttons == labels::MessageButtons::OkCancelDefaultCancel)
+        box.setDefaultButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
+}
+
+int QtDialogs::choose(QWidget *parent, const QString &caption, const QString &text, labels::MessageIcon icon,
+                      const QStringList &buttons, int defaultButton, int escapeButton)
+{
+    QMessageBox box(qtIconOf(icon), caption, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> added;
+    for (int i = 0; i < buttons.size(); ++i) {
+        // Roles only order the buttons; the answer is the index.
+        added << box.addButton(buttons.at(i), i == escapeButton ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    }
+    if (defaultButton >= 0 && defaultButton < added.size())
+        box.setDefaultButton(qobject_cast<QPushButton *>(added.at(defaultButton)));
+    if (escapeButton >= 0 && escapeButton < added.size())
+        box.setEscapeButton(added.at(escapeButton));
+    box.exec();
+    const int chosen = int(added.indexOf(box.clickedButton()));
+    return chosen >= 0 ? chosen : escapeButton;
 }
 
 labels::SaveChoice QtDialogs::askToSave(QWidget *parent, const QString &caption, const QString &text)
@@ -82,49 +119,13 @@ bool QtDialogs::printDialog(QWidget *parent, QPrinter *printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
-void QtDialogs::preview(QWidget *parent, const QString &title,
-                        const std::function<void(QPrinter *)> &render,
-                        const std::function<void(const QString &path)> &exportPdf)
+void QtDialogs::preview(QWidget *parent, const QString &title, const labels::PreviewSource &source)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(title);
+    LabelPreviewDialog dialog(title, source, parent);
     // A sensible size where no window manager maximises it.
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         dialog.resize(screen->availableGeometry().size() * 0.85);
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&render](QPrinter *p) { render(p); });
-    if (auto *bar = dialog.findChild<QToolBar *>()) {
-        // Qt's preview has no shortcut on its print command; the clerk prints with Ctrl+P as
-        // everywhere else. The command is found by the text Qt gives it.
-        // Qt's own catalogue translates it; the context is kept out of the program's own.
-        const char *const previewContext = "QPrintPreviewDialog";
-        const QString printText = QCoreApplication::translate(previewContext, "Print");
-        for (QAction *action : bar->actions()) {
-            if (action->text() == printText) {
-                action->setShortcut(QKeySequence::Print);
-                action->setToolTip(printText + QStringLiteral(" (")
-                                   + QKeySequence(QKeySequence::Print).toString(QKeySequence::NativeText)
-                                   + u')');
-            }
-        }
-        QAction *pdf = bar->addAction(QObject::tr("PDF"));
-        pdf->setObjectName(QStringLiteral("exportPdf"));
-        pdf->setToolTip(QObject::tr("Export to PDF"));
-        QObject::connect(pdf, &QAction::triggered, &dialog, [&dialog, &exportPdf] {
-            QString path = QFileDialog::getSaveFileName(&dialog, QObject::tr("Export to PDF"),
-                                                        QString(), QStringLiteral("PDF (*.pdf)"));
-            if (path.isEmpty())
-                return;
-            path = pdfFileName(path);
-            try {
-                exportPdf(path);
-            } catch (const data::Failure &failure) {
-                QMessageBox::critical(&dialog, dialog.windowTitle(), failure.message());
-            }
-        });
-    }
     dialog.exec();
 }
 

@@ -1,9 +1,11 @@
 #include "ui/TemplateManager.h"
 
 #include "data/Failure.h"
+#include "data/Quoted.h"
 #include "data/Text.h"
 #include "labels/DialogSeam.h"
 #include "ui/DesignWindow.h"
+#include "ui/ErrorBox.h"
 #include "ui/Fonts.h"
 
 #include <QCloseEvent>
@@ -60,15 +62,15 @@ Tfrmselect::Tfrmselect(QComboBox *cbbPrintFile, const QString &connectionText, Q
     btnDel = button(QStringLiteral("btnDel"), QStringLiteral("删除模板"), 88);
     btnClose = button(QStringLiteral("btnClose"), QStringLiteral("离开"), 273);
 
-    connect(btnAdd, &QPushButton::clicked, this, &Tfrmselect::btnAddClick);
-    connect(btnDesign, &QPushButton::clicked, this, &Tfrmselect::btnDesignClick);
-    connect(btnDel, &QPushButton::clicked, this, &Tfrmselect::btnDelClick);
-    connect(btnClose, &QPushButton::clicked, this, &Tfrmselect::btnCloseClick);
-    connect(lst1, &QListWidget::itemDoubleClicked, this, &Tfrmselect::lst1DblClick);
+    connect(btnAdd, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnAddClick));
+    connect(btnDesign, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnDesignClick));
+    connect(btnDel, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnDelClick));
+    connect(btnClose, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnCloseClick));
+    connect(lst1, &QListWidget::itemDoubleClicked, this, ui::showingFailure(this, &Tfrmselect::lst1DblClick));
     // Enter on a template designs it, as a double-click does.
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto *enter = new QShortcut(QKeySequence(key), lst1, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(enter, &QShortcut::activated, this, &Tfrmselect::btnDesignClick);
+        connect(enter, &QShortcut::activated, this, ui::showingFailure(this, &Tfrmselect::btnDesignClick));
     }
 }
 
@@ -109,7 +111,8 @@ QString Tfrmselect::selectedNameOrThrow() const
 {
     const int index = selectedIndex();
     if (index < 0)
-        throw data::Failure(QStringLiteral("List index out of bounds (%1)").arg(index));
+        // The list's own index error stays, after what the clerk can do about it.
+        throw data::Failure(QStringLiteral("没有选中模板，请先在列表中选择一个模板。（List index out of bounds (%1)）").arg(index));
     return lst1->item(index)->text();
 }
 
@@ -132,8 +135,10 @@ void Tfrmselect::btnAddClick()
     qry1.addTemplate(answer, content);
 
     lst1->addItem(answer);
-    // The new copy is the one to design next.
+    // The new copy is the one to design next: selected and with the focus, so that Enter
+    // opens it.
     lst1->setCurrentRow(lst1->count() - 1);
+    lst1->setFocus(Qt::OtherFocusReason);
     if (m_cbbPrintFile) {
         // Adding to an empty combo box would select the new entry; the choice must not change.
         const int current = m_cbbPrintFile->currentIndex();
@@ -170,8 +175,10 @@ void Tfrmselect::btnDelClick()
         infoBox(this, QStringLiteral("系统模板不能删除！"));
         return;
     }
-    if (!labels::dialogs().message(this, QStringLiteral("信息"), QStringLiteral("你确定删除选中模板吗？"),
-                                   labels::MessageIcon::Question, labels::MessageButtons::OkCancel))
+    // Deleting cannot be undone: the question names the template, and Enter keeps it.
+    if (!labels::dialogs().message(this, QStringLiteral("信息"),
+                                   QStringLiteral("你确定删除模板“%1”吗？删除后不能恢复。").arg(data::quoted(name)),
+                                   labels::MessageIcon::Question, labels::MessageButtons::OkCancelDefaultCancel))
         return;
 
     if (qry1.deleteTemplate(name) <= 0) {

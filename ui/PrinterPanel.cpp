@@ -1,0 +1,326 @@
+#include "ui/PrinterPanel.h"
+
+#include "data/BoundedFile.h"
+#include "data/Failure.h"
+#include "data/IniFile.h"
+#include "data/ProgramDir.h"
+#include "labels/PrinterDriver.h"
+#include "labels/PrinterSettings.h"
+#include "labels/PrinterDestination.h"
+#include "ui/Fonts.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QThread>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+const QString &printersSection()
+{
+    static const QString name = QStringLiteral("printers");
+    return name;
+}
+
+bool isDirectPrinter(const QString &printer)
+{
+    return printer.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive);
+}
+
+/// A template name that can be a key of system.ini.
+bool rememberable(const QString &templateName)
+{
+    return !templateName.isEmpty() && !templateName.contains(u'=') && !templateName.startsWith(u'[')
+           && !templateName.startsWith(u';');
+}
+
+QString mmText(double mm)
+{
+    return QString::number(std::round(mm * 10) / 10, 'g', 6);
+}
+
+QString stateText(const labels::PrinterDestination &destination)
+{
+    QString state;
+    if (destination.stopped())
+        state = QStringLiteral("已停止");
+    else if (!destination.acceptingJobs)
+        state = QStringLiteral("不接受作业");
+    else if (destination.state == 4)
+        state = QStringLiteral("正在打印");
+    else
+        state = QStringLiteral("就绪");
+    const QString reason = destination.reasonText();
+    if (!reason.isEmpty() && (destination.stopped() || !destination.acceptingJobs || !destination.stateReasons.isEmpty()))
+        state += QStringLiteral("（%1）").arg(reason);
+    return state;
+}
+
+} // namespace
+
+QString PrinterFacts::summary() const
+{
+    if (name.isEmpty())
+        return QStringLiteral("没有可用的打印机");
+    if (!found)
+        return QStringLiteral("找不到打印机");
+    QStringList parts{state};
+    parts << (dpi > 0 ? QStringLiteral("%1 dpi").arg(dpi) : QStringLiteral("分辨率未知"));
+    parts << media << language;
+    return parts.join(QStringLiteral(" · "));
+}
+
+QStringList offeredPrinters(const QString &programDir)
+{
+    QStringList names = labels::printerNames();
+    // The direct printers are the [printer socket://…] sections of install.ini, in file order.
+    const QString path = QDir(programDir).filePath(QStringLiteral("install.ini"));
+    try {
+        if (const std::optional<QByteArray> bytes = data::readBoundedFile(path, data::maxSettingsFileSize)) {
+            for (const QByteArray &raw : bytes->split('\n')) {
+                const QString line = QString::fromUtf8(raw).trimmed();
+                if (!line.startsWith(u'[') || !line.endsWith(u']'))
+                    continue;
+                const QString section = line.mid(1, line.size() - 2).trimmed();
+                if (!section.startsWith(QLatin1String("printer "), Qt::CaseInsensitive))
+                    continue;
+                const QString printer = section.mid(8).trimmed();
+                if (isDirectPrinter(printer) && !names.contains(printer, Qt::CaseInsensitive))
+                    names << printer;
+            }
+        }
+    } catch (const data::Failure &) {
+        // An install.ini that cannot be read offers no direct printers; printing names the
+        // file when it reads the printer's settings.
+    }
+    return names;
+}
+
+PrinterFacts printerFacts(const QString &programDir, const QString &printer)
+{
+    PrinterFacts facts;
+    facts.name = printer;
+    if (printer.isEmpty())
+        return facts;
+    QString settingsError;
+    const labels::LabelPrinterSettings settings = [&] {
+        try {
+            return labels::LabelPrinterSettings::load(programDir, printer);
+        } catch (const data::Failure &failure) {
+            settingsError = failure.message();
+            return labels::LabelPrinterSettings();
+        }
+    }();
+    const auto languageOf = [&](bool raw) {
+        const labels::PrinterDriver &driver =
+            settings.driver ? *settings.driver : raw ? labels::defaultDeviceDriver() : labels::queueDriver();
+        return driver.speaksToDevice ? driver.title : QStringLiteral("驱动");
+    };
+    if (isDirectPrinter(printer)) {
+        facts.found = true;
+        facts.state = QStringLiteral("直连");
+        facts.dpi = settings.dpi;
+        facts.media = QStringLiteral("介质未知");
+        facts.language = languageOf(true);
+    } else if (const std::optional<labels::PrinterDestination> destination = labels::findPrinter(printer)) {
+        facts.found = true;
+        facts.state = stateText(*destination);
+        facts.usable = !destination->stopped() && destination->acceptingJobs;
+        facts.dpi = destination->dpiX > 0 ? destination->dpiX : settings.dpi;
+        facts.media = destination->maxMediaMm.isValid()
+            ? QStringLiteral("介质最宽 %1 mm").arg(mmText(destination->maxMediaMm.width()))
+            : QStringLiteral("介质未知");
+        facts.language = languageOf(destination->raw);
+    }
+    if (!settingsError.isEmpty())
+        facts.state += QStringLiteral("（%1）").arg(settingsError);
+    return facts;
+}
+
+PrinterPanel::PrinterPanel(QWidget *group, QComboBox *templates, int left, int top, QString codePage)
+    : QObject(group), m_templates(templates), m_codePage(std::move(codePage))
+{
+    lblPrinter = new QLabel(QStringLiteral("打印机"), group);
+    lblPrinter->setObjectName(QStringLiteral("lblPrinter"));
+    lblPrinter->setFont(ui::songti(15));
+    lblPrinter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblPrinter->setGeometry(left, top, 52, 23);
+    cbbPrinter = new QComboBox(group);
+    cbbPrinter->setObjectName(QStringLiteral("cbbPrinter"));
+    cbbPrinter->setEditable(false);
+    cbbPrinter->setFont(ui::songti(15));
+    cbbPrinter->setGeometry(left + 56, top, 160, 23);
+    cbbPrinter->setToolTip(QStringLiteral("这个模板的标签打印到的打印机"));
+    // Below the choice, on up to two lines: state, resolution, media and language.
+    lblPrinterState = new QLabel(group);
+    lblPrinterState->setObjectName(QStringLiteral("lblPrinterState"));
+    lblPrinterState->setFont(ui::songti(13));
+    lblPrinterState->setGeometry(left, top + 27, 216, 36);
+    lblPrinterState->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblPrinterState->setWordWrap(true);
+    lblPrinter->setBuddy(cbbPrinter);
+
+    connect(cbbPrinter, &QComboBox::activated, this, &PrinterPanel::printerActivated);
+    connect(m_templates, &QComboBox::currentIndexChanged, this, &PrinterPanel::templateChanged);
+}
+
+QString PrinterPanel::currentPrinter() const
+{
+    return cbbPrinter->currentIndex() >= 0 ? cbbPrinter->currentText() : QString();
+}
+
+void PrinterPanel::refresh()
+{
+    const unsigned generation = ++m_listGeneration;
+    ++m_pending;
+    const QString dir = data::programDir();
+    QPointer<PrinterPanel> self(this);
+    QThread *thread = QThread::create([self, dir, generation] {
+        const QStringList names = offeredPrinters(dir);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, names, generation] {
+            if (self)
+                self->listArrived(names, generation);
+        }, Qt::QueuedConnection);
+    });
+    track(thread);
+}
+
+void PrinterPanel::track(QThread *thread)
+{
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_threads.append(thread);
+    m_threads.removeAll(nullptr);
+    thread->start();
+}
+
+PrinterPanel::~PrinterPanel()
+{
+    // A question under way ends before the window goes; its answer is dropped.
+    for (const QPointer<QThread> &thread : std::as_const(m_threads))
+        if (thread)
+            thread->wait();
+}
+
+void PrinterPanel::listArrived(const QStringList &names, unsigned generation)
+{
+    --m_pending;
+    if (generation != m_listGeneration)
+        return;
+    const QString current = currentPrinter();
+    {
+        const QSignalBlocker block(cbbPrinter);
+        cbbPrinter->clear();
+        cbbPrinter->addItems(names);
+    }
+    QString wanted = rememberedPrinter();
+    if (wanted.isEmpty())
+        wanted = current;
+    select(wanted);
+}
+
+void PrinterPanel::select(const QString &printer)
+{
+    const QSignalBlocker block(cbbPrinter);
+    int index = printer.isEmpty() ? -1 : cbbPrinter->findText(printer, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (index < 0 && !printer.isEmpty()) {
+        // A remembered printer that is gone stays chosen, so that the clerk sees it is missing
+        // rather than the labels going to another printer.
+        cbbPrinter->addItem(printer);
+        index = cbbPrinter->count() - 1;
+    }
+    if (index < 0 && cbbPrinter->count() > 0)
+        index = 0;
+    cbbPrinter->setCurrentIndex(index);
+    askFacts();
+}
+
+void PrinterPanel::askFacts()
+{
+    const QString printer = currentPrinter();
+    const unsigned generation = ++m_factsGeneration;
+    lblPrinterState->setText(printer.isEmpty() ? QStringLiteral("没有可用的打印机") : QStringLiteral("正在查询打印机…"));
+    if (printer.isEmpty()) {
+        m_facts = PrinterFacts();
+        Q_EMIT factsChanged();
+        return;
+    }
+    ++m_pending;
+    const QString dir = data::programDir();
+    QPointer<PrinterPanel> self(this);
+    QThread *thread = QThread::create([self, dir, printer, generation] {
+        const PrinterFacts facts = printerFacts(dir, printer);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, facts, generation] {
+            if (self)
+                self->showFacts(facts, generation);
+        }, Qt::QueuedConnection);
+    });
+    track(thread);
+}
+
+void PrinterPanel::showFacts(const PrinterFacts &facts, unsigned generation)
+{
+    --m_pending;
+    if (generation != m_factsGeneration)
+        return;
+    m_facts = facts;
+    const QString summary = facts.summary();
+    lblPrinterState->setText(summary);
+    lblPrinterState->setToolTip(facts.name + u'\n' + summary);
+    // A printer that cannot print now stands out.
+    lblPrinterState->setStyleSheet(facts.found && facts.usable ? QString() : QStringLiteral("color: #c00000;"));
+    Q_EMIT factsChanged();
+}
+
+void PrinterPanel::templateChanged()
+{
+    const QString remembered = rememberedPrinter();
+    if (!remembered.isEmpty())
+        select(remembered);
+    else
+        askFacts();
+}
+
+void PrinterPanel::printerActivated(int)
+{
+    remember(currentPrinter());
+    askFacts();
+}
+
+void PrinterPanel::choose(const QString &printer)
+{
+    select(printer);
+    remember(printer);
+}
+
+QString PrinterPanel::rememberedPrinter() const
+{
+    const QString name = m_templates->currentIndex() >= 0 ? m_templates->currentText() : QString();
+    if (!rememberable(name))
+        return QString();
+    try {
+        return data::IniFile(data::systemIniPath(), m_codePage).readText(printersSection(), name, QString());
+    } catch (const data::Failure &) {
+        return QString();
+    }
+}
+
+void PrinterPanel::remember(const QString &printer)
+{
+    const QString name = m_templates->currentIndex() >= 0 ? m_templates->currentText() : QString();
+    if (!rememberable(name) || printer.isEmpty() || printer == rememberedPrinter())
+        return;
+    try {
+        data::IniFile(data::systemIniPath(), m_codePage).writeText(printersSection(), name, printer);
+    } catch (const data::Failure &failure) {
+        // The labels still print on the chosen printer; only the choice is not kept.
+        lblPrinterState->setToolTip(failure.message());
+    }
+}
+
+} // namespace ui
