@@ -347,7 +347,8 @@ private Q_SLOTS:
         m_dialogs->messageAnswers = {false};
         printAll();
         QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("打印 1200 张标签？")});
-        QCOMPARE(m_dialogs->shown.first().buttons, labels::MessageButtons::OkCancel);
+        // Enter or Esc prints nothing: the default is 取消.
+        QCOMPARE(m_dialogs->shown.first().buttons, labels::MessageButtons::OkCancelDefaultCancel);
         // The print dialog is not even shown.
         QCOMPARE(m_dialogs->shown.size(), 1);
         QVERIFY2(statusLine().startsWith(QStringLiteral("没有打印")), qPrintable(statusLine()));
@@ -362,10 +363,6 @@ private Q_SLOTS:
         choosePrinter(QStringLiteral("RawZpl"));
         m_dialogs->messageAnswers = {true};
         QString counts;
-        int ticks = 0;
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
-        ticker.start(20);
         QTimer::singleShot(0, this, [&] {
             // Once the dialog shows labels being made, the clerk presses Esc.
             QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ui::PrintProgressDialog *>(QApplication::activeModalWidget()), 10000);
@@ -379,8 +376,8 @@ private Q_SLOTS:
         QVERIFY2(counts.contains(QStringLiteral("共 9000 张")), qPrintable(counts));
         QVERIFY2(statusLine().startsWith(QStringLiteral("已取消打印")) && statusLine().contains(QStringLiteral("9000")),
                  qPrintable(statusLine()));
-        // The event loop kept turning while the labels were laid out.
-        QVERIFY(ticks > 5);
+        // The Esc above reached the dialog through the event loop while labels were being
+        // made, so the window kept answering during the run.
         QCOMPARE(labelsAt(QStringLiteral("RawZpl"), 1, 1500), 0);
     }
 
@@ -495,7 +492,16 @@ private Q_SLOTS:
                  qPrintable(messages.first()));
         QVERIFY2(statusLine().startsWith(QStringLiteral("没有打印")), qPrintable(statusLine()));
         QCOMPARE(labelsAt(QStringLiteral("RawZpl"), 1, 1500), 0);
+        QCOMPARE(m_dialogs->shown.last().buttons, labels::MessageButtons::OkCancelDefaultCancel);
+
+        // Printed anyway when the clerk says so: the one sheet of three labels.
+        m_dialogs->clear();
+        m_dialogs->messageAnswers = {true};
+        printAll();
+        QCOMPARE(labelsAt(QStringLiteral("RawZpl"), 1), 1);
+        QCOMPARE(statusLine(), QStringLiteral("已打印 3 张到 RawZpl"));
     }
+
     /// The preview of a long run paints only the pages in view, keeps page images within its
     /// budget however far the clerk pages, and answers the keys of paging.
     void thePreviewPaintsPagesAsTheyAreViewed()

@@ -77,7 +77,7 @@ bool PrintFlow::print(const labels::TLabelReport &report, const QString &printer
     const int records = report.recordset().recordCount();
     if (records > askAbove
         && !labels::dialogs().message(dialogParent(), QStringLiteral("信息"), QStringLiteral("打印 %1 张标签？").arg(records),
-                                      labels::MessageIcon::Question, labels::MessageButtons::OkCancel)) {
+                                      labels::MessageIcon::Question, labels::MessageButtons::OkCancelDefaultCancel)) {
         setStatus(QStringLiteral("没有打印：%1 张标签未发送。").arg(records));
         return false;
     }
@@ -122,7 +122,8 @@ bool PrintFlow::print(const labels::TLabelReport &report, const QString &printer
                 if (!misfit.isEmpty()) {
                     if (!labels::dialogs().message(dialogParent(), QStringLiteral("信息"),
                                                    QStringLiteral("%1\n\n仍要打印吗？").arg(misfit),
-                                                   labels::MessageIcon::Question, labels::MessageButtons::OkCancel)) {
+                                                   labels::MessageIcon::Question,
+                                                   labels::MessageButtons::OkCancelDefaultCancel)) {
                         setStatus(QStringLiteral("没有打印：%1").arg(misfit));
                         return false;
                     }

@@ -79,22 +79,23 @@ QString PrinterFacts::summary() const
 QStringList offeredPrinters(const QString &programDir)
 {
     QStringList names = labels::printerNames();
-    // The direct printers are the [printer socket://…] sections of the install.ini files (for an
-    // installed program the administrator's, then the user's), in file order.
+    // The direct printers are the [printer socket://…] sections of the install.ini files, in
+    // file order.
     for (const QString &path : data::installIniPaths(programDir)) {
         try {
-            if (const std::optional<QByteArray> bytes = data::readBoundedFile(path, data::maxSettingsFileSize)) {
-                for (const QByteArray &raw : bytes->split('\n')) {
-                    const QString line = QString::fromUtf8(raw).trimmed();
-                    if (!line.startsWith(u'[') || !line.endsWith(u']'))
-                        continue;
-                    const QString section = line.mid(1, line.size() - 2).trimmed();
-                    if (!section.startsWith(QLatin1String("printer "), Qt::CaseInsensitive))
-                        continue;
-                    const QString printer = section.mid(8).trimmed();
-                    if (isDirectPrinter(printer) && !names.contains(printer, Qt::CaseInsensitive))
-                        names << printer;
-                }
+            const std::optional<QByteArray> bytes = data::readBoundedFile(path, data::maxSettingsFileSize);
+            if (!bytes)
+                continue;
+            for (const QByteArray &raw : bytes->split('\n')) {
+                const QString line = QString::fromUtf8(raw).trimmed();
+                if (!line.startsWith(u'[') || !line.endsWith(u']'))
+                    continue;
+                const QString section = line.mid(1, line.size() - 2).trimmed();
+                if (!section.startsWith(QLatin1String("printer "), Qt::CaseInsensitive))
+                    continue;
+                const QString printer = section.mid(8).trimmed();
+                if (isDirectPrinter(printer) && !names.contains(printer, Qt::CaseInsensitive))
+                    names << printer;
             }
         } catch (const data::Failure &) {
             // An install.ini that cannot be read offers no direct printers; printing names the
