@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <csignal>
 #include <cstdio>
 
@@ -52,7 +53,11 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // The desktop matches the window to its menu entry and icon by this name (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.barcodelabels.BarcodeLabels"));
     app::Application application(argc, argv);
+    // The installed icon, from the desktop's icon theme; none when run from a build folder.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("barcode-labels")));
     translations::installChinese(application);
     application.setErrorReporter(&ui::showDefaultError);
     ui::setApplicationTitle(QStringLiteral("KalvexV7条码打印软件"));

@@ -35,13 +35,13 @@ struct FileLocations
 };
 
 /// The locations as they stand now. Needs a QCoreApplication unless a folder has been set.
-/// To be called from the UI thread only.
+/// The functions here may be called from any thread (the printer panel reads install.ini on a
+/// worker); setProgramDir() only from the UI thread, before other threads use them.
 FileLocations fileLocations();
 
 /// The folder of the program's settings, ending with "/": the portable folder, or the user's
 /// configuration folder, which is created (mode 700) where missing. Files the program keeps
 /// beside system.ini go here.
-/// To be called from the UI thread only.
 QString programDir();
 
 /// Makes the program portable in dir (a "/" is appended where missing) instead of the
