@@ -101,25 +101,6 @@ Nothing was printed; --skip-invalid prints the others.</source>
 %1</translation>
     </message>
     <message>
-        <source>usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX &quot;-&quot;: one line of standard input)
-       barcode-labels --lookup KIND TEXT
-       barcode-labels --print KIND TEXT [--template NAME] [--copies N] [--skip-invalid]
-                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media]
-       barcode-labels --paths | --version | --help
-KIND is one of barcode, code, name, purchase, sales.
---paths tells which settings and template files are used, and why. Without arguments the
-program opens its window.
-</source>
-        <translation>用法：barcode-labels [--encipher 文本 | --decipher 十六进制]   （文本或十六进制为“-”时：从标准输入读一行）
-      barcode-labels --lookup 类型 文本
-      barcode-labels --print 类型 文本 [--template 模板名] [--copies 份数] [--skip-invalid]
-                     [--pdf 文件] [--printer 打印机] [--no-wait] [--force-media]
-      barcode-labels --paths | --version | --help
-类型为 barcode（条码）、code（货品编码）、name（货品名称）、purchase（采购订单）、sales（销售订单）之一。
---paths 说明程序使用哪些设置文件和模板文件，以及原因。不带参数时打开程序窗口。
-</translation>
-    </message>
-    <message>
         <source>Skipped, as their barcodes do not read back from the printed image:
 %1</source>
         <translation>以下标签的条码无法从打印图像中读回，已跳过：
@@ -128,6 +109,43 @@ program opens its window.
     <message>
         <source>Warning: %1</source>
         <translation>警告：%1</translation>
+    </message>
+    <message>
+        <source>usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX &quot;-&quot;: one line of standard input)
+       barcode-labels --lookup KIND TEXT
+       barcode-labels --print KIND TEXT [--template NAME] [--copies N|order] [--skip-invalid]
+                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media]
+       barcode-labels --history [TEXT]         (the last print runs; TEXT: goods or order)
+       barcode-labels --reprint ID [--goods CODE[,CODE...]] [--today] [--template NAME]
+                      [--printer NAME] [--pdf FILE]
+       barcode-labels --paths | --version | --help
+KIND is one of barcode, code, name, purchase, sales.
+--paths tells which settings and template files are used, and why. Without arguments the
+program opens its window.
+</source>
+        <translation>用法：barcode-labels [--encipher 文本 | --decipher 十六进制]   （文本或十六进制为“-”时：从标准输入读一行）
+      barcode-labels --lookup 类型 文本
+      barcode-labels --print 类型 文本 [--template 模板名] [--copies 份数|order] [--skip-invalid]
+                     [--pdf 文件] [--printer 打印机] [--no-wait] [--force-media]
+      barcode-labels --history [文本]         （最近的打印记录；文本：货品或订单）
+      barcode-labels --reprint 编号 [--goods 货品编码[,货品编码...]] [--today] [--template 模板名]
+                     [--printer 打印机] [--pdf 文件]
+      barcode-labels --paths | --version | --help
+类型为 barcode（条码）、code（货品编码）、name（货品名称）、purchase（采购订单）、sales（销售订单）之一。
+--paths 说明程序使用哪些设置文件和模板文件，以及原因。不带参数时打开程序窗口。
+</translation>
+    </message>
+    <message>
+        <source>The print run is not in the print history: %1</source>
+        <translation>这次打印没有写入打印记录：%1</translation>
+    </message>
+    <message>
+        <source>The print history has no run %1: --history lists them.</source>
+        <translation>打印记录中没有编号为 %1 的记录，可用 --history 查看。</translation>
+    </message>
+    <message>
+        <source>The print run %1 has no goods item with the code &quot;%2&quot;.</source>
+        <translation>打印记录 %1 中没有货品编码为“%2”的货品。</translation>
     </message>
 </context>
 <context>
@@ -478,6 +496,109 @@ Print anyway?</source>
     <message>
         <source>There is no page %1 of the labels.</source>
         <translation>标签没有第 %1 页。</translation>
+    </message>
+</context>
+<context>
+    <name>LabelStock</name>
+    <message>
+        <source>more than %1 elements</source>
+        <translation>元素超过 %1 个</translation>
+    </message>
+    <message>
+        <source>elements nested deeper than %1</source>
+        <translation>元素嵌套超过 %1 层</translation>
+    </message>
+    <message>
+        <source>%1=&quot;%2&quot; is not a length of the label stock</source>
+        <translation>%1=“%2”不是有效的标签纸尺寸</translation>
+    </message>
+    <message>
+        <source>%1=&quot;%2&quot; must be a whole number from 1 to %3</source>
+        <translation>%1=“%2”必须是 1 到 %3 之间的整数</translation>
+    </message>
+    <message>
+        <source>%1, line %2: %3</source>
+        <translation>%1，第 %2 行：%3</translation>
+    </message>
+    <message>
+        <source>the label of %1 has no size</source>
+        <translation>%1 的标签没有尺寸</translation>
+    </message>
+    <message>
+        <source>the template %1 names no paper size</source>
+        <translation>标签纸 %1 没有给出纸张尺寸</translation>
+    </message>
+    <message>
+        <source>the paper size &quot;%1&quot; of %2 is not known</source>
+        <translation>%2 的纸张尺寸“%1”不认识</translation>
+    </message>
+    <message>
+        <source>a template without a product code</source>
+        <translation>有一个标签纸没有型号</translation>
+    </message>
+    <message>
+        <source>the template %1 has no label</source>
+        <translation>标签纸 %1 中没有标签</translation>
+    </message>
+    <message>
+        <source>this is not a file of label templates (root element %1)</source>
+        <translation>这不是标签纸目录文件（根元素为 %1）</translation>
+    </message>
+    <message>
+        <source>a template inside the template %1</source>
+        <translation>标签纸 %1 中又嵌套了标签纸</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>文件是空的</translation>
+    </message>
+    <message>
+        <source>%1 is given as the same as %2, which the catalogue does not hold</source>
+        <translation>%1 标为与 %2 相同，但目录中没有 %2</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read</source>
+        <translation>无法读取 %1</translation>
+    </message>
+    <message>
+        <source>Thermal roll label %1 × %2 mm</source>
+        <translation>热敏卷标 %1 × %2 毫米</translation>
+    </message>
+</context>
+<context>
+    <name>OrderQuantity</name>
+    <message>
+        <source>The quantity column &quot;%1&quot; in %2 [orders] is not a column name: use letters, digits and _ only.</source>
+        <translation>%2 的 [orders] 中的数量列“%1”不是列名：只能用字母、数字和 _。</translation>
+    </message>
+    <message>
+        <source>The order line of %1 has no quantity.</source>
+        <translation>%1 的订单行没有数量。</translation>
+    </message>
+    <message>
+        <source>The order quantity &quot;%1&quot; of %2 is not a whole number of at least 0.</source>
+        <translation>%2 的订单数量“%1”不是大于或等于 0 的整数。</translation>
+    </message>
+</context>
+<context>
+    <name>PrintHistory</name>
+    <message>
+        <source>The print run %1 has no goods item %2.</source>
+        <translation>打印记录 %1 中没有第 %2 个货品。</translation>
+    </message>
+    <message>
+        <source>These goods are no longer found by %1 in the account set %2, so they cannot be printed with today&apos;s data:
+%3</source>
+        <translation>在帐套“%2”中按%1已查不到以下货品，无法按今天的数据打印：
+%3</translation>
+    </message>
+    <message>
+        <source>The print run&apos;s look-up &quot;%1&quot; is not known.</source>
+        <translation>打印记录中的查询方式“%1”不认识。</translation>
+    </message>
+    <message>
+        <source>The history setting keep_days=%1 in %2 is not valid: give the days to keep, 1 to 36500.</source>
+        <translation>%2 中的打印记录设置 keep_days=%1 无效：请填写保留的天数，1 到 36500。</translation>
     </message>
 </context>
 <context>
@@ -948,6 +1069,10 @@ Nothing was printed.</source>
         <source>must be a number</source>
         <translation>必须是数字</translation>
     </message>
+    <message>
+        <source>must be at most half the label&apos;s width and height</source>
+        <translation>不能大于标签宽度和高度的一半</translation>
+    </message>
 </context>
 <context>
     <name>app::Cli</name>
@@ -968,6 +1093,18 @@ Nothing was printed.</source>
 Give the hexadecimal text that --encipher wrote.</source>
         <translation>无法解密这段文本：%1
 请给出 --encipher 输出的十六进制文本。</translation>
+    </message>
+    <message>
+        <source>--copies order takes the copies from an order: use it with purchase or sales.</source>
+        <translation>--copies order 按订单数量打印，只能用于 purchase（采购订单）或 sales（销售订单）。</translation>
+    </message>
+    <message>
+        <source>The copies saved in system.ini are taken from the order, which this look-up has none of: give --copies N.</source>
+        <translation>system.ini 中保存的份数是“按订单数量”，但这次查询不是订单：请用 --copies 份数 指定份数。</translation>
+    </message>
+    <message>
+        <source>The order lines of this account set have no quantity column &quot;%1&quot; ([orders] quantity_column in install.ini).</source>
+        <translation>此帐套的订单行没有数量列“%1”（见 install.ini 的 [orders] quantity_column）。</translation>
     </message>
 </context>
 <context>
@@ -1414,14 +1551,6 @@ Give the hexadecimal text that --encipher wrote.</source>
 <context>
     <name>labels::PageSetupPanel</name>
     <message>
-        <source>选择常用标签纸……</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>常用标签纸</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>套用标签纸 %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1571,6 +1700,30 @@ Give the hexadecimal text that --encipher wrote.</source>
     </message>
     <message>
         <source>标签排列高 %1 mm，超出纸张高度 %2 mm。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>品牌、型号或排列，如 Avery L7160、3x8 A4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标签纸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>回车或双击套用所选标签纸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1×%2 张</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单张</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1×%2 mm 纸</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
