@@ -246,7 +246,7 @@ QList<ReceivedLabel> decodeDymo(const QByteArray &s)
             lines = labelLength;
         }
         if (lines > 0 && bytesPerLine > 0)
-            labels.append({bitmapImage(rows, bytesPerLine, lines, true), 1});
+            labels.append({bitmapImage(rows, bytesPerLine, lines, true), 1, QPoint(), 0});
         rows.clear();
         lines = 0;
     };

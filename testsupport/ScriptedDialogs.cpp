@@ -8,6 +8,24 @@
 #include <QPainter>
 #include <QPrinter>
 
+namespace {
+
+/// What a box showed, with no choices of its own.
+testsupport::ScriptedDialogs::Shown entry(const QString &kind, const QString &caption, const QString &text,
+                                          labels::MessageIcon icon = labels::MessageIcon::None,
+                                          labels::MessageButtons buttons = labels::MessageButtons::Ok)
+{
+    testsupport::ScriptedDialogs::Shown shown;
+    shown.kind = kind;
+    shown.caption = caption;
+    shown.text = text;
+    shown.icon = icon;
+    shown.buttons = buttons;
+    return shown;
+}
+
+} // namespace
+
 namespace testsupport {
 
 ScriptedDialogs::ScriptedDialogs() : m_previous(labels::installedDialogs())
@@ -43,7 +61,7 @@ int ScriptedDialogs::choose(QWidget *, const QString &caption, const QString &te
                             const QStringList &buttons, int defaultButton, int escapeButton)
 {
     checkChinese(text);
-    Shown s{QStringLiteral("choice"), caption, text, icon};
+    Shown s = entry(QStringLiteral("choice"), caption, text, icon);
     s.choices = buttons;
     s.defaultChoice = defaultButton;
     shown.append(s);
@@ -62,7 +80,7 @@ QStringList ScriptedDialogs::saveQuestions() const
 labels::SaveChoice ScriptedDialogs::askToSave(QWidget *, const QString &caption, const QString &text)
 {
     checkChinese(text);
-    shown.append({QStringLiteral("save"), caption, text});
+    shown.append(entry(QStringLiteral("save"), caption, text));
     return saveAnswers.isEmpty() ? labels::SaveChoice::Cancel : saveAnswers.takeFirst();
 }
 
@@ -77,7 +95,7 @@ bool ScriptedDialogs::message(QWidget *, const QString &caption, const QString &
                               labels::MessageIcon icon, labels::MessageButtons buttons)
 {
     checkChinese(text);
-    shown.append({QStringLiteral("message"), caption, text, icon, buttons});
+    shown.append(entry(QStringLiteral("message"), caption, text, icon, buttons));
     if (onMessage)
         onMessage(shown.last());
     if (buttons == labels::MessageButtons::Ok)
@@ -91,7 +109,7 @@ std::optional<QString> ScriptedDialogs::inputText(QWidget *, const QString &capt
                                                   const QString &prompt, const QString &,
                                                   int maxLength)
 {
-    shown.append({QStringLiteral("input"), caption, prompt});
+    shown.append(entry(QStringLiteral("input"), caption, prompt));
     if (inputAnswers.isEmpty())
         return std::nullopt;
     std::optional<QString> answer = inputAnswers.takeFirst();
@@ -102,7 +120,7 @@ std::optional<QString> ScriptedDialogs::inputText(QWidget *, const QString &capt
 
 bool ScriptedDialogs::printDialog(QWidget *, QPrinter *printer)
 {
-    shown.append({QStringLiteral("print"), QString(), QString()});
+    shown.append(entry(QStringLiteral("print"), QString(), QString()));
     if (onPrintDialog)
         onPrintDialog(printer);
     return printDialogAnswer;
@@ -110,7 +128,7 @@ bool ScriptedDialogs::printDialog(QWidget *, QPrinter *printer)
 
 void ScriptedDialogs::preview(QWidget *, const QString &title, const labels::PreviewSource &source)
 {
-    shown.append({QStringLiteral("preview"), title, QString()});
+    shown.append(entry(QStringLiteral("preview"), title, QString()));
     if (previewSourceHook)
         previewSourceHook(source);
     if (!previewHook)
