@@ -421,18 +421,8 @@ bool TLabelReport::printOnPrintingSystem(const QString &name, int copies)
             return false;
         job.setForceMedia(true);
     }
-    PrintedJob printed;
-    try {
-        printed = job.print(*this);
-    } catch (const data::Failure &failure) {
-        // The job that failed is told too, then the failure goes on to the caller.
-        if (m_jobObserver)
-            m_jobObserver(name, nullptr, failure.message());
-        throw;
-    }
+    job.print(*this);
     m_printerName = name;
-    if (m_jobObserver)
-        m_jobObserver(name, &printed, QString());
     return true;
 }
 

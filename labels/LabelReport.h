@@ -23,7 +23,6 @@ class QWidget;
 namespace labels {
 
 class TLabelReport;
-struct PrintedJob;
 
 /// A declared field of the detail record set. Setting its text writes into the record that
 /// is being appended.
@@ -159,11 +158,6 @@ public:
     /// the system's default. After Print() the printer that was printed on, if any.
     const QString &printerName() const { return m_printerName; }
     void setPrinterName(const QString &name) { m_printerName = name; }
-    /// Told by Print() of every job it sends to a printer of the printing system: the printer,
-    /// the job (nullptr when it failed) and the failure's message. Runs before Print() returns
-    /// or throws; for the print history.
-    using JobObserver = std::function<void(const QString &printer, const PrintedJob *job, const QString &failure)>;
-    void setJobObserver(JobObserver observer) { m_jobObserver = std::move(observer); }
 
     /// A report of its own with the same definition, names and records from @p firstRecord on,
     /// and no event handlers connected: a print job lays it out on a thread of its own while
@@ -208,7 +202,6 @@ private:
     std::vector<std::unique_ptr<LabelField>> m_fields;
     QString m_templateName;
     QString m_printerName;
-    JobObserver m_jobObserver;
     labels::DisplayMode m_displayMode = labels::DisplayMode::Design;
 };
 

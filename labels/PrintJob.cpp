@@ -262,11 +262,9 @@ PrintJob::Document PrintJob::render(TLabelReport &report, const PrinterDriver &d
     int index = 0;
     // Each page as it is made, as the 1-bit bitmap the printer gets, once its barcodes have
     // read back: a cancel stops the rendering here.
-    const auto made = [&](const QImage &bitmap) {
+    const auto made = [&] {
         if (m_cancel)
             throw Cancelled();
-        if (m_labelCheck)
-            m_labelCheck(bitmap, index);
         ++index;
         progress.made = std::min(progress.total, index * labelsPerPage(tpl) * m_copies);
         publish(progress);
@@ -283,7 +281,7 @@ PrintJob::Document PrintJob::render(TLabelReport &report, const PrinterDriver &d
                                 QPoint(m_settings.offsetXDots(dpi), m_settings.offsetYDots(dpi)));
             document.pages = renderCheckedBitmaps(report, dpi, m_skipUnreadable, &document.skipped,
                                                   [&](const QImage &bitmap) {
-                made(bitmap);
+                made();
                 pdf.addPage(bitmap);
             });
             pdf.finish();
@@ -311,7 +309,7 @@ PrintJob::Document PrintJob::render(TLabelReport &report, const PrinterDriver &d
         document.labelEnds.append({document.bytes.size(), labels});
     };
     document.pages = renderCheckedBitmaps(report, dpi, m_skipUnreadable, &document.skipped, [&](const QImage &bitmap) {
-        made(bitmap);
+        made();
         if (run > 0 && bitmap == previous) {
             ++run;
             return;
@@ -547,7 +545,6 @@ PrintedJob PrintJob::writePdf(TLabelReport &report, const QString &path)
     };
     if (!file.open(QIODevice::WriteOnly))
         throw failed();
-    int index = 0;
     try {
         if (isRollLabel(report.definition())) {
             BitmapPdfWriter pdf(&file, feedPageSizeMm(report.definition()), dpi,
@@ -555,9 +552,6 @@ PrintedJob PrintJob::writePdf(TLabelReport &report, const QString &path)
             done.pages = renderCheckedBitmaps(report, dpi, m_skipUnreadable, &done.skipped, [&](const QImage &bitmap) {
                 if (m_cancel)
                     throw Cancelled();
-                if (m_labelCheck)
-                    m_labelCheck(bitmap, index);
-                ++index;
                 pdf.addPage(bitmap);
             });
             pdf.finish();

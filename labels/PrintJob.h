@@ -110,13 +110,6 @@ public:
     /// whose barcode does not read is left out (PrintedJob::skipped) when true, and refuses the
     /// run otherwise.
     void setSkipUnreadable(bool skip) { m_skipUnreadable = skip; }
-    /// A check of every label image before anything is sent: @p page is the 1-bit bitmap of the
-    /// page as the printer will image it (a label of a roll) whose barcodes read back, @p index
-    /// its place in the run. It throws data::Failure to refuse the run. Called on print()'s
-    /// thread, for every page made as a bitmap (roll labels on any printer, every page in a
-    /// printer's own language); a sheet on a driver queue is drawn as vectors and is not
-    /// handed to it.
-    void setLabelCheck(std::function<void(const QImage &page, int index)> check) { m_labelCheck = std::move(check); }
 
     /// The language and resolution that @p report's template gets on this printer.
     const PrinterDriver &driverFor(const TLabelReport &report) const;
@@ -169,7 +162,6 @@ private:
     bool m_waitForEnd = true;
     bool m_skipUnreadable = false;
     std::function<void(const PrintProgress &)> m_progressHandler;
-    std::function<void(const QImage &, int)> m_labelCheck;
     std::atomic<bool> m_cancel{false};
     mutable QMutex m_progressMutex;
     PrintProgress m_progress;

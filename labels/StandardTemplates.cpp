@@ -102,6 +102,21 @@ Template sheet(double labelWidth, double labelHeight, int columns, int rows, dou
     return t;
 }
 
+/// One label of @p width × @p height cm per "page" of a thermal roll.
+Template roll(double width, double height)
+{
+    Template t;
+    t.unit = Unit::Centimetre;
+    t.paper.name = QStringLiteral("Custom");
+    t.paper.width = width;
+    t.paper.height = height;
+    t.layout.labelWidth = width;
+    t.layout.labelHeight = height;
+    t.layout.columns = 1;
+    t.layout.rows = 1;
+    return t;
+}
+
 /// 24 labels of 7 × 3.7 cm on A4, edge to edge: the common pre-cut sheet.
 Template standardTemplate()
 {
@@ -122,15 +137,7 @@ Template standardTemplate()
 /// One 40 × 30 mm label per "page" of a thermal roll.
 Template thermalTemplate()
 {
-    Template t;
-    t.unit = Unit::Centimetre;
-    t.paper.name = QStringLiteral("Custom");
-    t.paper.width = 4.0;
-    t.paper.height = 3.0;
-    t.layout.labelWidth = 4.0;
-    t.layout.labelHeight = 3.0;
-    t.layout.columns = 1;
-    t.layout.rows = 1;
+    Template t = roll(4.0, 3.0);
     t.fields = retailFields();
     Control price = merge(0.15, 0.95, 3.7, 0.5, QStringLiteral("￥[#销售价#]"), 10,
                           AlignHCenter | AlignVCenter, true);
@@ -150,15 +157,7 @@ Template thermalTemplate()
 /// and the bars keep more than 18.28 mm above the digits.
 Template thermalRetailTemplate()
 {
-    Template t;
-    t.unit = Unit::Centimetre;
-    t.paper.name = QStringLiteral("Custom");
-    t.paper.width = 5.0;
-    t.paper.height = 3.0;
-    t.layout.labelWidth = 5.0;
-    t.layout.labelHeight = 3.0;
-    t.layout.columns = 1;
-    t.layout.rows = 1;
+    Template t = roll(5.0, 3.0);
     t.fields = retailFields();
     Control code = barcode(0.3, 0.8, 4.4, 2.15);
     code.font.pointSize = 6;
