@@ -315,6 +315,13 @@ int reprint(const QStringList &args, const data::InstallSettings &install, data:
     return 0;
 }
 
+/// The connection settings saved in system.ini.
+data::DbSettings dbSettings(const data::InstallSettings &install, const data::CredentialCipher &cipher)
+{
+    const data::IniFile ini(data::systemIniPath(), install.codePage);
+    return data::loadDbSettings(ini, cipher);
+}
+
 int run(const QStringList &args)
 {
     const data::InstallSettings install = data::InstallSettings::load(data::programDir());
@@ -346,10 +353,8 @@ int run(const QStringList &args)
 
     if (mode == QLatin1String("--history"))
         return listHistory(args);
-    if (mode == QLatin1String("--reprint")) {
-        const data::IniFile ini(data::systemIniPath(), install.codePage);
-        return reprint(args, install, data::loadDbSettings(ini, cipher), cipher);
-    }
+    if (mode == QLatin1String("--reprint"))
+        return reprint(args, install, dbSettings(install, cipher), cipher);
     if (mode != QLatin1String("--lookup") && mode != QLatin1String("--print"))
         throw data::Failure::refusal(usageText());
     if (args.size() < 4)
@@ -357,8 +362,7 @@ int run(const QStringList &args)
     const data::LookupKind kind = lookupKind(args.at(2));
     const QString text = args.at(3);
 
-    const data::IniFile ini(data::systemIniPath(), install.codePage);
-    const data::DbSettings settings = data::loadDbSettings(ini, cipher);
+    const data::DbSettings settings = dbSettings(install, cipher);
 
     if (mode == QLatin1String("--lookup")) {
         // Each row is written as it is read: a large result takes no more memory than a small
@@ -421,10 +425,7 @@ int run(const QStringList &args)
         [&rows](data::Connection &account, const data::GoodsQuery &query) { rows = data::fetchGoodsRows(account, query); },
         &accountSet);
     labels::TLabelReport report;
-    QObject::connect(&report, &labels::TLabelReport::OnInitialize, &report,
-                     [&report, &cipher] { labels::addInfoBox(report, cipher); });
-    QObject::connect(&report, &labels::TLabelReport::OnSectionFormat, &report,
-                     [&report](labels::LabelSection *) { labels::hideInfoBoxWhenPrinting(report); });
+    connectInfoBox(report, cipher);
 
     labels::PrintRequest request;
     request.rowCount = int(rows.size());

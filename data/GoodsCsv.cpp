@@ -8,19 +8,6 @@ namespace data {
 
 namespace {
 
-QString csvField(const QString &value)
-{
-    const bool quote = value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"'))
-                       || value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))
-                       || value.startsWith(QLatin1Char(' ')) || value.endsWith(QLatin1Char(' '))
-                       || value.startsWith(QLatin1Char('\t')) || value.endsWith(QLatin1Char('\t'));
-    if (!quote)
-        return value;
-    QString doubled = value;
-    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
-}
-
 bool needsQuotes(QStringView value)
 {
     for (const QChar c : value)
@@ -28,6 +15,15 @@ bool needsQuotes(QStringView value)
             return true;
     return !value.isEmpty()
         && (value.front() == u' ' || value.back() == u' ' || value.front() == u'\t' || value.back() == u'\t');
+}
+
+QString csvField(const QString &value)
+{
+    if (!needsQuotes(value))
+        return value;
+    QString doubled = value;
+    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
 /// Writes @p text as UTF-8 at @p out, every '"' doubled when @p quoted; returns the end.
@@ -78,11 +74,6 @@ QString csvLine(const QStringList &fields)
 QString goodsCsvHeader(const QStringList &captions)
 {
     return csvLine(captions);
-}
-
-QString goodsCsvHeader()
-{
-    return goodsCsvHeader(goodsColumnCaptions());
 }
 
 void appendGoodsCsvLine(QByteArray &out, const GoodsCells &cells)

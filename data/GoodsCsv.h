@@ -14,8 +14,7 @@ namespace data {
 struct GoodsQuery;
 class Connection;
 
-/// The column captions, as the list's header shows them.
-QString goodsCsvHeader();
+/// The header line of @p captions, as the list's header shows them.
 QString goodsCsvHeader(const QStringList &captions);
 /// One row, all thirteen columns in list order.
 QString goodsCsvLine(const GoodsRow &row);

@@ -327,8 +327,15 @@ IniFile::IniFile(QString path, QString codePage) : m_path(std::move(path)), m_co
 
 QString IniFile::readText(const QString &section, const QString &key, const QString &def) const
 {
+    return find(section, key).value_or(def);
+}
+
+std::optional<QString> IniFile::find(const QString &section, const QString &key) const
+{
     const Location loc = locateIn(m_path, m_codePage, section, key);
-    return loc.keyFound ? loc.value : def;
+    if (!loc.keyFound)
+        return std::nullopt;
+    return loc.value;
 }
 
 int IniFile::readInteger(const QString &section, const QString &key, int def) const

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 namespace data {
 
 /// One value of a write of several at once.
@@ -43,6 +45,8 @@ public:
     /// The default when the file, the section or the key is missing; empty text for a key
     /// whose value is empty.
     QString readText(const QString &section, const QString &key, const QString &def) const;
+    /// The value as readText() reads it; nothing when the file, the section or the key is missing.
+    std::optional<QString> find(const QString &section, const QString &key) const;
     /// The default also when the value is not a decimal integer (an optional sign and digits).
     int readInteger(const QString &section, const QString &key, int def) const;
     /// The value read as an integer: any number other than 0 is true. The default when the

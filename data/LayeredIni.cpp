@@ -20,16 +20,10 @@ LayeredIni LayeredIni::installIni(const QString &dir)
 
 QString LayeredIni::readText(const QString &section, const QString &key, const QString &def) const
 {
-    // IniFile gives the default for a missing key, so a key is held where two different
-    // defaults do not both come back.
-    static const QString absentA = QStringLiteral("\x01absent\x01");
-    static const QString absentB = QStringLiteral("\x02absent\x02");
     for (const QString &path : m_paths) {
-        const IniFile ini(path, m_codePage);
-        const QString value = ini.readText(section, key, absentA);
-        if (value != absentA || ini.readText(section, key, absentB) != absentB) {
+        if (const std::optional<QString> value = IniFile(path, m_codePage).find(section, key)) {
             m_lastPath = path;
-            return value;
+            return *value;
         }
     }
     return def;
