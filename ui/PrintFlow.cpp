@@ -6,6 +6,7 @@
 #include "labels/LabelReport.h"
 #include "labels/PrintJob.h"
 #include "ui/PrintProgressDialog.h"
+#include "ui/PrinterPanel.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -17,13 +18,6 @@
 namespace ui {
 
 namespace {
-
-/// A printer reached directly at socket://host:port, which the system's print dialog does
-/// not know.
-bool isDirectPrinter(const QString &printer)
-{
-    return printer.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive);
-}
 
 /// A message on one line of the status bar: line breaks become blanks, and a long one is cut
 /// (its whole text is the line's tool-tip).

@@ -28,11 +28,6 @@ const QString &printersSection()
     return name;
 }
 
-bool isDirectPrinter(const QString &printer)
-{
-    return printer.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive);
-}
-
 /// A template name that can be a key of system.ini.
 bool rememberable(const QString &templateName)
 {
@@ -63,6 +58,11 @@ QString stateText(const labels::PrinterDestination &destination)
 }
 
 } // namespace
+
+bool isDirectPrinter(const QString &printer)
+{
+    return printer.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive);
+}
 
 QString PrinterFacts::summary() const
 {

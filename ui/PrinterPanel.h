@@ -27,6 +27,9 @@ struct PrinterFacts
     QString summary() const;
 };
 
+/// A label printer reached directly at socket://host:port, without a print queue (the system's
+/// print dialog does not know it).
+bool isDirectPrinter(const QString &printer);
 /// The printers the window offers: the printing system's queues, then the label printers
 /// that install.ini reaches directly (sections [printer socket://HOST:PORT]).
 QStringList offeredPrinters(const QString &programDir);

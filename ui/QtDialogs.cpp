@@ -42,17 +42,11 @@ QMessageBox::Icon qtIconOf(labels::MessageIcon icon)
 bool QtDialogs::message(QWidget *parent, const QString &caption, const QString &text,
                         labels::MessageIcon icon, labels::MessageButtons buttons)
 {
-    const QMessageBox::Icon qtIcon = qtIconOf(icon);
     if (buttons == labels::MessageButtons::Reprint) {
-        QMessageBox box(qtIcon, caption, text, QMessageBox::Retry | QMessageBox::Close, parent);
-        box.button(QMessageBox::Retry)->setText(QStringLiteral("重新打印"));
-        box.button(QMessageBox::Close)->setText(QStringLiteral("关闭"));
-        box.setDefaultButton(QMessageBox::Close);
-        box.setEscapeButton(QMessageBox::Close);
-        box.exec();
-        return box.clickedButton() == box.button(QMessageBox::Retry);
+        // 关闭 is the default and the escape: only a press of 重新打印 prints again.
+        return choose(parent, caption, text, icon, {QStringLiteral("重新打印"), QStringLiteral("关闭")}, 1, 1) == 0;
     }
-    QMessageBox box(qtIcon, caption, text,
+    QMessageBox box(qtIconOf(icon), caption, text,
                     buttons == labels::MessageButtons::Ok ? QMessageBox::Ok
                                                           : QMessageBox::Ok | QMessageBox::Cancel,
                     parent);
