@@ -2,6 +2,7 @@
 // through CUPS's Zebra ZPL driver (203 and 300 dpi) and an LPrint driverless ZPL printer on a
 // private scheduler, what their printers receive is decoded back into bitmaps and compared
 // with the raw ZPL of the same labels, dot by dot.
+#include "ReportFixture.h"
 #include "labels/LabelBitmap.h"
 #include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
@@ -32,14 +33,6 @@ const QList<Goods> goods = {
     {QStringLiteral("A002"), QStringLiteral("绿茶"), QStringLiteral("6910048002680")},
     {QStringLiteral("A002"), QStringLiteral("绿茶"), QStringLiteral("6910048002680")},
 };
-
-Template standardTemplate(const QString &name)
-{
-    for (const auto &entry : standardTemplates())
-        if (entry.first == name)
-            return entry.second;
-    qFatal("no standard template");
-}
 
 /// A roll label of every kind of content: the 40 × 30 mm label with a QR code of Chinese text
 /// beside its EAN-13 and a frame of hairlines, or the label turned on the roll.
@@ -81,18 +74,7 @@ Template labelOf(const QString &kind)
 
 void load(TLabelReport &report, const Template &tpl, const QList<Goods> &list)
 {
-    QVERIFY(report.LoadFromStr(templateToText(tpl)));
-    report.PrepareRecordset();
-    report.setTemplateName(QStringLiteral("试样"));
-    LabelRecordset &records = report.DetailGrid().Recordset();
-    for (const Goods &g : list) {
-        records.Append();
-        report.FieldByName(QStringLiteral("编码"))->setText(g.code);
-        report.FieldByName(QStringLiteral("名称"))->setText(g.name);
-        report.FieldByName(QStringLiteral("条码"))->setText(g.barcode);
-        report.FieldByName(QStringLiteral("销售价"))->setText(QStringLiteral("2.50"));
-        records.Post();
-    }
+    loadGoods(report, tpl, QStringLiteral("试样"), list, QStringLiteral("2.50"));
 }
 
 QList<QImage> expand(const QList<ReceivedLabel> &labels)

@@ -4,6 +4,8 @@
 // office queue, raw ZPL and TSPL queues and a label printer reached directly at socket://.
 // What each printer would receive is decoded back into bitmaps; every label is measured and
 // its barcodes are read with zbarimg.
+#include "ReportFixture.h"
+#include "ProgramFolder.h"
 #include "data/Failure.h"
 #include "data/IniFile.h"
 #include "labels/LabelPrinter.h"
@@ -49,14 +51,6 @@ QStringList expectedScans(const Goods &g)
     return {(g.barcode.size() == 13 ? QStringLiteral("EAN-13:") : QStringLiteral("CODE-128:")) + g.barcode};
 }
 
-Template standardTemplate(const QString &name)
-{
-    for (const auto &entry : standardTemplates())
-        if (entry.first == name)
-            return entry.second;
-    qFatal("no standard template");
-}
-
 Template rollTemplate()
 {
     return standardTemplate(QStringLiteral("热敏标签40x30"));
@@ -73,18 +67,7 @@ Control &barcodeOf(Template &tpl)
 /// Loads @p tpl into @p report as the print run does and appends one record per goods.
 void load(TLabelReport &report, const Template &tpl, const QString &name, const QList<Goods> &list)
 {
-    QVERIFY(report.LoadFromStr(templateToText(tpl)));
-    report.PrepareRecordset();
-    report.setTemplateName(name);
-    LabelRecordset &records = report.DetailGrid().Recordset();
-    for (const Goods &g : list) {
-        records.Append();
-        report.FieldByName(QStringLiteral("编码"))->setText(g.code);
-        report.FieldByName(QStringLiteral("名称"))->setText(g.name);
-        report.FieldByName(QStringLiteral("条码"))->setText(g.barcode);
-        report.FieldByName(QStringLiteral("销售价"))->setText(QStringLiteral("2.50"));
-        records.Post();
-    }
+    loadGoods(report, tpl, name, list, QStringLiteral("2.50"));
 }
 
 QList<ReceivedLabel> expand(const QList<ReceivedLabel> &labels)
@@ -113,47 +96,13 @@ private:
     std::map<QString, std::unique_ptr<testsupport::SocketSink>> m_sinks;
     QTemporaryDir m_programDir;
 
-    struct Run
-    {
-        int status = -1;
-        QString out;
-        QString err;
-    };
+    using Run = ProgramRun;
 
     /// Runs the built program from a folder of its own on the demo account sets, printing
     /// through @p cupsServer.
     Run run(const QStringList &arguments, const QString &cupsServer)
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        env.insert(QStringLiteral("CUPS_SERVER"), cupsServer);
-        process.setProcessEnvironment(env);
-        process.start(m_programDir.filePath(QStringLiteral("barcode-labels")), arguments);
-        if (!process.waitForFinished(120000))
-            return {};
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-    }
-
-    void setUpProgramDir()
-    {
-        const QString bin = QCoreApplication::applicationDirPath();
-        const QString exe = m_programDir.filePath(QStringLiteral("barcode-labels"));
-        QVERIFY(QFile::copy(bin + QStringLiteral("/barcode-labels"), exe));
-        QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(QFile::copy(bin + QStringLiteral("/barcode.mdb"), m_programDir.filePath(QStringLiteral("barcode.mdb"))));
-        const QString demo = QDir(bin + QStringLiteral("/../demo")).absolutePath();
-        QVERIFY2(QFile::exists(demo + QStringLiteral("/demo_sys.db")), "the build's demo account sets are missing");
-        QFile install(m_programDir.filePath(QStringLiteral("install.ini")));
-        QVERIFY(install.open(QIODevice::WriteOnly));
-        install.write("[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\n");
-        install.close();
-        data::IniFile ini(m_programDir.filePath(QStringLiteral("system.ini")));
-        ini.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), demo + QStringLiteral("/demo_sys.db"));
-        ini.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), demo + QStringLiteral("/demo_"));
-        ini.writeText(QStringLiteral("db"), QStringLiteral("selReport"), QStringLiteral("热敏标签40x30"));
-        ini.writeText(QStringLiteral("db"), QStringLiteral("PrintQuantity"), QStringLiteral("1"));
+        return runProgram(m_programDir, arguments, cupsServer);
     }
 
     testsupport::SocketSink &sink(const QString &queue)
@@ -191,7 +140,7 @@ private Q_SLOTS:
     {
         QVERIFY2(testsupport::CupsServer::available() && testsupport::LprintServer::available(),
                  "cupsd, lpadmin and lprint are needed: run scripts/setup.sh");
-        setUpProgramDir();
+        setUpProgramFolder(m_programDir, QByteArray(), true);
         m_cups = std::make_unique<testsupport::CupsServer>();
         // Before the first call into libcups, which keeps the server it found.
         qputenv("CUPS_SERVER", m_cups->server().toUtf8());

@@ -2,6 +2,7 @@
 // queues lead to ports that close mid-job, reset, or never accept, and to a backend that
 // reports the printer out of paper; label printers reached directly that answer their status
 // query, reset or never accept. Also the command line's exits for each.
+#include "ProgramFolder.h"
 #include "data/Failure.h"
 #include "data/IniFile.h"
 #include "labels/LabelReport.h"
@@ -102,44 +103,11 @@ private:
         return settings;
     }
 
-    struct Run
-    {
-        int status = -1;
-        QString out;
-        QString err;
-    };
+    using Run = ProgramRun;
 
     Run run(const QStringList &arguments)
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        env.insert(QStringLiteral("CUPS_SERVER"), m_cups->server());
-        process.setProcessEnvironment(env);
-        process.start(m_programDir.filePath(QStringLiteral("barcode-labels")), arguments);
-        if (!process.waitForFinished(120000))
-            return {};
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-    }
-
-    void setUpProgramDir()
-    {
-        const QString bin = QCoreApplication::applicationDirPath();
-        const QString exe = m_programDir.filePath(QStringLiteral("barcode-labels"));
-        QVERIFY(QFile::copy(bin + QStringLiteral("/barcode-labels"), exe));
-        QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(QFile::copy(bin + QStringLiteral("/barcode.mdb"), m_programDir.filePath(QStringLiteral("barcode.mdb"))));
-        const QString demo = QDir(bin + QStringLiteral("/../demo")).absolutePath();
-        QFile install(m_programDir.filePath(QStringLiteral("install.ini")));
-        QVERIFY(install.open(QIODevice::WriteOnly));
-        install.write("[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\n[printer]\njob_wait_s=4\n");
-        install.close();
-        data::IniFile ini(m_programDir.filePath(QStringLiteral("system.ini")));
-        ini.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), demo + QStringLiteral("/demo_sys.db"));
-        ini.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), demo + QStringLiteral("/demo_"));
-        ini.writeText(QStringLiteral("db"), QStringLiteral("selReport"), QStringLiteral("热敏标签40x30"));
-        ini.writeText(QStringLiteral("db"), QStringLiteral("PrintQuantity"), QStringLiteral("1"));
+        return runProgram(m_programDir, arguments, m_cups->server());
     }
 
     FaultySink &sink(const QString &name, FaultySink::Fault fault = FaultySink::Fault::None, qint64 bytes = 0)
@@ -164,7 +132,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(testsupport::CupsServer::available(), "cupsd and lpadmin are needed: run scripts/setup.sh");
-        setUpProgramDir();
+        setUpProgramFolder(m_programDir, "job_wait_s=4");
         m_cups = std::make_unique<testsupport::CupsServer>();
         qputenv("CUPS_SERVER", m_cups->server().toUtf8());
         m_cups->addBackend(QStringLiteral("nopaper"), outOfPaperBackend);

@@ -2,6 +2,7 @@
 // are handed on, a barcode covered by a picture or cut by the label's edge is refused (or its
 // label left out), and each EAN/UPC barcode gets its standing against GS1's retail rule.
 // The PDF of a roll label is a 1-bit image on a page of the label's exact size.
+#include "ReportFixture.h"
 #include "data/Failure.h"
 #include "labels/Gs1Standing.h"
 #include "labels/LabelPrinter.h"
@@ -29,14 +30,6 @@ struct Goods
     QString code, name, barcode;
 };
 
-Template standardTemplate(const QString &name)
-{
-    for (const auto &entry : standardTemplates())
-        if (entry.first == name)
-            return entry.second;
-    qFatal("no standard template");
-}
-
 /// A 40 × 30 mm roll label (in mm) with one barcode control of the goods' 条码.
 Template rollWithBarcode(const QString &symbology, const QRectF &rectMm)
 {
@@ -60,17 +53,7 @@ Template rollWithBarcode(const QString &symbology, const QRectF &rectMm)
 
 void load(TLabelReport &report, const Template &tpl, const QList<Goods> &list)
 {
-    QVERIFY(report.LoadFromStr(templateToText(tpl)));
-    report.PrepareRecordset();
-    report.setTemplateName(QStringLiteral("试样"));
-    LabelRecordset &records = report.DetailGrid().Recordset();
-    for (const Goods &g : list) {
-        records.Append();
-        report.FieldByName(QStringLiteral("编码"))->setText(g.code);
-        report.FieldByName(QStringLiteral("名称"))->setText(g.name);
-        report.FieldByName(QStringLiteral("条码"))->setText(g.barcode);
-        records.Post();
-    }
+    loadGoods(report, tpl, QStringLiteral("试样"), list);
 }
 
 QByteArray blackPicture()

@@ -2,6 +2,7 @@
 // socket sinks for printers: the printer choice beside 条码模板, the preview's print with the
 // checks of printing, the question before a large run, the progress dialog with 取消, the
 // status bar line at the end, and 重新打印 after a failed job.
+#include "ReportFixture.h"
 #include "data/ConnectionText.h"
 #include "data/IniFile.h"
 #include "data/ProgramDir.h"
@@ -80,14 +81,6 @@ int activeJobs(const QString &queue)
     const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
     cupsFreeJobs(count, jobs);
     return count;
-}
-
-labels::Template standardTemplate(const QString &name)
-{
-    for (const auto &entry : labels::standardTemplates())
-        if (entry.first == name)
-            return entry.second;
-    qFatal("no standard template");
 }
 
 /// The roll label with its barcode squeezed to 15 mm: at 203 dpi an EAN-13 needs some 28 mm.

@@ -1,13 +1,11 @@
 #include "testsupport/FaultySink.h"
 
-#include "data/Failure.h"
+#include "testsupport/TcpPort.h"
 
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QThread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,16 +16,7 @@ namespace testsupport {
 
 FaultySink::FaultySink(Fault fault, qint64 bytes) : m_fault(fault), m_bytes(bytes)
 {
-    m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
-        || ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) != 0
-        || ::listen(m_socket, 16) != 0)
-        throw data::Failure(QStringLiteral("The faulty sink cannot listen on 127.0.0.1."));
-    m_port = ntohs(address.sin_port);
+    m_socket = listenOnLoopback(m_port, "faulty sink");
     m_thread = std::thread([this] { serve(); });
 }
 

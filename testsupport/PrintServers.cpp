@@ -111,16 +111,7 @@ QString runTool(const QString &program, const QStringList &arguments, const QPro
 
 SocketSink::SocketSink()
 {
-    m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
-        || ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) != 0
-        || ::listen(m_socket, 16) != 0)
-        throw data::Failure(QStringLiteral("The socket sink cannot listen on 127.0.0.1."));
-    m_port = ntohs(address.sin_port);
+    m_socket = listenOnLoopback(m_port, "socket sink");
     m_thread = std::thread([this] { serve(); });
 }
 

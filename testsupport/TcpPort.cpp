@@ -1,5 +1,9 @@
 #include "testsupport/TcpPort.h"
 
+#include "data/Failure.h"
+
+#include <QString>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -50,6 +54,24 @@ void TcpPort::close()
     if (m_socket >= 0)
         ::close(m_socket);
     m_socket = -1;
+}
+
+int listenOnLoopback(int &port, const char *server)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+        || ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &length) != 0
+        || ::listen(s, 16) != 0) {
+        if (s >= 0)
+            ::close(s);
+        throw data::Failure(QStringLiteral("The %1 cannot listen on 127.0.0.1.").arg(QLatin1String(server)));
+    }
+    port = ntohs(address.sin_port);
+    return s;
 }
 
 } // namespace testsupport

@@ -25,4 +25,8 @@ private:
     int m_port = 0;
 };
 
+/// A socket listening on 127.0.0.1, on a port the system chooses (written to @p port), for the
+/// test's own servers that accept() on it; throws data::Failure naming @p server when it cannot.
+int listenOnLoopback(int &port, const char *server);
+
 } // namespace testsupport
