@@ -91,6 +91,50 @@ QString priceText(double value)
     return formatPrice(value, QLocale().decimalPoint());
 }
 
+qsizetype decimalPriceText(QStringView text, char16_t point, char16_t (&out)[decimalPriceRoom])
+{
+    const auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    const char16_t *c = text.utf16();
+    const char16_t *const end = c + text.size();
+    const bool negative = c != end && *c == u'-';
+    if (negative)
+        ++c;
+    const char16_t *whole = c;
+    while (c != end && isDigit(*c))
+        ++c;
+    const char16_t *const wholeEnd = c;
+    if (whole == wholeEnd)
+        return -1;
+    char16_t decimals[2] = {u'0', u'0'};
+    if (c != end) {
+        if (*c != u'.')
+            return -1;
+        ++c;
+        for (int i = 0; c != end; ++c, ++i) {
+            if (!isDigit(*c) || (i >= 2 && *c != u'0'))
+                return -1;
+            if (i < 2)
+                decimals[i] = *c;
+        }
+    }
+    while (whole + 1 < wholeEnd && *whole == u'0')
+        ++whole;
+    // Up to 10^12 a double holds every two-decimal value to well within half a cent, so its
+    // correctly rounded text is these digits.
+    if (wholeEnd - whole > 12)
+        return -1;
+    const bool zero = *whole == u'0' && wholeEnd - whole == 1 && decimals[0] == u'0' && decimals[1] == u'0';
+    qsizetype n = 0;
+    if (negative && !zero)  // no "-0.00", as priceText() gives none
+        out[n++] = u'-';
+    for (const char16_t *d = whole; d != wholeEnd; ++d)
+        out[n++] = *d;
+    out[n++] = point;
+    out[n++] = decimals[0];
+    out[n++] = decimals[1];
+    return n;
+}
+
 namespace {
 
 // Values quoted in messages are cut to this many characters: a 1 MB name stays one line.
@@ -207,6 +251,24 @@ QStringView GoodsRowReader::price(int column, int source)
     PriceCache::Slot &slot = slots[(hash ^ (hash >> 15)) % PriceCache::slots];
     if (slot.rawLength == raw.size() && std::memcmp(raw.utf16(), slot.raw, size_t(raw.size()) * sizeof(char16_t)) == 0)
         return QStringView(slot.text, slot.textLength);
+    // The slot keeps the driver's text and its price text, without an allocation: most prices
+    // of a large result are read once or twice.
+    const bool fitsSlot = m_point.size() == 1 && raw.size() <= PriceCache::slotLength;
+    const auto kept = [&](qsizetype n) {
+        std::memcpy(slot.raw, raw.utf16(), size_t(raw.size()) * sizeof(char16_t));
+        slot.rawLength = int(raw.size());
+        slot.textLength = int(n);
+        return QStringView(slot.text, slot.textLength);
+    };
+    // Most drivers give prices in plain decimal notation, which needs no double.
+    if (fitsSlot) {
+        char16_t text[decimalPriceRoom];
+        const qsizetype n = decimalPriceText(raw, m_point.at(0).unicode(), text);
+        if (n >= 0) {
+            std::memcpy(slot.text, text, size_t(n) * sizeof(char16_t));
+            return kept(n);
+        }
+    }
     double value = 0.0;
     bool ok = parseNumber(raw, &value);
     if (!ok) {
@@ -224,19 +286,15 @@ QStringView GoodsRowReader::price(int column, int source)
     }
     char buffer[352];
     const qsizetype n = plainPriceText(value, buffer);
-    if (m_point.size() != 1 || raw.size() > PriceCache::slotLength || n > PriceCache::slotLength) {
+    if (!fitsSlot || n > PriceCache::slotLength) {
         QString &text = m_cache->scratch[size_t(column)];
         text = formatPrice(value, m_point);
         return text;
     }
-    // Without an allocation: most prices of a large result are read once or twice.
     const char16_t point = m_point.at(0).unicode();
     for (qsizetype i = 0; i < n; ++i)
         slot.text[i] = buffer[i] == '.' ? point : char16_t(uchar(buffer[i]));
-    std::memcpy(slot.raw, raw.utf16(), size_t(raw.size()) * sizeof(char16_t));
-    slot.rawLength = int(raw.size());
-    slot.textLength = int(n);
-    return QStringView(slot.text, slot.textLength);
+    return kept(n);
 }
 
 QStringView GoodsRowReader::number(int column, int source)

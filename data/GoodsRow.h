@@ -32,6 +32,16 @@ bool isPriceColumn(int column);
 /// process-wide default locale).
 QString priceText(double value);
 
+/// The room decimalPriceText() needs: "-", 12 digits, the separator and two decimals.
+constexpr int decimalPriceRoom = 16;
+
+/// The price text of a driver's decimal text such as "12.5000", "007" or "-3.2", with @p point
+/// as the separator, written to @p out without going through a double; returns its length.
+/// Only plain notation is taken: an optional "-", at most 12 digits before the point (leading
+/// zeros aside) and nothing but zeros after the second decimal, for which the text is the
+/// one priceText() gives for the number. Anything else returns -1 and writes nothing.
+qsizetype decimalPriceText(QStringView text, char16_t point, char16_t (&out)[decimalPriceRoom]);
+
 /// A cell of a look-up that the list could not read: the goods it belongs to and why.
 struct UnreadableCell
 {

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,6 +59,9 @@ private Q_SLOTS:
 
     void priceTexts_data();
     void priceTexts();
+    void decimalPriceTexts_data();
+    void decimalPriceTexts();
+    void decimalPriceTextsAreThoseOfTheirNumbers();
 
     void headerClicksToggleTheSort_data();
     void headerClicksToggleTheSort();
@@ -145,6 +149,77 @@ void GoodsListTest::priceTexts()
 
     QLocale::setDefault(QLocale(locale));
     QCOMPARE(data::priceText(value), text);
+}
+
+namespace {
+
+/// decimalPriceText() of @p text as a string; a null string where it declines.
+QString decimalPrice(const QString &text, char16_t point = u'.')
+{
+    char16_t out[data::decimalPriceRoom];
+    const qsizetype n = data::decimalPriceText(text, point, out);
+    return n < 0 ? QString() : QString(reinterpret_cast<const QChar *>(out), n);
+}
+
+} // namespace
+
+void GoodsListTest::decimalPriceTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<QString>("price");  // null: left to the number's own rounding
+
+    QTest::newRow("money's four decimals") << "12.5000" << "." << "12.50";
+    QTest::newRow("one decimal") << "12.5" << "." << "12.50";
+    QTest::newRow("whole, leading zeros") << "007" << "." << "7.00";
+    QTest::newRow("zero") << "0" << "." << "0.00";
+    QTest::newRow("negative zero") << "-0.000" << "." << "0.00";
+    QTest::newRow("negative") << "-3.2" << "." << "-3.20";
+    QTest::newRow("point without decimals") << "12." << "." << "12.00";
+    QTest::newRow("twelve digits") << "999999999999.99" << "." << "999999999999.99";
+    QTest::newRow("zeros before twelve digits") << "000999999999999.5" << "." << "999999999999.50";
+    QTest::newRow("comma locale") << "12.5000" << "," << "12,50";
+    QTest::newRow("thirteen digits") << "1000000000000" << "." << QString();
+    QTest::newRow("a third decimal to round") << "12.345" << "." << QString();
+    QTest::newRow("a late decimal to round") << "12.3400001" << "." << QString();
+    QTest::newRow("exponent") << "1e3" << "." << QString();
+    QTest::newRow("plus sign") << "+1" << "." << QString();
+    QTest::newRow("blank before") << " 12" << "." << QString();
+    QTest::newRow("blank after") << "12 " << "." << QString();
+    QTest::newRow("no whole digits") << ".5" << "." << QString();
+    QTest::newRow("sign alone") << "-" << "." << QString();
+    QTest::newRow("empty") << "" << "." << QString();
+    QTest::newRow("full-width digits") << "１２" << "." << QString();
+    QTest::newRow("text") << "abc" << "." << QString();
+}
+
+void GoodsListTest::decimalPriceTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, point);
+    QFETCH(QString, price);
+
+    QCOMPARE(decimalPrice(text, point.at(0).unicode()), price);
+}
+
+// Every plain decimal text gives the text of its number, as the double's rounding would.
+void GoodsListTest::decimalPriceTextsAreThoseOfTheirNumbers()
+{
+    QRandomGenerator random(20270102);
+    for (int i = 0; i < 50000; ++i) {
+        const int wholeDigits = random.bounded(1, 13);
+        QString text = random.bounded(2) ? QStringLiteral("-") : QString();
+        for (int d = 0; d < wholeDigits; ++d)
+            text += QChar(u'0' + random.bounded(10));
+        if (const int decimals = random.bounded(5)) {
+            text += u'.';
+            for (int d = 0; d < decimals; ++d)
+                text += QChar(d < 2 ? u'0' + random.bounded(10) : u'0');
+        }
+        const QString price = decimalPrice(text);
+        QVERIFY2(!price.isNull(), qPrintable(text));
+        QCOMPARE(price, data::priceText(text.toDouble()));
+    }
 }
 
 void GoodsListTest::headerClicksToggleTheSort_data()
