@@ -143,7 +143,7 @@ class OdbcCursor : public Query::Cursor
 public:
     OdbcCursor(Connection::Backend *backend, SQLHDBC connection, const QString &connectionText,
                const QStringList &binds)
-        : Cursor(backend), m_statement(connection, connectionText), m_parameters(binds)
+        : Cursor(backend), m_connection(connection), m_statement(connection, connectionText), m_parameters(binds)
     {
     }
 
@@ -172,6 +172,7 @@ public:
         }
         values.resize(count);
         nulls.assign(size_t(count), 0);
+        bindColumns(count);
     }
 
     bool fetch() override
@@ -189,7 +190,8 @@ public:
         if (!succeeded(rc))
             m_statement.raise(QCoreApplication::translate("Database", "The next row could not be read."));
         for (int c = 0; c < values.size(); ++c) {
-            readColumn(statement, c);
+            if (m_bound.empty() || !takeBound(c))
+                readColumn(statement, c);
             if (m_fixedWidth[size_t(c)])
                 withoutPadding(values[c]);
         }
@@ -204,6 +206,51 @@ public:
     }
 
 private:
+    // Values up to this many characters come with the row itself: one call into the driver
+    // per row instead of one per cell. Longer ones are read again, whole, by readColumn().
+    static constexpr size_t boundChars = 255;
+    static constexpr SQLLEN boundBytes = SQLLEN((boundChars + 1) * sizeof(SQLWCHAR));
+
+    // Binds every column to a buffer of its own where the driver lets SQLGetData read a bound
+    // column again (SQL_GD_BOUND); otherwise every cell is read with SQLGetData.
+    void bindColumns(SQLSMALLINT count)
+    {
+        SQLUINTEGER extensions = 0;
+        if (count == 0
+            || !succeeded(SQLGetInfo(m_connection, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr))
+            || !(extensions & SQL_GD_BOUND))
+            return;
+        std::vector<SQLWCHAR> bound(size_t(count) * (boundChars + 1));
+        m_indicators.assign(size_t(count), 0);
+        for (SQLSMALLINT c = 0; c < count; ++c) {
+            if (!succeeded(SQLBindCol(m_statement.handle(), SQLUSMALLINT(c + 1), SQL_C_WCHAR,
+                                      &bound[size_t(c) * (boundChars + 1)], boundBytes, &m_indicators[size_t(c)]))) {
+                SQLFreeStmt(m_statement.handle(), SQL_UNBIND);
+                m_indicators.clear();
+                return;
+            }
+        }
+        m_bound = std::move(bound);  // the vector's storage moves with it: the bindings hold
+    }
+
+    // Takes column @p c of the current row from its bound buffer into values[c]; false where
+    // the value did not fit, for readColumn() to read it whole.
+    bool takeBound(int c)
+    {
+        const SQLLEN indicator = m_indicators[size_t(c)];
+        if (indicator == SQL_NULL_DATA) {
+            values[c].resize(0);
+            nulls[size_t(c)] = 1;
+            return true;
+        }
+        if (indicator == SQL_NO_TOTAL || indicator < 0 || indicator >= boundBytes)
+            return false;
+        nulls[size_t(c)] = 0;
+        values[c].setUnicode(reinterpret_cast<const QChar *>(&m_bound[size_t(c) * (boundChars + 1)]),
+                             qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR))));
+        return true;
+    }
+
     static void withoutPadding(QString &value)
     {
         qsizetype n = value.size();
@@ -266,8 +313,11 @@ private:
         }
     }
 
+    SQLHDBC m_connection;
     Statement m_statement;
     Parameters m_parameters;
+    std::vector<SQLWCHAR> m_bound;     ///< per column, boundChars + 1 characters; empty: nothing bound
+    std::vector<SQLLEN> m_indicators;  ///< per bound column, its length or SQL_NULL_DATA
     bool m_hasResult = false;
     std::vector<bool> m_fixedWidth;  ///< per column: char(n) or nchar(n)
     std::vector<SQLWCHAR> m_buffer = std::vector<SQLWCHAR>(1024);

@@ -154,8 +154,11 @@ void DatabaseTest::boundTextRoundTrips()
     QString longName;
     for (int i = 0; i < 3000; ++i)
         longName += QStringLiteral("条码%1'").arg(i % 10);
+    // Values that just fit the reader's row buffer and just miss it.
     const QList<QPair<QString, QString>> rows{{QStringLiteral("O'Brien"), QStringLiteral("苹果 'Fuji' 红富士")},
                                               {QStringLiteral("长"), longName},
+                                              {QStringLiteral("fits"), QString(255, u'瓶')},
+                                              {QStringLiteral("misses"), QString(256, u'瓶')},
                                               {QStringLiteral("x"), QStringLiteral("\"; DROP TABLE goods; --")}};
     data::Query insert(connection.get());
     insert.setSql(QStringLiteral("INSERT INTO goods (code, name) VALUES (?, ?)"));
@@ -167,13 +170,15 @@ void DatabaseTest::boundTextRoundTrips()
     }
 
     data::Query select(connection.get());
-    select.setSql(QStringLiteral("SELECT name FROM goods WHERE code = ?"));
+    // A column after the long one, read whole too.
+    select.setSql(QStringLiteral("SELECT name, code FROM goods WHERE code = ?"));
     for (const auto &row : rows) {
         select.clearBindings();
         select.addBindValue(row.first);
         select.open();
         QVERIFY(!select.atEnd());
         QCOMPARE(select.text(0), row.second);
+        QCOMPARE(select.text(1), row.first);
         select.next();
         QVERIFY(select.atEnd());
     }

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void valuesReachTheServerBound_data();
     void valuesReachTheServerBound();
     void everyTypeAndNull();
+    void longValuesReadWhole();
     void likeAsSqlServer_data();
     void likeAsSqlServer();
     void paddedCharValuesReadWithoutPadding();
@@ -327,6 +328,24 @@ void SqlServerTest::everyTypeAndNull()
     }
     query.next();
     QVERIFY(query.atEnd());
+}
+
+// Values longer than the reader's row buffer come whole, and so does the column after them.
+void SqlServerTest::longValuesReadWhole()
+{
+    for (const int length : {255, 256, 3999}) {
+        QString value;
+        for (int i = 0; i < length; ++i)
+            value += QChar(i % 7 ? u'长' : u'0' + i % 10);
+        data::Query query(m_account.get());
+        query.setSql(QStringLiteral("select ? as long_text, ? as after_it"));
+        query.addBindValue(value);
+        query.addBindValue(QStringLiteral("后"));
+        query.open();
+        QVERIFY(!query.atEnd());
+        QCOMPARE(query.text(0), value);
+        QCOMPARE(query.text(1), QStringLiteral("后"));
+    }
 }
 
 void SqlServerTest::likeAsSqlServer_data()
