@@ -190,7 +190,7 @@ public:
         if (!succeeded(rc))
             m_statement.raise(QCoreApplication::translate("Database", "The next row could not be read."));
         for (int c = 0; c < values.size(); ++c) {
-            if (m_bound.empty() || !takeBound(c))
+            if (!takeBound(c))
                 readColumn(statement, c);
             if (m_fixedWidth[size_t(c)])
                 withoutPadding(values[c]);
@@ -207,22 +207,36 @@ public:
 
 private:
     // Values up to this many characters come with the row itself: one call into the driver
-    // per row instead of one per cell. Longer ones are read again, whole, by readColumn().
+    // per row instead of one per cell.
     static constexpr size_t boundChars = 255;
     static constexpr SQLLEN boundBytes = SQLLEN((boundChars + 1) * sizeof(SQLWCHAR));
 
-    // Binds every column to a buffer of its own where the driver lets SQLGetData read a bound
-    // column again (SQL_GD_BOUND); otherwise every cell is read with SQLGetData.
+    // Binds columns to buffers of their own. Where the driver lets SQLGetData read a bound
+    // column again (SQL_GD_BOUND), every column is bound, and a value longer than its buffer
+    // is read again whole. Elsewhere (FreeTDS) the leading columns whose declared display size
+    // fits the buffer are bound, since no value of theirs can be longer; SQLGetData reads the
+    // rest, as it may read any column after the last bound one.
     void bindColumns(SQLSMALLINT count)
     {
         SQLUINTEGER extensions = 0;
-        if (count == 0
-            || !succeeded(SQLGetInfo(m_connection, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr))
-            || !(extensions & SQL_GD_BOUND))
+        if (!succeeded(SQLGetInfo(m_connection, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
             return;
-        std::vector<SQLWCHAR> bound(size_t(count) * (boundChars + 1));
-        m_indicators.assign(size_t(count), 0);
-        for (SQLSMALLINT c = 0; c < count; ++c) {
+        m_rereadsBound = extensions & SQL_GD_BOUND;
+        SQLSMALLINT bindable = count;
+        if (!m_rereadsBound) {
+            for (bindable = 0; bindable < count; ++bindable) {
+                SQLLEN displaySize = 0;
+                if (!succeeded(SQLColAttributeW(m_statement.handle(), SQLUSMALLINT(bindable + 1), SQL_DESC_DISPLAY_SIZE,
+                                                nullptr, 0, nullptr, &displaySize))
+                    || displaySize <= 0 || size_t(displaySize) > boundChars)
+                    break;
+            }
+        }
+        if (bindable == 0)
+            return;
+        std::vector<SQLWCHAR> bound(size_t(bindable) * (boundChars + 1));
+        m_indicators.assign(size_t(bindable), 0);
+        for (SQLSMALLINT c = 0; c < bindable; ++c) {
             if (!succeeded(SQLBindCol(m_statement.handle(), SQLUSMALLINT(c + 1), SQL_C_WCHAR,
                                       &bound[size_t(c) * (boundChars + 1)], boundBytes, &m_indicators[size_t(c)]))) {
                 SQLFreeStmt(m_statement.handle(), SQL_UNBIND);
@@ -234,17 +248,26 @@ private:
     }
 
     // Takes column @p c of the current row from its bound buffer into values[c]; false where
-    // the value did not fit, for readColumn() to read it whole.
+    // it is not bound, or its value did not fit and can be read again, for readColumn().
     bool takeBound(int c)
     {
+        if (size_t(c) >= m_indicators.size())
+            return false;
         const SQLLEN indicator = m_indicators[size_t(c)];
         if (indicator == SQL_NULL_DATA) {
             values[c].resize(0);
             nulls[size_t(c)] = 1;
             return true;
         }
-        if (indicator == SQL_NO_TOTAL || indicator < 0 || indicator >= boundBytes)
-            return false;
+        if (indicator == SQL_NO_TOTAL || indicator < 0 || indicator >= boundBytes) {
+            if (m_rereadsBound)
+                return false;
+            // Longer than the column declares: the rest of it is gone, and a value cut short
+            // must not reach the list or a label.
+            throw Failure(QCoreApplication::translate("Database", "A value of the column \"%1\" is longer than the "
+                                                                  "column declares, so it could not be read.")
+                              .arg(names.value(c)));
+        }
         nulls[size_t(c)] = 0;
         values[c].setUnicode(reinterpret_cast<const QChar *>(&m_bound[size_t(c) * (boundChars + 1)]),
                              qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR))));
@@ -316,8 +339,9 @@ private:
     SQLHDBC m_connection;
     Statement m_statement;
     Parameters m_parameters;
-    std::vector<SQLWCHAR> m_bound;     ///< per column, boundChars + 1 characters; empty: nothing bound
-    std::vector<SQLLEN> m_indicators;  ///< per bound column, its length or SQL_NULL_DATA
+    std::vector<SQLWCHAR> m_bound;     ///< per bound column, boundChars + 1 characters
+    std::vector<SQLLEN> m_indicators;  ///< per bound column (the leading ones), its length or SQL_NULL_DATA
+    bool m_rereadsBound = false;       ///< SQLGetData reads a bound column again (SQL_GD_BOUND)
     bool m_hasResult = false;
     std::vector<bool> m_fixedWidth;  ///< per column: char(n) or nchar(n)
     std::vector<SQLWCHAR> m_buffer = std::vector<SQLWCHAR>(1024);

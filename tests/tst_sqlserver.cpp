@@ -330,7 +330,8 @@ void SqlServerTest::everyTypeAndNull()
     QVERIFY(query.atEnd());
 }
 
-// Values longer than the reader's row buffer come whole, and so does the column after them.
+// Values longer than the reader's row buffer come whole, after a short column and before
+// another.
 void SqlServerTest::longValuesReadWhole()
 {
     for (const int length : {255, 256, 3999}) {
@@ -338,14 +339,17 @@ void SqlServerTest::longValuesReadWhole()
         for (int i = 0; i < length; ++i)
             value += QChar(i % 7 ? u'长' : u'0' + i % 10);
         data::Query query(m_account.get());
-        query.setSql(QStringLiteral("select ? as long_text, ? as after_it"));
+        query.setSql(QStringLiteral("select ? as t_varchar, ? as long_text, ? as after_it"));
+        query.addBindValue(QStringLiteral("前"));
         query.addBindValue(value);
         query.addBindValue(QStringLiteral("后"));
         query.open();
         QVERIFY(!query.atEnd());
-        QCOMPARE(query.text(0), value);
-        QCOMPARE(query.text(1), QStringLiteral("后"));
+        QCOMPARE(query.text(0), QStringLiteral("前"));
+        QCOMPARE(query.text(1), value);
+        QCOMPARE(query.text(2), QStringLiteral("后"));
     }
+
 }
 
 void SqlServerTest::likeAsSqlServer_data()

@@ -249,6 +249,10 @@ program opens its window.
         <source>The transaction could not be ended.</source>
         <translation>无法结束事务。</translation>
     </message>
+    <message>
+        <source>A value of the column &quot;%1&quot; is longer than the column declares, so it could not be read.</source>
+        <translation>列“%1”中有一个值比该列声明的长度更长，无法读取。</translation>
+    </message>
 </context>
 <context>
     <name>DesignSupport</name>
