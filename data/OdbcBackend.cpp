@@ -141,9 +141,10 @@ private:
 class OdbcCursor : public Query::Cursor
 {
 public:
+    /// @p rereadsBound: the driver's SQLGetData reads a bound column again (SQL_GD_BOUND).
     OdbcCursor(Connection::Backend *backend, SQLHDBC connection, const QString &connectionText,
-               const QStringList &binds)
-        : Cursor(backend), m_connection(connection), m_statement(connection, connectionText), m_parameters(binds)
+               const QStringList &binds, bool rereadsBound)
+        : Cursor(backend), m_statement(connection, connectionText), m_parameters(binds), m_rereadsBound(rereadsBound)
     {
     }
 
@@ -209,7 +210,8 @@ private:
     // Values up to this many characters come with the row itself: one call into the driver
     // per row instead of one per cell.
     static constexpr size_t boundChars = 255;
-    static constexpr SQLLEN boundBytes = SQLLEN((boundChars + 1) * sizeof(SQLWCHAR));
+    static constexpr size_t boundStride = boundChars + 1;  // with the terminating zero
+    static constexpr SQLLEN boundBytes = SQLLEN(boundStride * sizeof(SQLWCHAR));
 
     // Binds columns to buffers of their own. Where the driver lets SQLGetData read a bound
     // column again (SQL_GD_BOUND), every column is bound, and a value longer than its buffer
@@ -218,10 +220,6 @@ private:
     // rest, as it may read any column after the last bound one.
     void bindColumns(SQLSMALLINT count)
     {
-        SQLUINTEGER extensions = 0;
-        if (!succeeded(SQLGetInfo(m_connection, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
-            return;
-        m_rereadsBound = extensions & SQL_GD_BOUND;
         SQLSMALLINT bindable = count;
         if (!m_rereadsBound) {
             for (bindable = 0; bindable < count; ++bindable) {
@@ -234,11 +232,11 @@ private:
         }
         if (bindable == 0)
             return;
-        std::vector<SQLWCHAR> bound(size_t(bindable) * (boundChars + 1));
+        std::vector<SQLWCHAR> bound(size_t(bindable) * boundStride);
         m_indicators.assign(size_t(bindable), 0);
         for (SQLSMALLINT c = 0; c < bindable; ++c) {
             if (!succeeded(SQLBindCol(m_statement.handle(), SQLUSMALLINT(c + 1), SQL_C_WCHAR,
-                                      &bound[size_t(c) * (boundChars + 1)], boundBytes, &m_indicators[size_t(c)]))) {
+                                      &bound[size_t(c) * boundStride], boundBytes, &m_indicators[size_t(c)]))) {
                 SQLFreeStmt(m_statement.handle(), SQL_UNBIND);
                 m_indicators.clear();
                 return;
@@ -259,7 +257,7 @@ private:
             nulls[size_t(c)] = 1;
             return true;
         }
-        if (indicator == SQL_NO_TOTAL || indicator < 0 || indicator >= boundBytes) {
+        if (indicator < 0 || indicator >= boundBytes) {  // SQL_NO_TOTAL, or longer than the buffer
             if (m_rereadsBound)
                 return false;
             // Longer than the column declares: the rest of it is gone, and a value cut short
@@ -269,7 +267,7 @@ private:
                               .arg(names.value(c)));
         }
         nulls[size_t(c)] = 0;
-        values[c].setUnicode(reinterpret_cast<const QChar *>(&m_bound[size_t(c) * (boundChars + 1)]),
+        values[c].setUnicode(reinterpret_cast<const QChar *>(&m_bound[size_t(c) * boundStride]),
                              qsizetype(indicator / SQLLEN(sizeof(SQLWCHAR))));
         return true;
     }
@@ -336,12 +334,11 @@ private:
         }
     }
 
-    SQLHDBC m_connection;
     Statement m_statement;
     Parameters m_parameters;
-    std::vector<SQLWCHAR> m_bound;     ///< per bound column, boundChars + 1 characters
+    bool m_rereadsBound;               ///< SQLGetData reads a bound column again (SQL_GD_BOUND)
+    std::vector<SQLWCHAR> m_bound;     ///< per bound column, boundStride characters
     std::vector<SQLLEN> m_indicators;  ///< per bound column (the leading ones), its length or SQL_NULL_DATA
-    bool m_rereadsBound = false;       ///< SQLGetData reads a bound column again (SQL_GD_BOUND)
     bool m_hasResult = false;
     std::vector<bool> m_fixedWidth;  ///< per column: char(n) or nchar(n)
     std::vector<SQLWCHAR> m_buffer = std::vector<SQLWCHAR>(1024);
@@ -421,6 +418,10 @@ private:
         if (!succeeded(rc))
             fail(SQL_HANDLE_DBC, m_connection, m_text, QCoreApplication::translate("Database", "The connection failed."));
         m_connected = true;
+        // Asked once: it is the driver's, the same for every statement of the connection.
+        SQLUINTEGER extensions = 0;
+        m_rereadsBound = succeeded(SQLGetInfo(m_connection, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr))
+                         && (extensions & SQL_GD_BOUND);
     }
 
     void freeHandles()
@@ -436,7 +437,7 @@ private:
 public:
     std::unique_ptr<Query::Cursor> run(const QString &sql, const QStringList &binds) override
     {
-        auto cursor = std::make_unique<OdbcCursor>(this, m_connection, m_text, binds);
+        auto cursor = std::make_unique<OdbcCursor>(this, m_connection, m_text, binds, m_rereadsBound);
         cursor->start(sql);
         return cursor;
     }
@@ -492,6 +493,7 @@ private:
     SQLHDBC m_connection = SQL_NULL_HDBC;
     bool m_connected = false;
     bool m_manualCommit = false;
+    bool m_rereadsBound = false;  ///< the driver's SQLGetData reads a bound column again (SQL_GD_BOUND)
 };
 
 } // namespace
