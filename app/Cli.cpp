@@ -9,7 +9,9 @@
 #include "data/Failure.h"
 #include "data/Quoted.h"
 #include "data/GoodsCsv.h"
+#include "data/GoodsLookup.h"
 #include "data/GoodsQueries.h"
+#include "data/LookupKinds.h"
 #include "data/GoodsRow.h"
 #include "data/IniFile.h"
 #include "data/InstallSettings.h"
@@ -85,12 +87,14 @@ const char usage[] = QT_TRANSLATE_NOOP("Cli",
     "usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX \"-\": one line of standard input)\n"
     "       barcode-labels --lookup KIND TEXT\n"
     "       barcode-labels --print KIND TEXT [--template NAME] [--copies N|order] [--skip-invalid]\n"
-    "                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media]\n"
+    "                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media] [--set NAME=VALUE]...\n"
     "       barcode-labels --history [TEXT]         (the last print runs; TEXT: goods or order)\n"
     "       barcode-labels --reprint ID [--goods CODE[,CODE...]] [--today] [--template NAME]\n"
     "                      [--printer NAME] [--pdf FILE]\n"
     "       barcode-labels --paths | --version | --help\n"
-    "KIND is one of barcode, code, name, purchase, sales.\n"
+    "KIND is one of barcode, code, name, purchase, sales, changed (TEXT \"\": the goods whose price\n"
+    "changed since their last label).\n"
+    "--set gives a field the template asks for at printing, such as --set 批号=A01.\n"
     "--paths tells which settings and template files are used, and why. Without arguments the\n"
     "program opens its window.\n");
 
@@ -101,26 +105,24 @@ QString usageText()
 
 data::LookupKind lookupKind(const QString &kind)
 {
-    static const QHash<QString, data::LookupKind> kinds = {
-        {QStringLiteral("barcode"), data::LookupKind::Barcode},
-        {QStringLiteral("code"), data::LookupKind::Code},
-        {QStringLiteral("name"), data::LookupKind::Name},
-        {QStringLiteral("purchase"), data::LookupKind::PurchaseOrder},
-        {QStringLiteral("sales"), data::LookupKind::SalesOrder},
-    };
-    const auto it = kinds.find(kind);
-    if (it == kinds.end())
-        throw data::Failure::refusal(QCoreApplication::translate("Cli", "Unknown look-up kind \"%1\": use barcode, code, name, purchase or sales.").arg(data::quoted(kind)));
-    return *it;
+    const data::LookupKindEntry *entry = data::lookupKindByCommandName(kind);
+    if (!entry)
+        throw data::Failure::refusal(QCoreApplication::translate("Cli", "Unknown look-up kind \"%1\": use one of %2.")
+                                         .arg(data::quoted(kind), data::lookupCommandNames()));
+    return entry->kind;
 }
+
+/// How a look-up is run: for the clerk, or to find a reprinted run's goods as they are today.
+enum class LookupUse { Listing, TodayOfRun };
 
 /// Connects as the main window's start-up does and hands the account set's connection and
 /// the look-up's query to @p use, which runs it.
 void lookUp(const data::InstallSettings &install, const data::DbSettings &s, data::LookupKind kind, const QString &text,
             const std::function<void(data::Connection &, const data::GoodsQuery &)> &use,
-            QString *accountSetUsed = nullptr)
+            QString *accountSetUsed = nullptr, LookupUse purpose = LookupUse::Listing)
 {
-    const QString quantityColumn = data::loadOrderQuantityColumn(data::programDir());
+    const data::LookupSettings lookupSettings = data::LookupSettings::load(data::programDir());
+    const QString &quantityColumn = lookupSettings.quantityColumn;
     const data::SuiteConnector connector(install);
     const data::SuiteLogin login{s.serverIp, s.userName, s.password};
     data::Connection system;
@@ -139,12 +141,47 @@ void lookUp(const data::InstallSettings &install, const data::DbSettings &s, dat
     connector.openAccount(account, login, s.accountDatabasePrefix, accountSet);
     if (!account.isOpen())
         throw data::Failure::refusal(QStringLiteral("没有连接到数据库！"));
-    if (data::trimmed(text).isEmpty())
+    if (!data::lookupKindEntry(kind).textless && data::trimmed(text).isEmpty())
         throw data::Failure::refusal(QStringLiteral("请输入查询内容！"));
+    lookupSettings.goodsFields.check(account);
 
     // The order look-ups show the order line's quantity where the account set has it.
     const bool quantity = data::hasOrderQuantity(account, kind, quantityColumn);
-    use(account, data::goodsQuery(kind, text, quantity ? quantityColumn : QString()));
+    // The changed look-up compares today's prices with those of the last labels; the goods of
+    // a reprinted run of it are found among all goods.
+    std::shared_ptr<const data::PrintedPrices> printed;
+    if (kind == data::LookupKind::Changed && purpose == LookupUse::Listing)
+        printed = std::make_shared<const data::PrintedPrices>(
+            labels::PrintHistory(data::templateStoreConnectionText(data::templateStoreDir())).lastPrintedPrices(accountSet));
+    use(account, data::lookupQuery(account, kind, text, lookupSettings, quantity, printed));
+}
+
+/// The fields given with --set NAME=VALUE, each as often as wanted, the last value of a name
+/// counting.
+QHash<QString, QString> givenFields(const QStringList &args)
+{
+    QHash<QString, QString> fields;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) != QLatin1String("--set"))
+            continue;
+        if (i + 1 >= args.size())
+            throw data::Failure::refusal(QCoreApplication::translate("Cli", "%1 needs a value.").arg(data::quoted(args.at(i))));
+        const auto [name, value] = labels::givenField(args.at(++i));
+        fields.insert(name, value);
+    }
+    return fields;
+}
+
+/// The fields a print run gives every label: [price_tag]'s fixed texts, then those of --set.
+void setRunFields(labels::PrintRequest &request, const QStringList &args)
+{
+    const labels::PriceTagSettings priceTag = labels::PriceTagSettings::load(data::programDir());
+    request.runFields = priceTag.texts;
+    request.unitBasis = priceTag.basis;
+    const QHash<QString, QString> given = givenFields(args);
+    for (auto it = given.cbegin(); it != given.cend(); ++it)
+        request.runFields.insert(it.key(), it.value());
+    request.warn = [](const QString &warning) { writeErr(QCoreApplication::translate("Cli", "Warning: %1").arg(warning)); };
 }
 
 /// Says on standard error which values of the look-up could not be read.
@@ -280,10 +317,10 @@ int reprint(const QStringList &args, const data::InstallSettings &install, data:
         // Today's data: the run's own look-up again, in the account set it printed from.
         settings.accountSetName = run->accountSet;
         data::GoodsRows rows;
-        lookUp(install, settings, lookupKind(run->lookup), run->lookupText,
-               [&rows](data::Connection &account, const data::GoodsQuery &query) {
-                   rows = data::fetchGoodsRows(account, query);
-               });
+        lookUp(
+            install, settings, labels::lookupKindOfKey(run->lookup), run->lookupText,
+            [&rows](data::Connection &account, const data::GoodsQuery &query) { rows = data::fetchGoodsRows(account, query); },
+            nullptr, LookupUse::TodayOfRun);
         goods = labels::reprintToday(*run, positions, [&rows](const QString &code) -> std::optional<QStringList> {
             for (qsizetype r = 0; r < rows.size(); ++r) {
                 if (rows.text(r, 0) != code)
@@ -302,6 +339,7 @@ int reprint(const QStringList &args, const data::InstallSettings &install, data:
     labels::TLabelReport report;
     connectInfoBox(report, cipher);
     labels::PrintRequest request = labels::reprintRequest(goods, hasTemplate ? templateName : run->templateName);
+    setRunFields(request, args);
     std::optional<labels::PrintedJob> printed;
     if (hasPdf && job)
         request.output = [&pdf, &job](labels::TLabelReport &r) { job->writePdf(r, pdf); };
@@ -435,6 +473,8 @@ int run(const QStringList &args)
         request.rowIndexes.append(i);
     request.templateName = hasTemplate ? templateName : settings.templateName;
     request.copiesText = copiesText;
+    request.extraCaptions = rows.captions().mid(data::goodsColumnCount);
+    setRunFields(request, args);
     if (copiesFromOrder) {
         const QStringList captions = rows.captions();
         request.copiesColumn = int(captions.lastIndexOf(data::orderQuantityCaption()));
@@ -454,7 +494,7 @@ int run(const QStringList &args)
     } else {
         labels::HistoryRun base;
         base.accountSet = accountSet;
-        base.lookup = args.at(2);
+        base.lookup = data::lookupText(data::lookupKindEntry(kind).historyKey);
         base.lookupText = text;
         pruneHistory();
         request.output = printAndRecord(*job, request, base, printed);

@@ -111,6 +111,7 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QMainWindow(parent)
     try {
         m_install = data::InstallSettings::load(data::programDir());
         m_quantityColumn = data::loadOrderQuantityColumn(data::programDir());
+        m_lookupSettings = data::LookupSettings::load(data::programDir());
     } catch (const data::Failure &failure) {
         m_installError = failure.message();
     }
@@ -161,6 +162,7 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QMainWindow(parent)
     connect(btnFindByName, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnFindByNameClick));
     connect(btnOrderFind, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnOrderFindClick));
     connect(Button1, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmmain::Button1Click));
+    connect(btnChanged, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnChangedClick));
     connect(edtBarcode, &QLineEdit::returnPressed, this, ui::showingFailure(this, &Tfrmmain::edtBarcodeKeyPress));
     connect(edtCode, &QLineEdit::returnPressed, this, ui::showingFailure(this, &Tfrmmain::edtCodeKeyPress));
     connect(edtname, &QLineEdit::returnPressed, this, ui::showingFailure(this, &Tfrmmain::edtnameKeyPress));
@@ -415,6 +417,8 @@ void Tfrmmain::buildSearchPanel()
     lbl5 = captionLabel(pnl1, QStringLiteral("采购订单"), 446, 98);
     edtOrder = editBox(pnl1, QStringLiteral("edtOrder"), 446, 98, 119);
     btnOrderFind = lookupButton(pnl1, QStringLiteral("btnOrderFind"), QStringLiteral("按订单号查询"), 570, 96);
+    btnChanged = lookupButton(pnl1, QStringLiteral("btnChanged"), QStringLiteral("变价商品"), 772, 96);
+    btnChanged->setToolTip(QStringLiteral("列出售价与上次打印的标签不同的货品，以便更换价签"));
 
     chkPrintPreview = new QCheckBox(QStringLiteral("打印前预览"), pnl1);
     chkPrintPreview->setObjectName(QStringLiteral("chkPrintPreview"));
