@@ -67,7 +67,12 @@ std::optional<QString> normalised(const AiRule &rule, const QString &raw, QStrin
             *why = QCoreApplication::translate("Gs1", "a GTIN has 8, 12, 13 or 14 digits");
             return std::nullopt;
         }
-        const QString gtin = QString(14 - text.size(), u'0') + text;
+        QString digits = text;
+        // Twelve digits print as UPC-A when their last one is UPC-A's check digit, and as an
+        // EAN-13 whose check digit the program adds otherwise: the GTIN is the one printed.
+        if (digits.size() == 12 && data::gs1CheckDigitOf(QStringView(digits).chopped(1)) != digits.back().unicode() - u'0')
+            digits += QChar(u'0' + data::gs1CheckDigitOf(digits));
+        const QString gtin = QString(14 - digits.size(), u'0') + digits;
         const int expected = data::gs1CheckDigitOf(QStringView(gtin).chopped(1));
         if (expected != gtin.back().unicode() - u'0') {
             *why = QCoreApplication::translate("Gs1", "the check digit is %1, not %2").arg(expected).arg(gtin.back());

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -117,6 +118,34 @@ public:
             if (f.field)
                 if (const std::optional<QString> value = text(f, row, serial))
                     f.field->setText(*value);
+    }
+
+    /// Hides the texts of @p tpl that show nothing but fields this run has no source for (a
+    /// goods field that install.ini does not map, such as 会员价 on a starter price tag), so
+    /// that no bare caption is printed.
+    void hideUnfilled(Template &tpl) const
+    {
+        const auto unfilled = [this](const QString &name) {
+            for (const OtherField &f : m_fields)
+                if (f.name == name)
+                    return f.column < 0 && !m_request.runFields.contains(name) && !computedFieldNames().contains(name);
+            return false;
+        };
+        static const QRegularExpression reference(QStringLiteral("\\[#(.*?)#\\]"));
+        for (Control &control : tpl.controls) {
+            if (control.kind == ControlKind::FieldText && unfilled(control.field)) {
+                control.visible = false;
+            } else if (control.kind == ControlKind::MergeText) {
+                bool any = false, all = true;
+                for (auto it = reference.globalMatch(control.text); it.hasNext();) {
+                    any = true;
+                    const QString name = it.next().captured(1);
+                    all = all && unfilled(name);
+                }
+                if (any && all)
+                    control.visible = false;
+            }
+        }
     }
 
     /// The goods item the unit price of @p row cannot be worked out for, once per row.
@@ -283,6 +312,7 @@ PrintOutcome runPrint(TLabelReport &report, const TemplateStore &store, const Pr
     }
 
     OtherFields others(report, request);
+    others.hideUnfilled(report.definition());
     // The numbers are taken before the first label is made: whatever happens to the run,
     // none of them is handed out again.
     qint64 serial = 1;

@@ -1,3 +1,4 @@
+#include "testsupport/MatrixCodes.h"
 #include "labels/Renderer.h"
 
 #include "data/Failure.h"
@@ -37,7 +38,12 @@ QByteArray run(const QString &program, const QStringList &arguments)
 QStringList decodeBarcodes(const QString &pngPath)
 {
     const QString out = QString::fromUtf8(run(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), pngPath}));
-    return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList decoded = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // zbar reads no DataMatrix: the food label's GS1 DataMatrix is read by ZXing-cpp.
+    for (const QString &text : testsupport::decodeMatrixCodes(pngPath))
+        if (!decoded.contains(text))
+            decoded << text;
+    return decoded;
 }
 
 QString pdfText(const QString &pdf, int page)
@@ -81,6 +87,12 @@ Record goods(int i)
         {QStringLiteral("三级批发价"), QStringLiteral("%1.30").arg(i)},
         {QStringLiteral("四级批发价"), QStringLiteral("%1.40").arg(i)},
         {QStringLiteral("五级批发价"), QStringLiteral("%1.45").arg(i)},
+        // What a food label is given at printing and works out from it.
+        {QStringLiteral("生产日期"), QStringLiteral("2027-01-04")},
+        {QStringLiteral("保质期"), QStringLiteral("180")},
+        {QStringLiteral("到期日"), QStringLiteral("2027-07-03")},
+        {QStringLiteral("批号"), QStringLiteral("B%1").arg(i)},
+        {QStringLiteral("序号"), n},
     };
 }
 
