@@ -501,6 +501,10 @@ Print anyway?</source>
         <source>There is no page %1 of the labels.</source>
         <translation>标签没有第 %1 页。</translation>
     </message>
+    <message>
+        <source>No printing is installed: the labels cannot be printed.</source>
+        <translation>没有安装打印功能：无法打印标签。</translation>
+    </message>
 </context>
 <context>
     <name>LabelStock</name>
