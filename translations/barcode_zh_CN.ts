@@ -1328,6 +1328,14 @@ Give the hexadecimal text that --encipher wrote.</source>
         <source>ca_file and trust_server_certificate in install.ini apply to the FreeTDS driver only, and the driver &quot;%1&quot; is another. Remove them, and set that driver&apos;s own encryption attributes in odbc_attributes.</source>
         <translation>install.ini 中的 ca_file 和 trust_server_certificate 只对 FreeTDS 驱动有效，而驱动“%1”不是 FreeTDS。请删去这两项，改在 odbc_attributes 中设置该驱动自己的加密属性。</translation>
     </message>
+    <message>
+        <source>The encrypted connection to the server &quot;%1&quot; cannot be prepared: %2</source>
+        <translation>无法准备到服务器“%1”的加密连接：%2</translation>
+    </message>
+    <message>
+        <source>odbc_attributes in install.ini names Address: write the server&apos;s address in the server box instead, so that the connection to it is encrypted as encryption=require says.</source>
+        <translation>install.ini 的 odbc_attributes 中写了 Address：请改在服务器框中填写服务器地址，这样到它的连接才会按 encryption=require 加密。</translation>
+    </message>
 </context>
 <context>
     <name>data::SuiteFailures</name>
@@ -1434,6 +1442,18 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>%1, and %2</source>
         <translation>%1，而且%2</translation>
+    </message>
+    <message>
+        <source>it names the address %1 only as its subject&apos;s common name (CN), which does not count for an IP address: the address must stand in its subjectAltName (IP:%1)</source>
+        <translation>它只在主体的通用名（CN）中写了地址 %1，而 IP 地址写在 CN 中不算数：地址须写在 subjectAltName 中（IP:%1）</translation>
+    </message>
+    <message>
+        <source>it names &quot;%1&quot; only as its subject&apos;s common name (CN), which does not count beside the names of its subjectAltName (%2): the name must stand in its subjectAltName (DNS:%1)</source>
+        <translation>它只在主体的通用名（CN）中写了“%1”，而证书另有 subjectAltName（%2）时 CN 不算数：该名称须写在 subjectAltName 中（DNS:%1）</translation>
+    </message>
+    <message>
+        <source>it names no host, and not &quot;%1&quot;</source>
+        <translation>它没有写明任何主机名，也没有写“%1”</translation>
     </message>
 </context>
 <context>
