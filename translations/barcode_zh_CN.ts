@@ -42,6 +42,10 @@
         <source>%1 characters, more than any barcode holds</source>
         <translation>%1 个字符，超出任何条码能容纳的长度</translation>
     </message>
+    <message>
+        <source>it holds the control character U+%1 at position %2</source>
+        <translation>第 %2 个字符是控制字符 U+%1</translation>
+    </message>
 </context>
 <context>
     <name>BarcodeCheck</name>
@@ -1465,6 +1469,18 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>it has no barcode: &quot;%1&quot; gives empty text</source>
         <translation>没有条码：“%1”的内容为空</translation>
+    </message>
+    <message>
+        <source>its barcode holds the control character U+%1, which is binary data or a damaged value, not a barcode: %2</source>
+        <translation>条码中含有控制字符 U+%1，这是二进制数据或损坏的值，不是条码：%2</translation>
+    </message>
+    <message>
+        <source>the barcode text &quot;%1&quot;</source>
+        <translation>条码文字“%1”</translation>
+    </message>
+    <message>
+        <source>the field &quot;%1&quot;</source>
+        <translation>字段“%1”</translation>
     </message>
 </context>
 <context>
