@@ -147,6 +147,14 @@ program opens its window.
         <source>The print run %1 has no goods item with the code &quot;%2&quot;.</source>
         <translation>打印记录 %1 中没有货品编码为“%2”的货品。</translation>
     </message>
+    <message>
+        <source>Unknown option &quot;%1&quot;.</source>
+        <translation>未知选项“%1”。</translation>
+    </message>
+    <message>
+        <source>The program takes no argument &quot;%1&quot; here.</source>
+        <translation>程序在这里不接受参数“%1”。</translation>
+    </message>
 </context>
 <context>
     <name>CodePage</name>
