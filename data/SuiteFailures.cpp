@@ -1,5 +1,7 @@
 #include "data/SuiteFailures.h"
 
+#include "data/SuiteDriver.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -79,6 +81,8 @@ QString certificateReason(const ConnectFailureContext &c)
 
 QString reason(const ConnectFailureContext &c, const QString &d)
 {
+    if (isMissingDriver(d))
+        return missingDriverReason(c.driver);
     // FreeTDS's text for a server that is not there also "does not exist"; psqlODBC's for a
     // missing database names it: 'database "x" does not exist'.
     if (has(d, "Cannot open database") || (has(d, "database \"") && has(d, "does not exist"))

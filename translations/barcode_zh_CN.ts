@@ -438,6 +438,10 @@ program opens its window.
         <source>Unknown trust_server_certificate &quot;%1&quot; in %2: use yes or no</source>
         <translation>%2 中的 trust_server_certificate “%1”无法识别：请填 yes 或 no</translation>
     </message>
+    <message>
+        <source>odbc_driver in %1</source>
+        <translation>%1 中的 odbc_driver</translation>
+    </message>
 </context>
 <context>
     <name>LabelReport</name>
@@ -1175,6 +1179,20 @@ Give the hexadecimal text that --encipher wrote.</source>
         <source>There is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set). Start the program on the desktop, or use the command line: barcode-labels --help</source>
         <translation>没有可以打开窗口的图形显示（DISPLAY 和 WAYLAND_DISPLAY 都未设置）。请在桌面上启动程序，或使用命令行：barcode-labels --help</translation>
     </message>
+    <message>
+        <source>ODBC driver: %1
+  %2
+</source>
+        <translation>ODBC 驱动：%1
+  %2
+</translation>
+    </message>
+    <message>
+        <source>ODBC driver: unknown, the installation settings cannot be read: %1
+</source>
+        <translation>ODBC 驱动：未知，无法读取安装设置：%1
+</translation>
+    </message>
 </context>
 <context>
     <name>data::AccountSets</name>
@@ -1335,6 +1353,21 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>ca_file and trust_server_certificate in install.ini apply to the FreeTDS driver only, and the driver &quot;%1&quot; is another. Remove them, and set that driver&apos;s own encryption attributes in odbc_attributes.</source>
         <translation>install.ini 中的 ca_file 和 trust_server_certificate 只对 FreeTDS 驱动有效，而驱动“%1”不是 FreeTDS。请删去这两项，改在 odbc_attributes 中设置该驱动自己的加密属性。</translation>
+    </message>
+</context>
+<context>
+    <name>data::SuiteDriver</name>
+    <message>
+        <source>install.ini names no odbc_driver, and &quot;%1&quot; is the first registered of %2</source>
+        <translation>install.ini 中没有 odbc_driver，而“%1”是 %2 中第一个已注册的驱动</translation>
+    </message>
+    <message>
+        <source>install.ini names no odbc_driver, and none of %1 is registered: install the package tdsodbc</source>
+        <translation>install.ini 中没有 odbc_driver，而 %1 都未注册：请安装软件包 tdsodbc</translation>
+    </message>
+    <message>
+        <source>the ODBC driver &quot;%1&quot; is not installed or not registered. Install the package tdsodbc (the FreeTDS driver, which the program finds by itself), or name a registered driver in odbc_driver of install.ini (odbcinst -q -d lists them).</source>
+        <translation>ODBC 驱动“%1”未安装或未注册。请安装软件包 tdsodbc（FreeTDS 驱动，程序会自动找到它），或在 install.ini 的 odbc_driver 中指定一个已注册的驱动（odbcinst -q -d 可列出）。</translation>
     </message>
 </context>
 <context>
