@@ -25,6 +25,13 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
+    if (const QString unknown = app::unknownArgument(arguments); !unknown.isEmpty()) {
+        QCoreApplication application(argc, argv);
+        translations::installChinese(application);
+        std::fprintf(stderr, "%s", app::unknownArgumentText(unknown).toUtf8().constData());
+        return 1;
+    }
+
     if (app::isCommandLine(arguments)) {
         // Standard error carries the command's own messages only; the toolkit's notes about
         // its environment would read as failures to a script.

@@ -4,6 +4,7 @@
 #include "labels/Barcode.h"
 #include "labels/LabelLimits.h"
 #include "labels/RenderCache.h"
+#include "labels/ShownText.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -56,10 +57,11 @@ int textPixelSize(double pointSize)
 }
 
 void paintText(QPainter &painter, const Control &control, const QRectF &rectMm,
-               const QString &text, RenderCache &cache)
+               const QString &value, RenderCache &cache)
 {
-    if (text.isEmpty() || rectMm.width() <= 0 || rectMm.height() <= 0)
+    if (value.isEmpty() || rectMm.width() <= 0 || rectMm.height() <= 0)
         return;
+    const QString text = shownText(value);
     const QRectF rect(rectMm.x() * kTextUnitsPerMm, rectMm.y() * kTextUnitsPerMm,
                       rectMm.width() * kTextUnitsPerMm, rectMm.height() * kTextUnitsPerMm);
     int flags = int(toQtAlignment(control.textAlign));

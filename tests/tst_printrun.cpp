@@ -6,6 +6,7 @@
 #include "data/CredentialCipher.h"
 #include "data/Failure.h"
 #include "data/GoodsRow.h"
+#include "labels/Barcode.h"
 #include "labels/BarcodeCheck.h"
 #include "labels/LabelReport.h"
 #include "labels/TemplateStore.h"
@@ -279,6 +280,29 @@ private Q_SLOTS:
         const labels::PrintRequest rest = labels::withoutRows(r, bad);
         QCOMPARE(labels::runPrint(report, store(), rest), labels::PrintOutcome::Done);
         QCOMPARE(codes(report), QStringList({"A1", "A1", "A1", "C3", "C3"}));
+    }
+
+    /// A barcode holding a NUL or another control character (binary data read as text, a
+    /// damaged record) is refused before any barcode is made, naming the goods and the field,
+    /// even where Code 128 could carry it.
+    void barcodeWithControlCharactersRefused()
+    {
+        m_file->insert(QStringLiteral("条码签"), templateText(allFields, QStringLiteral("auto")));
+        m_rows[1] = goods(QStringLiteral("B2"), QStringLiteral("69") + QChar(u'\0') + QStringLiteral("01"));
+        m_rows[2] = goods(QStringLiteral("C3"), QStringLiteral("AB\x1b") + QStringLiteral("CD"));
+        labels::PrintRequest r = request({0, 1, 2}, QStringLiteral("1"));
+        r.templateName = QStringLiteral("条码签");
+        labels::TLabelReport report;
+        const QVector<labels::UnencodableRow> bad = labels::findUnencodableRows(report, store(), r);
+        QCOMPARE(bad.size(), 2);
+        QCOMPARE(bad.at(0).row, 1);
+        QVERIFY2(bad.at(0).goods.contains(QStringLiteral("B2")), qPrintable(bad.at(0).goods));
+        QVERIFY2(bad.at(0).reason.contains(QStringLiteral("U+0000")), qPrintable(bad.at(0).reason));
+        QVERIFY2(bad.at(0).reason.contains(QStringLiteral("条码")), qPrintable(bad.at(0).reason));
+        QCOMPARE(bad.at(1).row, 2);
+        QVERIFY2(bad.at(1).reason.contains(QStringLiteral("U+001b")), qPrintable(bad.at(1).reason));
+        // Printed anyway, the encoder refuses it too: no label carries it as Code 128.
+        QVERIFY_THROWS_EXCEPTION(data::Failure, labels::encodeBarcode(QStringLiteral("code128"), m_rows[1][7]));
     }
 
     void badCopiesStopAfterTheTemplateIsLoaded()
