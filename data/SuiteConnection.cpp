@@ -170,6 +170,7 @@ void SuiteConnector::open(Connection &connection, const SuiteLogin &login, const
     ConnectFailureContext context;
     context.server = login.server;
     context.user = login.user;
+    context.driver = m_install.odbcDriver;
     context.name = shownName;
     for (const ConnectionValue &part : database)
         context.database += part.value;

@@ -11,6 +11,7 @@
 #include "labels/LabelReport.h"
 #include "labels/TemplateStore.h"
 #include "labels/TemplateText.h"
+#include "printing/ReportPrinting.h"
 #include "testsupport/ScriptedDialogs.h"
 
 #include <QFile>
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<storefixture::StoreFile> m_file;
     std::unique_ptr<testsupport::ScriptedDialogs> m_dialogs;
+    labels::JobPrintPath m_printPath;
     std::vector<GoodsRow> m_rows;
     int m_outputs = 0;
 
@@ -125,6 +127,7 @@ private Q_SLOTS:
         m_file->insert(QStringLiteral("价签"), templateText(allFields));
         m_dialogs.reset();  // uninstalls the previous test's seam before the next installs itself
         m_dialogs = std::make_unique<testsupport::ScriptedDialogs>();
+        labels::setReportPrintPath(&m_printPath);
         m_rows = {goods(QStringLiteral("A1")), goods(QStringLiteral("B2")), goods(QStringLiteral("C3"))};
         m_outputs = 0;
     }
@@ -446,7 +449,7 @@ private Q_SLOTS:
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(printed);
-            rep.printTo(&printer);
+            labels::printReportTo(rep, &printer);
         };
         labels::runPrint(report, store(), r);
 

@@ -151,6 +151,14 @@ program opens its window.
         <source>The print run %1 has no goods item with the code &quot;%2&quot;.</source>
         <translation>打印记录 %1 中没有货品编码为“%2”的货品。</translation>
     </message>
+    <message>
+        <source>Unknown option &quot;%1&quot;.</source>
+        <translation>未知选项“%1”。</translation>
+    </message>
+    <message>
+        <source>The program takes no argument &quot;%1&quot; here.</source>
+        <translation>程序在这里不接受参数“%1”。</translation>
+    </message>
 </context>
 <context>
     <name>CodePage</name>
@@ -434,6 +442,10 @@ program opens its window.
         <source>Unknown trust_server_certificate &quot;%1&quot; in %2: use yes or no</source>
         <translation>%2 中的 trust_server_certificate “%1”无法识别：请填 yes 或 no</translation>
     </message>
+    <message>
+        <source>odbc_driver in %1</source>
+        <translation>%1 中的 odbc_driver</translation>
+    </message>
 </context>
 <context>
     <name>LabelReport</name>
@@ -504,6 +516,10 @@ Print anyway?</source>
     <message>
         <source>There is no page %1 of the labels.</source>
         <translation>标签没有第 %1 页。</translation>
+    </message>
+    <message>
+        <source>No printing is installed: the labels cannot be printed.</source>
+        <translation>没有安装打印功能：无法打印标签。</translation>
     </message>
 </context>
 <context>
@@ -1175,6 +1191,20 @@ Give the hexadecimal text that --encipher wrote.</source>
         <source>There is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set). Start the program on the desktop, or use the command line: barcode-labels --help</source>
         <translation>没有可以打开窗口的图形显示（DISPLAY 和 WAYLAND_DISPLAY 都未设置）。请在桌面上启动程序，或使用命令行：barcode-labels --help</translation>
     </message>
+    <message>
+        <source>ODBC driver: %1
+  %2
+</source>
+        <translation>ODBC 驱动：%1
+  %2
+</translation>
+    </message>
+    <message>
+        <source>ODBC driver: unknown, the installation settings cannot be read: %1
+</source>
+        <translation>ODBC 驱动：未知，无法读取安装设置：%1
+</translation>
+    </message>
 </context>
 <context>
     <name>data::AccountSets</name>
@@ -1343,6 +1373,21 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>odbc_attributes in install.ini names Address: write the server&apos;s address in the server box instead, so that the connection to it is encrypted as encryption=require says.</source>
         <translation>install.ini 的 odbc_attributes 中写了 Address：请改在服务器框中填写服务器地址，这样到它的连接才会按 encryption=require 加密。</translation>
+    </message>
+</context>
+<context>
+    <name>data::SuiteDriver</name>
+    <message>
+        <source>install.ini names no odbc_driver, and &quot;%1&quot; is the first registered of %2</source>
+        <translation>install.ini 中没有 odbc_driver，而“%1”是 %2 中第一个已注册的驱动</translation>
+    </message>
+    <message>
+        <source>install.ini names no odbc_driver, and none of %1 is registered: install the package tdsodbc</source>
+        <translation>install.ini 中没有 odbc_driver，而 %1 都未注册：请安装软件包 tdsodbc</translation>
+    </message>
+    <message>
+        <source>the ODBC driver &quot;%1&quot; is not installed or not registered. Install the package tdsodbc (the FreeTDS driver, which the program finds by itself), or name a registered driver in odbc_driver of install.ini (odbcinst -q -d lists them).</source>
+        <translation>ODBC 驱动“%1”未安装或未注册。请安装软件包 tdsodbc（FreeTDS 驱动，程序会自动找到它），或在 install.ini 的 odbc_driver 中指定一个已注册的驱动（odbcinst -q -d 可列出）。</translation>
     </message>
 </context>
 <context>
