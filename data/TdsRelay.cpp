@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <system_error>
 #include <sys/eventfd.h>
@@ -222,6 +223,10 @@ void TdsRelay::serve(int clientFd, quint64 id)
         return;
     }
     watch(id, server.fd());
+    // Every write is a whole TDS packet or TLS record the peer waits for: no waiting for more.
+    const int on = 1;
+    ::setsockopt(server.fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::setsockopt(client.fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     if (!tds::sendAll(server.fd(), tds::packets(tds::preloginPacket, *asking), timeoutMs)) {
         settle(id, refusal(RelayRefusal::Kind::Silent));
         return;

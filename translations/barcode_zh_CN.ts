@@ -970,6 +970,10 @@ Nothing was printed.</source>
         <translation>无法写入模板库“%1”：磁盘已满。请腾出磁盘空间后再试。
 %2</translation>
     </message>
+    <message>
+        <source>The template store &quot;%1&quot; holds a value larger than %2 MB, more than any template may be: it was refused without being read.</source>
+        <translation>模板库“%1”中有一个大于 %2 MB 的值，超出任何模板可有的大小：未读取就已拒绝。</translation>
+    </message>
 </context>
 <context>
     <name>TemplateText</name>
