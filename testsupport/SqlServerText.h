@@ -18,6 +18,15 @@ void installSqlServerText(sqlite3 *db);
 /// column it declares, so that '=' on those columns compares as SQL Server does.
 QString withSqlServerCollation(const QString &script);
 
+/// Makes the varchar and char(n) columns of every table of @p db keep their values as SQL
+/// Server stores them: converted to GBK (a character GBK lacks is stored as '?'), char(n)
+/// padded with blanks to n bytes. Rows already there are converted once; later inserts and
+/// updates are converted by triggers. nvarchar and nchar columns keep their text whole.
+void keepAsSqlServerStores(sqlite3 *db);
+
+/// @p value as a varchar (@p charLength 0) or char(@p charLength) column of SQL Server holds it.
+QString storedAsSqlServer(const QString &value, int charLength);
+
 /// Whether @p value matches the LIKE pattern @p pattern as SQL Server reads it; @p escape is
 /// the ESCAPE character, or null.
 bool sqlServerLike(const QString &value, const QString &pattern, QChar escape = QChar());
