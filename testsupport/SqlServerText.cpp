@@ -1,7 +1,8 @@
 #include "testsupport/SqlServerText.h"
 
+#include "data/CodePage.h"
+
 #include <QRegularExpression>
-#include <QStringConverter>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -209,19 +210,13 @@ void installSqlServerText(sqlite3 *db)
 
 QString storedAsSqlServer(const QString &value, int charLength)
 {
-    QStringEncoder toGbk("GBK", QStringConverter::Flag::Stateless);
-    QByteArray bytes;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const qsizetype width = value.at(i).isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
-        QStringEncoder one("GBK", QStringConverter::Flag::Stateless);
-        const QByteArray encoded = one.encode(QStringView(value).mid(i, width));
-        bytes += one.hasError() || encoded.isEmpty() ? QByteArray("?") : encoded;
-        i += width - 1;
-    }
+    // The code page the server's answers are written in, so that what is stored and what is
+    // sent agree on every character GBK lacks.
+    thread_local const data::CodePage gbk(QStringLiteral("GBK"));
+    QByteArray bytes = gbk.fromText(value);
     if (charLength > 0 && bytes.size() < charLength)
         bytes += QByteArray(charLength - bytes.size(), ' ');
-    QStringDecoder fromGbk("GBK");
-    return fromGbk.decode(bytes);
+    return gbk.toText(bytes);
 }
 
 namespace {

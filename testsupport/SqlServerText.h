@@ -7,8 +7,9 @@ struct sqlite3;
 namespace testsupport {
 
 /// Text as SQL Server compares it under Chinese_PRC_CI_AS, for the scripted server's SQLite:
-/// letter case and full-/half-width forms ignored (U+FF01 to U+FF5E are the wide forms of
-/// U+0021 to U+007E, U+3000 that of U+0020), trailing blanks ignored by '=' but not by LIKE,
+/// letter case, width (every full-width and half-width form, U+3000 as a blank) and kana
+/// (hiragana and katakana, half-width katakana with their voiced marks) ignored, trailing
+/// blanks ignored by '=' but not by LIKE,
 /// whose patterns are '%', '_', '[abc]', '[a-c]', '[^a]' and an ESCAPE character.
 
 /// Registers on @p db the collation "chinese_prc_ci_as" and LIKE as SQL Server reads it.
