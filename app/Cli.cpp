@@ -1,6 +1,7 @@
 #include "app/Cli.h"
 
 #include "app/CliInfo.h"
+#include "app/CliTemplates.h"
 #include "data/AccountSets.h"
 #include "data/ConnectionText.h"
 #include "data/CredentialCipher.h"
@@ -90,6 +91,9 @@ const char usage[] = QT_TRANSLATE_NOOP("Cli",
     "       barcode-labels --history [TEXT]         (the last print runs; TEXT: goods or order)\n"
     "       barcode-labels --reprint ID [--goods CODE[,CODE...]] [--today] [--template NAME]\n"
     "                      [--printer NAME] [--pdf FILE]\n"
+    "       barcode-labels --templates | --init-shared-store | --publish NAME\n"
+    "       barcode-labels --export-template NAME FILE\n"
+    "       barcode-labels --import-template FILE NAME [--base REVISION]\n"
     "       barcode-labels --paths | --version | --help\n"
     "KIND is one of barcode, code, name, purchase, sales.\n"
     "--paths tells which settings and template files are used, and why. Without arguments the\n"
@@ -400,6 +404,8 @@ int run(const QStringList &args)
         return 0;
     }
 
+    if (isTemplateCommand(mode))
+        return runTemplateCommand(args, cipher);
     if (mode == QLatin1String("--history"))
         return listHistory(args);
     if (mode == QLatin1String("--reprint"))
@@ -554,7 +560,7 @@ bool isCommandLine(const QStringList &arguments)
                                       QStringLiteral("--help"), QStringLiteral("--version"),
                                       QStringLiteral("--paths"), QStringLiteral("--history"),
                                       QStringLiteral("--reprint")};
-    return arguments.size() > 1 && modes.contains(arguments.at(1));
+    return arguments.size() > 1 && (modes.contains(arguments.at(1)) || isTemplateCommand(arguments.at(1)));
 }
 
 QString unknownArgument(const QStringList &arguments)
