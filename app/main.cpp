@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/Cli.h"
 #include "app/CliInfo.h"
+#include "printing/ReportPrinting.h"
 #include "translations/Translations.h"
 #include "ui/ColumnViewDialog.h"
 #include "ui/ErrorBox.h"
@@ -64,6 +65,8 @@ int main(int argc, char **argv)
     ui::installStyle(application);
     ui::QtDialogs dialogs;
     labels::setDialogs(&dialogs);
+    labels::JobPrintPath printPath;
+    labels::setReportPrintPath(&printPath);
 
     auto *mainWindow = new ui::Tfrmmain;
     auto *colView = new ui::TfrmColView(mainWindow->findChild<ui::GoodsListView *>(QStringLiteral("lv1")), nullptr);
@@ -72,6 +75,7 @@ int main(int argc, char **argv)
     mainWindow->showMaximized();
     const int status = application.exec();
     delete colView;
+    labels::setReportPrintPath(nullptr);
     labels::setDialogs(nullptr);
     return status;
 }

@@ -11,7 +11,7 @@
 #include "data/ProgramDir.h"
 #include "designer/DesignDocument.h"
 #include "designer/LabelDesigner.h"
-#include "labels/PrintHistory.h"
+#include "printing/PrintHistory.h"
 #include "labels/Template.h"
 #include "labels/TemplateStore.h"
 #include "labels/TemplateText.h"

@@ -9,7 +9,7 @@
 #include "app/Application.h"
 #include "data/ConnectionText.h"
 #include "data/ProgramDir.h"
-#include "labels/PrintHistory.h"
+#include "printing/PrintHistory.h"
 #include "labels/TemplateStore.h"
 #include "translations/Translations.h"
 #include "ui/DesignWindow.h"
