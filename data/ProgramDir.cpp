@@ -1,6 +1,7 @@
 #include "data/ProgramDir.h"
 
 #include "data/Failure.h"
+#include "data/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,16 +74,16 @@ FileLocations portableIn(const QString &dir, QString reason)
     return l;
 }
 
-// Folders of the user's own, readable by no one else.
+// Folders of the user's own, readable by no one else, as are the folders above them that the
+// program makes (~/.config, ~/.local/share).
 void makePrivateDir(const QString &dir)
 {
     if (QFileInfo(dir).isDir())
         return;
-    if (!QDir().mkpath(dir))
+    if (!makePrivateDirs(dir))
         throw Failure(QCoreApplication::translate("data::ProgramDir", "Unable to create the folder %1: a file stands in its "
                                                                       "place, or the folder above it cannot be written.")
                           .arg(QDir::toNativeSeparators(dir)));
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void createPrivateFile(const QString &path)
@@ -158,9 +159,8 @@ QString templateStoreDir()
     // for the user's store, and two programs started at once do not write into one file.
     const QString partial = l.templateStore + QStringLiteral(".part%1").arg(QCoreApplication::applicationPid());
     QFile::remove(partial);
-    QFile starter(l.starterTemplateStore);
-    const bool copied = starter.copy(partial) && QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
-    const QString reason = starter.errorString();
+    QString reason;
+    const bool copied = copyToPrivateFile(l.starterTemplateStore, partial, &reason);
     // A rename refused because the other program's copy is there already is no failure.
     if (!copied || (!QFile::rename(partial, l.templateStore) && !QFileInfo::exists(l.templateStore))) {
         QFile::remove(partial);

@@ -14,6 +14,14 @@ if [ "${1:-}" != "--no-build" ]; then
 fi
 [ -f "$build/CPackConfig.cmake" ] || { echo "package.sh: $build is no configured build folder" >&2; exit 2; }
 
+# The same commit packaged twice gives the same bytes: every member carries the commit's time.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)
+  # Outside a git checkout: the time of the changelog's newest entry.
+  [ -n "$SOURCE_DATE_EPOCH" ] || SOURCE_DATE_EPOCH=$(date -d "$(sed -n 's/^ -- .*>  //p' "$root/packaging/changelog" | head -n 1)" +%s)
+fi
+export SOURCE_DATE_EPOCH
+
 rm -rf "$build/package"
 # Only the installed files' targets are needed, so this works from a build folder of tests too.
 cmake --build "$build" --target barcode-labels template_store translations icons documents -j "$(nproc)" >/dev/null
@@ -25,6 +33,9 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
+# Built as Debian's packages are: stack protector, fortified calls, RELRO, immediate binding, PIE
+# (control-flow protection, which no binary of Debian 12 can carry, is not asked for).
+hardening-check --quiet --nocfprotection "$unpacked"/usr/bin/barcode-labels >&2
 appstreamcli validate --no-net --pedantic "$unpacked"/usr/share/metainfo/*.metainfo.xml >/dev/null
 
 # Tags accepted, each with its reason in README.md (section "The Debian package").

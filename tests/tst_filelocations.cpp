@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,10 +59,12 @@ private:
 
     // No DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM and no XDG folders: a terminal
     // without a desktop.
-    static Run run(const QString &exe, const QString &home, const QStringList &arguments)
+    static Run run(const QString &exe, const QString &home, const QStringList &arguments, const QString &tmp = QString())
     {
         QProcessEnvironment env;
         env.insert(QStringLiteral("HOME"), home);
+        if (!tmp.isEmpty())
+            env.insert(QStringLiteral("TMPDIR"), tmp);
         env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         // The sanitizer build's settings, with its suppressions, hold for the program too.
@@ -214,6 +217,52 @@ private Q_SLOTS:
         run(m_exe, home.path(), {QStringLiteral("--lookup"), QStringLiteral("barcode"), QString::fromLatin1(barcode)});
         QCOMPARE(modeOf(configDir(home.path())), 0700);
         QCOMPARE(modeOf(configDir(home.path()) + QStringLiteral("/system.ini")), 0600);
+    }
+
+    void privateWhateverTheMask()
+    {
+        if (QFile::exists(QStringLiteral("/etc/barcode-labels/install.ini")))
+            QSKIP("this machine has an administrator's /etc/barcode-labels/install.ini, which would change what is read");
+        // A mask that takes nothing away: every folder and file the program makes, the XDG
+        // folders above its own among them, is the user's alone all the same.
+        QTemporaryDir home;
+        const mode_t mask = ::umask(0);
+        const auto restore = qScopeGuard([mask] { ::umask(mask); });
+        run(m_exe, home.path(), {QStringLiteral("--lookup"), QStringLiteral("barcode"), QString::fromLatin1(barcode)});
+        writeSettings(home.path());
+        const Run r = run(m_exe, home.path(), {QStringLiteral("--print"), QStringLiteral("barcode"), QString::fromLatin1(barcode),
+                                               QStringLiteral("--pdf"), home.filePath(QStringLiteral("labels.pdf"))});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        for (const char *folder : {".config", ".config/barcode-labels", ".local", ".local/share", ".local/share/barcode-labels"})
+            QVERIFY2(modeOf(home.filePath(QLatin1String(folder))) == 0700,
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(folder)).arg(modeOf(home.filePath(QLatin1String(folder))), 0, 8)));
+        QCOMPARE(modeOf(configDir(home.path()) + QStringLiteral("/system.ini")), 0600);
+        QCOMPARE(modeOf(dataDir(home.path()) + QStringLiteral("/barcode.mdb")), 0600);
+    }
+
+    void driverFoldersOfKilledRunsAreRemoved()
+    {
+        // Folders as runs leave them: one of a process that is gone, one of a process that
+        // still runs (this test), and one of another program.
+        QTemporaryDir tmp;
+        QProcess gone;
+        gone.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+        QVERIFY(gone.waitForFinished());
+        const QString pid = QString::fromLatin1(gone.readAllStandardOutput().trimmed());
+        QVERIFY(pid.toInt() > 0);
+        const QString left = tmp.filePath(QStringLiteral("barcode-labels-%1-AbC123").arg(pid));
+        const QString running = tmp.filePath(QStringLiteral("barcode-labels-%1-XyZ789").arg(QCoreApplication::applicationPid()));
+        const QString other = tmp.filePath(QStringLiteral("barcode-labels-notes"));
+        for (const QString &folder : {left, running, other}) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(testsupport::putFile(folder + QStringLiteral("/freetds.conf"), "[global]\n"));
+        }
+        QTemporaryDir home;
+        const Run r = run(m_exe, home.path(), {QStringLiteral("--version")}, tmp.path());
+        QCOMPARE(r.status, 0);
+        QVERIFY(!QFileInfo::exists(left));
+        QVERIFY(QFileInfo::exists(running + QStringLiteral("/freetds.conf")));
+        QVERIFY(QFileInfo::exists(other + QStringLiteral("/freetds.conf")));
     }
 
     void perUserLookupAndPrint()
