@@ -4,9 +4,14 @@
 # on the last line.
 #   bash scripts/package.sh            set up, build, package and check
 #   bash scripts/package.sh --no-build package and check an existing build folder
+#   bash scripts/package.sh --no-build --no-check   package only
+# PACKAGE_DIR puts the package elsewhere than $BUILD_DIR/package.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
+out=${PACKAGE_DIR:-$build/package}
+check=1
+[ "${2:-}" = "--no-check" ] && check=0
 
 if [ "${1:-}" != "--no-build" ]; then
   bash "$root/scripts/setup.sh"
@@ -22,11 +27,16 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 
-rm -rf "$build/package"
+rm -rf "$out"
 # Only the installed files' targets are needed, so this works from a build folder of tests too.
 cmake --build "$build" --target barcode-labels template_store translations icons documents -j "$(nproc)" >/dev/null
-(cd "$build" && cpack -G DEB --config CPackConfig.cmake >/dev/null)
-deb=$(ls "$build"/package/barcode-labels_*.deb)
+(cd "$build" && cpack -G DEB --config CPackConfig.cmake -B "$out" >/dev/null)
+rm -rf "$out/_CPack_Packages"
+deb=$(ls "$out"/barcode-labels_*.deb)
+if [ "$check" -eq 0 ]; then
+  echo "$deb"
+  exit 0
+fi
 
 # The package's own files, as installed.
 unpacked=$(mktemp -d)
