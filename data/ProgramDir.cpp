@@ -2,11 +2,14 @@
 
 #include "data/Failure.h"
 #include "data/PrivateFiles.h"
+#include "data/StarterTemplates.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QStandardPaths>
 
 #ifdef Q_OS_UNIX
@@ -149,11 +152,42 @@ QString systemIniPath()
     return l.systemIni;
 }
 
+namespace {
+void copyStarterStore(const FileLocations &l);
+void addNewStartersOnce(const FileLocations &l);
+} // namespace
+
 QString templateStoreDir()
 {
     const FileLocations l = fileLocations();
-    if (l.portable || QFileInfo::exists(l.templateStore) || !QFileInfo::exists(l.starterTemplateStore))
+    if (l.portable || !QFileInfo::exists(l.starterTemplateStore))
         return l.templateStoreDir;
+    // A fresh copy holds every starter template already.
+    if (!QFileInfo::exists(l.templateStore))
+        copyStarterStore(l);
+    else
+        addNewStartersOnce(l);
+    return l.templateStoreDir;
+}
+
+namespace {
+
+void addNewStartersOnce(const FileLocations &l)
+{
+    // The stores this process has brought up to date, so that it happens at the first use
+    // only, before anything else opens the store. Guarded by the mutex: any thread may ask.
+    static QMutex mutex;
+    static QSet<QString> done;
+    const QMutexLocker lock(&mutex);
+    if (done.contains(l.templateStore))
+        return;
+    // Tried once: a store that cannot take them now is said once, and used as it is.
+    done.insert(l.templateStore);
+    addNewStarterTemplates(l.templateStore, l.starterTemplateStore);
+}
+
+void copyStarterStore(const FileLocations &l)
+{
     makePrivateDir(l.templateStoreDir);
     // Copied under a name of this process and renamed, so that a copy cut short is never taken
     // for the user's store, and two programs started at once do not write into one file.
@@ -169,8 +203,9 @@ QString templateStoreDir()
                       reason);
     }
     QFile::remove(partial);
-    return l.templateStoreDir;
 }
+
+} // namespace
 
 QStringList installIniPaths(const QString &dir)
 {

@@ -1330,6 +1330,13 @@ Give the hexadecimal text that --encipher wrote.</source>
     </message>
 </context>
 <context>
+    <name>data::StarterTemplates</name>
+    <message>
+        <source>The new starter templates cannot be added to the template store %1: %2</source>
+        <translation>无法把新版本的初始模板加入模板库 %1：%2</translation>
+    </message>
+</context>
+<context>
     <name>data::StoreFileBackend</name>
     <message>
         <source>The template store &quot;%1&quot; is not a regular file.</source>
