@@ -812,16 +812,8 @@ Print anyway?</source>
 <context>
     <name>Printing</name>
     <message>
-        <source>No printer is set up on this computer (add one in the printing system first).</source>
-        <translation>本机没有设置任何打印机（请先在打印系统中添加打印机）。</translation>
-    </message>
-    <message>
         <source>No printer is chosen. The printers are: %1</source>
         <translation>没有选择打印机。可用的打印机：%1</translation>
-    </message>
-    <message>
-        <source>There is no printer &quot;%1&quot;: no printer is set up on this computer (add one in the printing system first).</source>
-        <translation>没有打印机“%1”：本机没有设置任何打印机（请先在打印系统中添加打印机）。</translation>
     </message>
     <message>
         <source>There is no printer &quot;%1&quot;. The printers are: %2</source>
@@ -886,6 +878,30 @@ Print anyway?</source>
     <message>
         <source>The labels cannot be written: %1</source>
         <translation>无法写出标签：%1</translation>
+    </message>
+    <message>
+        <source>no printer is set up on this computer (add one in the printing system first).</source>
+        <translation>本机没有设置任何打印机（请先在打印系统中添加打印机）。</translation>
+    </message>
+    <message>
+        <source>no printing system is installed on this computer. Install the package cups (the CUPS printing system), then add the printer; PDF files and label printers at socket:// print without it.</source>
+        <translation>本机没有安装打印系统。请安装软件包 cups（CUPS 打印系统），然后添加打印机；打印到 PDF 文件和 socket:// 标签打印机不需要它。</translation>
+    </message>
+    <message>
+        <source>the printing system (CUPS) of this computer is not running. Start it (systemctl start cups).</source>
+        <translation>本机的打印系统（CUPS）没有运行。请启动它（systemctl start cups）。</translation>
+    </message>
+    <message>
+        <source>the printing system at &quot;%1&quot; cannot be reached (CUPS_SERVER or /etc/cups/client.conf names it).</source>
+        <translation>无法连接打印系统“%1”（由 CUPS_SERVER 或 /etc/cups/client.conf 指定）。</translation>
+    </message>
+    <message>
+        <source>There is no printer to print on: %1</source>
+        <translation>没有可以打印的打印机：%1</translation>
+    </message>
+    <message>
+        <source>There is no printer &quot;%1&quot;: %2</source>
+        <translation>没有打印机“%1”：%2</translation>
     </message>
 </context>
 <context>
@@ -1435,6 +1451,10 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>%1 database %2</source>
         <translation>服务器 %1 的数据库 %2</translation>
+    <name>data::StarterTemplates</name>
+    <message>
+        <source>The new starter templates cannot be added to the template store %1: %2</source>
+        <translation>无法把新版本的初始模板加入模板库 %1：%2</translation>
     </message>
 </context>
 <context>
