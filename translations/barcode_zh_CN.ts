@@ -158,18 +158,6 @@ program opens its window.
 </translation>
     </message>
     <message>
-        <source>The print run is not in the print history: %1</source>
-        <translation>这次打印没有写入打印记录：%1</translation>
-    </message>
-    <message>
-        <source>The print history has no run %1: --history lists them.</source>
-        <translation>打印记录中没有编号为 %1 的记录，可用 --history 查看。</translation>
-    </message>
-    <message>
-        <source>The print run %1 has no goods item with the code &quot;%2&quot;.</source>
-        <translation>打印记录 %1 中没有货品编码为“%2”的货品。</translation>
-    </message>
-    <message>
         <source>Unknown option &quot;%1&quot;.</source>
         <translation>未知选项“%1”。</translation>
     </message>
@@ -1451,6 +1439,9 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>%1 database %2</source>
         <translation>服务器 %1 的数据库 %2</translation>
+    </message>
+</context>
+<context>
     <name>data::StarterTemplates</name>
     <message>
         <source>The new starter templates cannot be added to the template store %1: %2</source>
@@ -1944,7 +1935,7 @@ Give the hexadecimal text that --encipher wrote.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1×%2 mm 纸</source>
+        <source>%1 × %2 mm 纸</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
