@@ -1,13 +1,12 @@
 #include "app/Cli.h"
 
 #include "app/CliInfo.h"
+#include "app/CliTemplates.h"
 #include "data/AccountSets.h"
 #include "data/ConnectionText.h"
-#include "data/SuiteConnection.h"
 #include "data/CredentialCipher.h"
 #include "data/Database.h"
 #include "data/Failure.h"
-#include "data/Quoted.h"
 #include "data/GoodsCsv.h"
 #include "data/GoodsLookup.h"
 #include "data/GoodsQueries.h"
@@ -17,19 +16,22 @@
 #include "data/InstallSettings.h"
 #include "data/OrderQuantity.h"
 #include "data/ProgramDir.h"
+#include "data/Quoted.h"
 #include "data/SettingsIo.h"
+#include "data/SuiteConnection.h"
 #include "data/Text.h"
 #include "labels/BarcodeCheck.h"
-#include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
-#include "labels/PrintJob.h"
-#include "labels/PrintHistory.h"
 #include "labels/PrintRun.h"
-#include "labels/ReadBack.h"
 #include "labels/TemplateStore.h"
+#include "printing/LabelPrinter.h"
+#include "printing/PrintHistory.h"
+#include "printing/PrintJob.h"
+#include "printing/ReadBack.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -91,6 +93,9 @@ const char usage[] = QT_TRANSLATE_NOOP("Cli",
     "       barcode-labels --history [TEXT]         (the last print runs; TEXT: goods or order)\n"
     "       barcode-labels --reprint ID [--goods CODE[,CODE...]] [--today] [--template NAME]\n"
     "                      [--printer NAME] [--pdf FILE]\n"
+    "       barcode-labels --templates | --init-shared-store | --publish NAME\n"
+    "       barcode-labels --export-template NAME FILE\n"
+    "       barcode-labels --import-template FILE NAME [--base REVISION]\n"
     "       barcode-labels --paths | --version | --help\n"
     "KIND is one of barcode, code, name, purchase, sales, changed (TEXT \"\": the goods whose price\n"
     "changed since their last label).\n"
@@ -101,6 +106,54 @@ const char usage[] = QT_TRANSLATE_NOOP("Cli",
 QString usageText()
 {
     return QCoreApplication::translate("Cli", usage);
+}
+
+/// The options the program takes: those the usage names, so that an option is taken exactly
+/// when --help (and so the manual pages, which a test holds to --help) tells of it.
+QStringList knownOptions()
+{
+    static const QRegularExpression option(QStringLiteral("--[a-z0-9][a-z0-9-]*"));
+    QStringList options;
+    for (const QRegularExpressionMatch &m : option.globalMatch(QString::fromUtf8(usage)))
+        options << m.captured();
+    return options;
+}
+
+/// The toolkit's own options that a window may be started with (a session manager restores
+/// the window with -session ID), as name and whether a value follows. Qt takes them with one
+/// dash or two.
+struct WindowOption
+{
+    const char *name;
+    bool hasValue;
+};
+constexpr WindowOption windowOptions[] = {
+    {"display", true}, {"dograb", false}, {"geometry", true}, {"nograb", false}, {"platform", true},
+    {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true}, {"qwindowgeometry", true},
+    {"qwindowicon", true}, {"qwindowtitle", true}, {"reverse", false}, {"session", true}, {"style", true},
+    {"stylesheet", true}, {"sync", false}, {"widgetcount", false},
+};
+
+/// The first of the window's arguments that is no toolkit option, or an empty text.
+QString unknownWindowArgument(const QStringList &arguments)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        QString name = argument;
+        if (name.startsWith(QLatin1String("--")))
+            name.remove(0, 2);
+        else if (name.startsWith(QLatin1Char('-')))
+            name.remove(0, 1);
+        else
+            return argument;
+        const auto known = std::find_if(std::begin(windowOptions), std::end(windowOptions),
+                                        [&name](const WindowOption &o) { return name == QLatin1String(o.name); });
+        if (known == std::end(windowOptions))
+            return argument;
+        if (known->hasValue && ++i >= arguments.size())
+            return argument;
+    }
+    return QString();
 }
 
 data::LookupKind lookupKind(const QString &kind)
@@ -389,6 +442,8 @@ int run(const QStringList &args)
         return 0;
     }
 
+    if (isTemplateCommand(mode))
+        return runTemplateCommand(args, cipher);
     if (mode == QLatin1String("--history"))
         return listHistory(args);
     if (mode == QLatin1String("--reprint"))
@@ -545,7 +600,28 @@ bool isCommandLine(const QStringList &arguments)
                                       QStringLiteral("--help"), QStringLiteral("--version"),
                                       QStringLiteral("--paths"), QStringLiteral("--history"),
                                       QStringLiteral("--reprint")};
-    return arguments.size() > 1 && modes.contains(arguments.at(1));
+    return arguments.size() > 1 && (modes.contains(arguments.at(1)) || isTemplateCommand(arguments.at(1)));
+}
+
+QString unknownArgument(const QStringList &arguments)
+{
+    if (!isCommandLine(arguments))
+        return unknownWindowArgument(arguments);
+    const QStringList known = knownOptions();
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument.startsWith(QLatin1String("--")) && !known.contains(argument))
+            return argument;
+    }
+    return QString();
+}
+
+QString unknownArgumentText(const QString &argument)
+{
+    const QString what = argument.startsWith(QLatin1Char('-'))
+        ? QCoreApplication::translate("Cli", "Unknown option \"%1\".").arg(data::quoted(argument))
+        : QCoreApplication::translate("Cli", "The program takes no argument \"%1\" here.").arg(data::quoted(argument));
+    return what + u'\n' + usageText();
 }
 
 bool needsGui(const QStringList &arguments)

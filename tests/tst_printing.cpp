@@ -4,16 +4,16 @@
 // office queue, raw ZPL and TSPL queues and a label printer reached directly at socket://.
 // What each printer would receive is decoded back into bitmaps; every label is measured and
 // its barcodes are read with zbarimg.
-#include "ReportFixture.h"
 #include "ProgramFolder.h"
+#include "ReportFixture.h"
 #include "data/Failure.h"
 #include "data/IniFile.h"
-#include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
-#include "labels/PrinterDestination.h"
-#include "labels/PrinterDriver.h"
 #include "labels/StandardTemplates.h"
 #include "labels/TemplateText.h"
+#include "printing/LabelPrinter.h"
+#include "printing/PrinterDestination.h"
+#include "printing/PrinterDriver.h"
 #include "testsupport/PrintServers.h"
 #include "testsupport/PrinterStreams.h"
 #include "testsupport/TcpPort.h"
@@ -486,7 +486,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("message");
         // The command line speaks Chinese.
         QTest::newRow("unknown printer") << false << "NoSuch" << QStringList{"没有打印机“NoSuch”", "Zebra203", "RawZpl"};
-        QTest::newRow("no printer at all") << true << "Zebra203" << QStringList{"“Zebra203”", "本机没有设置任何打印机"};
+        // The printing system named by CUPS_SERVER is not there: said so, with its address.
+        QTest::newRow("no printing system") << true << "Zebra203" << QStringList{"“Zebra203”", "无法连接打印系统“127.0.0.1"};
     }
 
     void commandLineRefusesPrinter()

@@ -251,15 +251,17 @@ private Q_SLOTS:
             QVERIFY2(box->findText(QLatin1String(queue)) >= 0, queue);
 
         choosePrinter(QStringLiteral("Zebra203"));
-        QString state = control<QLabel>("lblPrinterState")->text();
+        // The whole state: on this small screen the line shows the first facts, elided.
+        const auto wholeState = [this] { return control<QLabel>("lblPrinterState")->toolTip(); };
+        QString state = wholeState();
         QVERIFY2(state.contains(QStringLiteral("就绪")) && state.contains(QStringLiteral("203 dpi"))
                      && state.contains(QStringLiteral("介质最宽")) && state.contains(QStringLiteral("驱动")),
                  qPrintable(state));
         choosePrinter(QStringLiteral("Stopped"));
-        state = control<QLabel>("lblPrinterState")->text();
+        state = wholeState();
         QVERIFY2(state.contains(QStringLiteral("已停止")) && state.contains(QStringLiteral("out of labels")), qPrintable(state));
         choosePrinter(direct);
-        state = control<QLabel>("lblPrinterState")->text();
+        state = wholeState();
         QVERIFY2(state.contains(QStringLiteral("直连")) && state.contains(QStringLiteral("ZPL")), qPrintable(state));
 
         // Another template has a printer of its own; coming back brings the first one back.

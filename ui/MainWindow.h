@@ -7,9 +7,9 @@
 #include "data/IniFile.h"
 #include "data/InstallSettings.h"
 #include "data/OrderQuantity.h"
-#include "labels/PrintHistory.h"
 #include "data/SuiteConnection.h"
 #include "labels/LabelReport.h"
+#include "printing/PrintHistory.h"
 #include "ui/GoodsListView.h"
 
 #include <QMainWindow>
@@ -18,6 +18,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -39,6 +40,7 @@ class GoodsModel;
 class PrintFlow;
 struct JobResult;
 class PrinterPanel;
+class ElidedLabel;
 class TfrmColView;
 
 /// The main window: the search panel, the goods list, the tool bar commands, and the show and
@@ -102,7 +104,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -137,10 +138,14 @@ private:
     QCheckBox *chkPrintPreview = nullptr;
     QLabel *lbl8 = nullptr;
     QComboBox *cbbCopys = nullptr;
+    /// The look-up rows: label, box and button per look-up, in groups of four columns (the
+    /// fourth a gap); the printer of the chosen template from printerColumn on.
+    QGridLayout *m_searchGrid = nullptr;
+    static constexpr int printerColumn = 12;
     QLabel *lblinfo = nullptr;
     GoodsListView *lv1 = nullptr;
     QStatusBar *stat1 = nullptr;
-    QLabel *statPanels[3] = {nullptr, nullptr, nullptr};
+    ElidedLabel *statPanels[3] = {nullptr, nullptr, nullptr};
     QMenu *N1 = nullptr;
     QAction *N2 = nullptr;
     // The menu bar's commands; each carries the shortcut that its tool-tip shows.
@@ -161,7 +166,6 @@ private:
     void buildToolBar();
     void buildSearchPanel();
     void buildStatusBar();
-    void layoutParameterGroup();
     void setStatusText(int panel, const QString &text);
     /// The server, user and password boxes as they stand.
     data::SuiteLogin login() const;

@@ -3,7 +3,7 @@
 
 #include "data/AccountSets.h"
 #include "data/LookupKinds.h"
-#include "labels/PrintHistory.h"
+#include "printing/PrintHistory.h"
 #include "data/SuiteConnection.h"
 #include "data/Failure.h"
 #include "data/Quoted.h"
@@ -13,6 +13,7 @@
 #include "ui/GoodsModel.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -269,6 +270,9 @@ void Tfrmmain::lv1ColumnClick(int column)
     m_filler->finish();
     m_sort.click(column);
     goodsModel()->sortByColumn(m_sort.column, m_sort.descending);
+    QHeaderView *header = lv1->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(m_sort.column, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 } // namespace ui

@@ -4,7 +4,8 @@
 #include "data/ProgramDir.h"
 #include "labels/DialogSeam.h"
 #include "labels/LabelReport.h"
-#include "labels/PrintJob.h"
+#include "printing/PrintJob.h"
+#include "ui/ElidedLabel.h"
 #include "ui/PrintProgressDialog.h"
 #include "ui/PrinterPanel.h"
 
@@ -17,28 +18,16 @@
 
 namespace ui {
 
-namespace {
-
-/// A message on one line of the status bar: line breaks become blanks, and a long one is cut
-/// (its whole text is the line's tool-tip).
-QString oneLine(QString text)
-{
-    text.replace(u'\n', u' ');
-    constexpr int longest = 160;
-    if (text.size() > longest)
-        text = text.left(longest - 1) + u'…';
-    return text;
-}
-
-} // namespace
-
 PrintFlow::PrintFlow(QStatusBar *bar, QWidget *window, data::CredentialCipher cipher)
     : QObject(window), m_window(window), m_cipher(std::move(cipher)), m_runner(new PrintJobRunner(this))
 {
-    statPrint = new QLabel(bar);
+    // The line takes the room the panels leave; a message longer than that is elided, whole
+    // in the tool-tip, and a click shows it whole in a box.
+    statPrint = new ElidedLabel(bar);
     statPrint->setObjectName(QStringLiteral("statPrint"));
-    statPrint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statPrint->setCursor(Qt::PointingHandCursor);
     bar->addWidget(statPrint, 1);
+    connect(statPrint, &ElidedLabel::clicked, this, &PrintFlow::showWholeStatus);
 }
 
 QString PrintFlow::statusText() const
@@ -48,8 +37,18 @@ QString PrintFlow::statusText() const
 
 void PrintFlow::setStatus(const QString &text)
 {
-    statPrint->setText(oneLine(text));
-    statPrint->setToolTip(text);
+    QString line = text;
+    line.replace(u'\n', u' ');
+    statPrint->setFullText(line);
+    statPrint->setPlainToolTip(text);
+}
+
+void PrintFlow::showWholeStatus()
+{
+    if (statPrint->toolTip().isEmpty())
+        return;
+    labels::dialogs().message(m_window, QStringLiteral("信息"), statPrint->toolTip(), labels::MessageIcon::Information,
+                              labels::MessageButtons::Ok);
 }
 
 QWidget *PrintFlow::dialogParent() const

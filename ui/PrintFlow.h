@@ -16,6 +16,8 @@ class TLabelReport;
 
 namespace ui {
 
+class ElidedLabel;
+
 /// The window's one way of printing labels, from the print commands and from the preview
 /// alike: the question before a large run, the print dialog, the job on a thread of its own
 /// with its progress and 取消, how it ended in the status bar, and 重新打印 for the labels a
@@ -55,12 +57,14 @@ Q_SIGNALS:
 private:
     JobResult runWithProgress(JobRequest request, int labels);
     void setStatus(const QString &text);
+    /// The line's whole message in a box (a click on the line).
+    void showWholeStatus();
     QWidget *dialogParent() const;
     /// Tells how @p result ended; true when the clerk asked to print the rest again.
     bool reportEnd(const JobResult &result);
 
     QWidget *m_window = nullptr;
-    QLabel *statPrint = nullptr;
+    ElidedLabel *statPrint = nullptr;
     data::CredentialCipher m_cipher;
     PrintJobRunner *m_runner = nullptr;
 };

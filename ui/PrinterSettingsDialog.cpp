@@ -1,10 +1,10 @@
 #include "ui/PrinterSettingsDialog.h"
 
 #include "data/IniFile.h"
-#include "labels/CalibrationLabel.h"
 #include "labels/DialogSeam.h"
-#include "labels/PrinterDestination.h"
-#include "labels/PrinterSettings.h"
+#include "printing/CalibrationLabel.h"
+#include "printing/PrinterDestination.h"
+#include "printing/PrinterSettings.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -46,6 +46,9 @@ TfrmPrinterSetup::TfrmPrinterSetup(QString installDir, QSizeF labelMm, const QSt
     cbbPrinter = new QComboBox(this);
     cbbPrinter->setObjectName(QStringLiteral("cbbPrinter"));
     cbbPrinter->setEditable(true);
+    // Room for a whole socket://address:port.
+    cbbPrinter->setMinimumContentsLength(30);
+    cbbPrinter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbbPrinter->addItems(labels::printerNames());
     cbbPrinter->setEditText(printer.isEmpty() && cbbPrinter->count() > 0 ? cbbPrinter->itemText(0) : printer);
     cbbPrinter->setToolTip(QStringLiteral("打印系统中的打印机，或网络标签打印机 socket://地址:9100"));

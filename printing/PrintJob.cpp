@@ -1,0 +1,576 @@
+#include "printing/PrintJob.h"
+
+#include "data/Failure.h"
+#include "labels/Gs1Standing.h"
+#include "labels/LabelReport.h"
+#include "labels/Renderer.h"
+#include "printing/CupsJob.h"
+#include "printing/DirectPrinter.h"
+#include "printing/LabelBitmap.h"
+#include "printing/LabelPrinter.h"
+#include "printing/PrinterDriver.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace labels {
+
+namespace {
+
+QString mmText(double mm)
+{
+    return QString::number(std::round(mm * 100) / 100, 'g', 10);
+}
+
+/// Thrown from inside the rendering when the job is cancelled; caught by print().
+struct Cancelled
+{
+};
+
+/// The goods of a run as messages name them: the first few, and how many more.
+QString goodsOf(const std::vector<Record> &records)
+{
+    QStringList goods;
+    int more = 0;
+    for (const Record &record : records) {
+        const QString text = recordGoods(record);
+        if (text.isEmpty() || goods.contains(text))
+            continue;
+        if (goods.size() < 3)
+            goods << text;
+        else
+            ++more;
+    }
+    if (goods.isEmpty())
+        return QCoreApplication::translate("PrintJob", "no goods");
+    const QString list = goods.join(QCoreApplication::translate("PrintJob", ", "));
+    return more > 0 ? QCoreApplication::translate("PrintJob", "%1 and %n more", nullptr, more).arg(list) : list;
+}
+
+/// The media a template's page needs, width across the head: a roll label as it is fed, a
+/// sheet as the portrait paper.
+QSizeF mediaOf(const Template &tpl)
+{
+    const QSizeF feed = feedPageSizeMm(tpl);
+    return isRollLabel(tpl) ? feed
+                            : QSizeF(std::min(feed.width(), feed.height()), std::max(feed.width(), feed.height()));
+}
+
+/// The media to ask CUPS for: a standard size by its name (a sheet also when it is a little
+/// off); otherwise the label's own size, width across the head, which CUPS matches to the
+/// driver's size of those dimensions or takes as a custom size.
+QString mediaName(const QSizeF &media, bool roll)
+{
+    const QPageSize standard(media, QPageSize::Millimeter, QString(),
+                             roll ? QPageSize::ExactMatch : QPageSize::FuzzyMatch);
+    if (standard.id() != QPageSize::Custom)
+        return standard.key();
+    return QStringLiteral("Custom.%1x%2mm").arg(mmText(media.width()), mmText(media.height()));
+}
+
+/// True when @p destination has a range of custom sizes that holds @p mediaMm.
+bool takesCustomSize(const PrinterDestination &destination, const QSizeF &mediaMm)
+{
+    for (const QRectF &range : destination.mediaMm)
+        if (range.width() > 0 && range.height() > 0 && mediaMm.width() >= range.left() - 0.01
+            && mediaMm.width() <= range.right() + 0.01 && mediaMm.height() >= range.top() - 0.01
+            && mediaMm.height() <= range.bottom() + 0.01)
+            return true;
+    return false;
+}
+
+/// The reason of a job's end as CUPS gives it: its reasons in the clerk's words, then the
+/// printer's own message ("Backend returned status 1 (failed)").
+QString endReason(const CupsJobState &state)
+{
+    QStringList parts;
+    if (const QString words = cupsReasonText(state.printerReasons + state.jobReasons); !words.isEmpty())
+        parts << words;
+    for (const QString &message : {state.jobMessage, state.printerMessage, state.askError})
+        if (!message.isEmpty() && !parts.contains(message))
+            parts << message;
+    if (parts.isEmpty())
+        return QCoreApplication::translate("PrintJob", "CUPS gives no reason");
+    return parts.join(QCoreApplication::translate("PrintJob", ", "));
+}
+
+} // namespace
+
+/// The run as the printer gets it.
+struct PrintJob::Document
+{
+    QByteArray bytes;
+    int pages = 0;
+    /// For each label's commands, where they end in bytes and how many labels the document
+    /// holds up to there; empty for a PDF.
+    QList<std::pair<qint64, int>> labelEnds;
+    /// Labels left out, their barcodes not reading back.
+    std::vector<UnreadableLabel> skipped;
+
+    int labelsWithin(qint64 taken, int total) const
+    {
+        if (labelEnds.isEmpty())
+            return taken >= bytes.size() ? total : int(qint64(total) * taken / std::max<qint64>(1, bytes.size()));
+        int labels = 0;
+        for (const auto &[end, count] : labelEnds) {
+            if (end > taken)
+                break;
+            labels = count;
+        }
+        return labels;
+    }
+};
+
+PrintJob::PrintJob(const QString &printer, const LabelPrinterSettings &settings)
+    : m_printer(printer), m_settings(settings)
+{
+    m_direct = printer.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive);
+    if (m_direct) {
+        parseDirectAddress(printer, &m_host, &m_port);
+        m_destination.name = printer;
+        m_destination.raw = true;
+        return;
+    }
+    std::optional<PrinterDestination> found = findPrinter(printer);
+    if (!found)
+        refuseUnknownPrinter(printer);
+    m_destination = std::move(*found);
+}
+
+PrintJob::~PrintJob() = default;
+
+void PrintJob::setCopies(int copies)
+{
+    m_copies = std::max(copies, 1);
+}
+
+bool PrintJob::rollPrinter() const
+{
+    if (m_destination.raw)
+        return true;
+    // Label printers' drivers say so in their name (CUPS's ZPL and DYMO drivers list office
+    // sheets among their sizes all the same).
+    static const QRegularExpression label(QStringLiteral("label|\\bzpl|\\btspl|\\bepl|\\bcpcl|dymo"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return m_destination.makeAndModel.contains(label);
+}
+
+const PrinterDriver &PrintJob::driverFor(const TLabelReport &report) const
+{
+    // The template's own language first, then the installation's; a raw destination cannot
+    // take a page description, so it gets ZPL, the language most label printers speak.
+    const QString &named = report.definition().printer.language;
+    const PrinterDriver *driver = named.isEmpty() ? m_settings.driver : printerDriver(named);
+    if (!driver)
+        driver = &queueDriver();
+    if (m_destination.raw && !driver->speaksToDevice)
+        driver = &defaultDeviceDriver();
+    return *driver;
+}
+
+int PrintJob::dpiFor(const TLabelReport &report) const
+{
+    return driverFor(report).resolution(m_destination, m_settings);
+}
+
+QString PrintJob::mediaMisfit(const TLabelReport &report) const
+{
+    const Template &tpl = report.definition();
+    const QString &name = report.templateName();
+    const QString goods = goodsOf(report.recordset().records());
+    const QSizeF media = mediaOf(tpl);
+    if (!isRollLabel(tpl) && rollPrinter())
+        return QCoreApplication::translate("PrintJob", "The template \"%1\" is a sheet of %2 × %3 mm, but the printer \"%4\" is a label printer fed "
+                  "from a roll; the labels of %5 would waste the roll. Choose a roll template or a sheet printer.")
+            .arg(name, mmText(media.width()), mmText(media.height()), m_printer, goods);
+    const QSizeF largest = m_destination.maxMediaMm;
+    if (largest.isValid() && (media.width() > largest.width() + 0.5 || media.height() > largest.height() + 0.5))
+        return QCoreApplication::translate("PrintJob", "The label of the template \"%1\" (%2 × %3 mm) is larger than the largest media of the printer "
+                  "\"%4\" (%5 × %6 mm), for the labels of %7.")
+            .arg(name, mmText(media.width()), mmText(media.height()), m_printer, mmText(largest.width()),
+                 mmText(largest.height()), goods);
+    // A driver queue gets the label's own media; one without it would print the label on
+    // whatever media it has, scaled or cut.
+    if (!driverFor(report).speaksToDevice && !m_destination.takesMedia(media))
+        return QCoreApplication::translate("PrintJob", "The printer \"%1\" has no media of %2 × %3 mm for the labels of the template \"%4\" (%5).")
+            .arg(m_printer, mmText(media.width()), mmText(media.height()), name, goods);
+    return QString();
+}
+
+void PrintJob::checkPrinter() const
+{
+    if (!m_direct)
+        checkUsable(m_destination);
+}
+
+void PrintJob::check(const TLabelReport &report) const
+{
+    checkPrinter();
+    const PrinterDriver &driver = driverFor(report);
+    if (driver.maxDarkness >= 0 && m_settings.darkness > driver.maxDarkness)
+        throw data::Failure::printerRefusal(
+            QCoreApplication::translate("PrintJob", "The darkness %1 set for the printer \"%2\" is beyond what %3 printers take (0–%4); the template "
+               "\"%5\" was not printed.")
+                .arg(m_settings.darkness)
+                .arg(m_printer, driver.title)
+                .arg(driver.maxDarkness)
+                .arg(report.templateName()));
+    if (!m_forceMedia)
+        if (const QString misfit = mediaMisfit(report); !misfit.isEmpty())
+            throw data::Failure::printerRefusal(misfit);
+    checkBarcodeModules(report.definition(), report.templateName(), report.recordset().records(),
+                        dpiFor(report) / 25.4, m_printer);
+}
+
+PrintProgress PrintJob::progress() const
+{
+    QMutexLocker lock(&m_progressMutex);
+    return m_progress;
+}
+
+void PrintJob::publish(const PrintProgress &progress)
+{
+    {
+        QMutexLocker lock(&m_progressMutex);
+        m_progress = progress;
+    }
+    if (m_progressHandler)
+        m_progressHandler(progress);
+}
+
+PrintJob::Document PrintJob::render(TLabelReport &report, const PrinterDriver &driver, int dpi)
+{
+    Document document;
+    PrintProgress progress = this->progress();
+    progress.stage = PrintProgress::Stage::Making;
+    publish(progress);
+    const Template &tpl = report.definition();
+    int index = 0;
+    // Each page as it is made, as the 1-bit bitmap the printer gets, once its barcodes have
+    // read back: a cancel stops the rendering here.
+    const auto made = [&] {
+        if (m_cancel)
+            throw Cancelled();
+        ++index;
+        progress.made = std::min(progress.total, index * labelsPerPage(tpl) * m_copies);
+        publish(progress);
+    };
+
+    if (!driver.encode) {
+        QBuffer buffer(&document.bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (isRollLabel(tpl)) {
+            // The label's 1-bit bitmap on a page of its exact size: the driver images it dot
+            // for dot as the printers' own languages send it, at whatever offset its grid puts
+            // the page, where drawn bar edges would be rounded into wider or narrower bars.
+            BitmapPdfWriter pdf(&buffer, feedPageSizeMm(tpl), dpi,
+                                QPoint(m_settings.offsetXDots(dpi), m_settings.offsetYDots(dpi)));
+            document.pages = renderCheckedBitmaps(report, dpi, m_skipUnreadable, &document.skipped,
+                                                  [&](const QImage &bitmap) {
+                made();
+                pdf.addPage(bitmap);
+            });
+            pdf.finish();
+        } else {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(dpi);
+            writer.setCreator(QStringLiteral("Barcode labels"));
+            document.pages = report.render(&writer, DisplayMode::Print);
+            progress.made = progress.total;
+            publish(progress);
+        }
+        return document;
+    }
+
+    // Copies of one goods item paint equal images one after another: each run of them is one
+    // label with the printer's own copy count, which is exact on a label printer.
+    QImage previous;
+    int run = 0;
+    int labels = 0;
+    const auto flush = [&] {
+        if (run == 0)
+            return;
+        document.bytes += driver.encode(previous, run * m_copies, dpi, m_settings);
+        labels += run * m_copies;
+        document.labelEnds.append({document.bytes.size(), labels});
+    };
+    document.pages = renderCheckedBitmaps(report, dpi, m_skipUnreadable, &document.skipped, [&](const QImage &bitmap) {
+        made();
+        if (run > 0 && bitmap == previous) {
+            ++run;
+            return;
+        }
+        flush();
+        previous = bitmap;
+        run = 1;
+    });
+    flush();
+    return document;
+}
+
+PrintedJob PrintJob::print(TLabelReport &report)
+{
+    const std::vector<Record> &records = report.recordset().records();
+    PrintProgress progress;
+    progress.total = int(std::min<qint64>(qint64(records.size()) * m_copies, std::numeric_limits<int>::max()));
+    publish(progress);
+
+    // However the job ends, a failure included, the last progress says it has ended.
+    const auto atEnd = qScopeGuard([this] {
+        PrintProgress last = this->progress();
+        if (last.stage != PrintProgress::Stage::Ended) {
+            last.stage = PrintProgress::Stage::Ended;
+            publish(last);
+        }
+    });
+    PrintedJob done;
+    const PrinterDriver &driver = driverFor(report);
+    done.language = driver.key;
+    done.dpi = dpiFor(report);
+    done.labels = progress.total;
+    const auto ended = [&](JobEnd end) {
+        done.end = end;
+        PrintProgress last = this->progress();
+        last.stage = PrintProgress::Stage::Ended;
+        publish(last);
+        return done;
+    };
+    check(report);
+    // An empty run would only feed a blank label.
+    if (records.empty())
+        return ended(JobEnd::Empty);
+
+    Document document;
+    try {
+        document = render(report, driver, done.dpi);
+    } catch (const Cancelled &) {
+        return ended(JobEnd::Cancelled);
+    }
+    done.pages = document.pages;
+    done.bytes = document.bytes.size();
+    done.skipped = document.skipped;
+    done.warnings = gs1Warnings(report.definition(), records, done.dpi);
+    if (m_cancel)
+        return ended(JobEnd::Cancelled);
+    if (!document.skipped.empty()) {
+        // The labels left out are not part of the job.
+        progress = this->progress();
+        progress.total = std::max(0, progress.total - int(document.skipped.size()) * m_copies);
+        progress.made = std::min(progress.made, progress.total);
+        done.labels = progress.total;
+        publish(progress);
+    }
+
+    progress = this->progress();
+    progress.stage = PrintProgress::Stage::Sending;
+    publish(progress);
+    if (!m_direct)
+        return sendToQueue(document, driver, report, done);
+
+    DirectJob direct;
+    direct.printer = m_printer;
+    direct.host = m_host;
+    direct.port = m_port;
+    direct.driver = &driver;
+    direct.document = document.bytes;
+    direct.waitS = m_settings.jobWaitS;
+    direct.labels = progress.total;
+    direct.labelsWithin = [&](qint64 taken) { return document.labelsWithin(taken, progress.total); };
+    direct.progress = [&](qint64 taken) {
+        progress.sent = document.labelsWithin(taken, progress.total);
+        publish(progress);
+    };
+    direct.cancelled = [this] { return m_cancel.load(); };
+    if (!sendDirect(direct))
+        return ended(JobEnd::Cancelled);
+    return ended(JobEnd::Completed);
+}
+
+PrintedJob PrintJob::sendToQueue(const Document &document, const PrinterDriver &driver, const TLabelReport &report,
+                                 PrintedJob done)
+{
+    const Template &tpl = report.definition();
+    QList<std::pair<QString, QString>> options;
+    if (!driver.speaksToDevice) {
+        const QString media = mediaName(mediaOf(tpl), isRollLabel(tpl));
+        options.append({QStringLiteral("media"), media});
+        // CUPS turns a custom media into the driver's PageSize in whole points (40 mm becomes
+        // 113 pt of 113.386) and centres the page on it, every dot then a column over. Where
+        // the driver has custom sizes that take the label, its exact size keeps the dots.
+        if (media.startsWith(QLatin1String("Custom.")) && takesCustomSize(m_destination, mediaOf(tpl)))
+            options.append({QStringLiteral("PageSize"), exactCustomPageSize(mediaOf(tpl))});
+        // The page is the printer's media dot for dot: scaling it to a driver's printable area
+        // would resample the bars. Labels leave in the order of the run, even where a driver
+        // would stack office pages in reverse (driverless label printers among them).
+        options.append({QStringLiteral("print-scaling"), QStringLiteral("none")});
+        options.append({QStringLiteral("outputorder"), QStringLiteral("normal")});
+        if (m_copies > 1)
+            options.append({QStringLiteral("copies"), QString::number(m_copies)});
+    }
+    const QString title = report.templateName().isEmpty() ? QStringLiteral("labels") : report.templateName();
+    CupsJob job(m_destination, title, driver.documentFormat, options);
+    done.jobId = job.id();
+    PrintProgress progress = this->progress();
+    progress.jobId = job.id();
+    publish(progress);
+
+    constexpr qsizetype chunk = 256 * 1024;
+    for (qsizetype at = 0; at < document.bytes.size(); at += chunk) {
+        if (m_cancel) {
+            done.end = JobEnd::Cancelled;
+            progress.stage = PrintProgress::Stage::Ended;
+            publish(progress);
+            return done;  // the job's end cancels it: its document was not finished
+        }
+        job.write(document.bytes.mid(at, chunk));
+        progress.sent = document.labelsWithin(std::min<qint64>(at + chunk, document.bytes.size()), progress.total);
+        publish(progress);
+    }
+    job.finish();
+    progress.sent = progress.total;
+    progress.stage = PrintProgress::Stage::Printing;
+    publish(progress);
+    if (!m_waitForEnd) {
+        done.end = JobEnd::Accepted;
+        progress.stage = PrintProgress::Stage::Ended;
+        publish(progress);
+        return done;
+    }
+    // CUPS counts the pages its filters make; a raw job's labels are counted by no one.
+    const double perImpression = driver.speaksToDevice || document.pages <= 0
+        ? 0.0
+        : double(progress.total) / m_copies / document.pages;
+    return follow(job, done, perImpression);
+}
+
+PrintedJob PrintJob::follow(CupsJob &job, PrintedJob done, double labelsPerImpression)
+{
+    const QDeadlineTimer deadline(qint64(m_settings.jobWaitS) * 1000);
+    PrintProgress progress = this->progress();
+    const auto printedOf = [&](const CupsJobState &state) {
+        if (state.completed())
+            return progress.total;
+        if (labelsPerImpression <= 0 || state.impressions < 0)
+            return -1;
+        return std::min(progress.total, int(std::floor(state.impressions * labelsPerImpression + 1e-9)));
+    };
+    for (;;) {
+        const CupsJobState state = job.state();
+        progress.printed = printedOf(state);
+        progress.state = cupsReasonText(state.printerReasons + state.jobReasons);
+        if (progress.state.isEmpty())
+            progress.state = state.printerMessage;
+        done.printed = progress.printed;
+        if (m_cancel) {
+            job.cancel();
+            done.end = JobEnd::Cancelled;
+            progress.stage = PrintProgress::Stage::Ended;
+            publish(progress);
+            return done;
+        }
+        if (state.completed()) {
+            done.end = JobEnd::Completed;
+            progress.stage = PrintProgress::Stage::Ended;
+            publish(progress);
+            return done;
+        }
+        if (state.gone)
+            throw data::Failure(
+                QCoreApplication::translate("PrintJob", "The printing system no longer knows job %2 on the printer \"%1\", so "
+                                                        "how it ended is not known (it may be set to keep no job history).")
+                    .arg(m_printer)
+                    .arg(done.jobId),
+                state.askError);
+        const bool timedOut = deadline.hasExpired();
+        if (state.ended() || state.stalled() || timedOut) {
+            progress.stage = PrintProgress::Stage::Ended;
+            publish(progress);
+            const QString reason = endReason(state);
+            QString message;
+            if (state.jobState == 8)
+                message = QCoreApplication::translate("PrintJob", "The printer \"%1\" did not print job %2: the printing system aborted it (%3).");
+            else if (state.jobState == 7)
+                message = QCoreApplication::translate("PrintJob", "Job %2 on the printer \"%1\" was cancelled (%3).");
+            else if (state.stalled())
+                message = QCoreApplication::translate("PrintJob", "The printer \"%1\" stopped before job %2 was printed (%3). The job waits in the queue "
+                             "and prints when the printer is started again.");
+            else
+                message = QCoreApplication::translate("PrintJob", "Job %2 on the printer \"%1\" had not ended after %n second(s) (%3). It stays in the queue.",
+                             nullptr, m_settings.jobWaitS);
+            message = message.arg(m_printer).arg(done.jobId).arg(reason);
+            message += QLatin1Char(' ')
+                + (progress.printed >= 0 ? QCoreApplication::translate("PrintJob", "%1 of %2 labels were printed.").arg(progress.printed).arg(progress.total)
+                                         : QCoreApplication::translate("PrintJob", "How many of its %1 labels were printed is not known.").arg(progress.total));
+            throw data::Failure(message, reason);
+        }
+        publish(progress);
+        for (int slice = 0; slice < 5 && !m_cancel && !deadline.hasExpired(); ++slice)
+            QThread::msleep(50);
+    }
+}
+
+PrintedJob PrintJob::writePdf(TLabelReport &report, const QString &path)
+{
+    PrintedJob done;
+    const int dpi = dpiFor(report);
+    done.dpi = dpi;
+    done.language = driverFor(report).key;
+    // The PDF shows what the printer would image: the same checks as printing, but the
+    // printer's state does not matter, since nothing is sent.
+    if (!m_forceMedia)
+        if (const QString misfit = mediaMisfit(report); !misfit.isEmpty())
+            throw data::Failure::printerRefusal(misfit);
+    checkBarcodeModules(report.definition(), report.templateName(), report.recordset().records(), dpi / 25.4,
+                        m_printer);
+    done.warnings = gs1Warnings(report.definition(), report.recordset().records(), dpi);
+    // Written through a temporary file: a failed export leaves an existing file as it was.
+    QSaveFile file(path);
+    const auto failed = [&] {
+        return data::Failure(QCoreApplication::translate("Printing", "The PDF file \"%1\" cannot be written: %2")
+                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed();
+    try {
+        if (isRollLabel(report.definition())) {
+            BitmapPdfWriter pdf(&file, feedPageSizeMm(report.definition()), dpi,
+                                QPoint(m_settings.offsetXDots(dpi), m_settings.offsetYDots(dpi)));
+            done.pages = renderCheckedBitmaps(report, dpi, m_skipUnreadable, &done.skipped, [&](const QImage &bitmap) {
+                if (m_cancel)
+                    throw Cancelled();
+                pdf.addPage(bitmap);
+            });
+            pdf.finish();
+        } else {
+            QPdfWriter writer(&file);
+            writer.setResolution(dpi);
+            writer.setCreator(QStringLiteral("Barcode labels"));
+            done.pages = report.render(&writer, DisplayMode::Print);
+        }
+    } catch (const Cancelled &) {
+        file.cancelWriting();
+        done.end = JobEnd::Cancelled;
+        return done;
+    }
+    if (!file.commit())
+        throw failed();
+    done.end = JobEnd::Completed;
+    done.bytes = QFileInfo(path).size();
+    return done;
+}
+
+} // namespace labels

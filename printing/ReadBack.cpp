@@ -1,0 +1,225 @@
+#include "printing/ReadBack.h"
+
+#include "labels/Gs1ReadBack.h"
+
+#include "data/Failure.h"
+#include "labels/Barcode.h"
+#include "labels/Gs1Standing.h"
+#include "labels/LabelReport.h"
+#include "labels/Renderer.h"
+#include "printing/LabelBitmap.h"
+
+// Results as UTF-8 text, the form ZXing-cpp moves to after 1.4.
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace labels {
+
+namespace {
+
+ZXing::BarcodeFormat zxingFormat(const QString &symbology)
+{
+    using ZXing::BarcodeFormat;
+    if (symbology == u"ean13")
+        return BarcodeFormat::EAN13;
+    if (symbology == u"ean8")
+        return BarcodeFormat::EAN8;
+    if (symbology == u"upca")
+        return BarcodeFormat::UPCA;
+    if (symbology == u"code128")
+        return BarcodeFormat::Code128;
+    if (symbology == u"code39")
+        return BarcodeFormat::Code39;
+    if (symbology == u"itf14")
+        return BarcodeFormat::ITF;
+    if (symbology == u"qr" || symbology == u"gs1qr")
+        return BarcodeFormat::QRCode;
+    if (symbology == u"datamatrix" || symbology == u"gs1datamatrix")
+        return BarcodeFormat::DataMatrix;
+    if (symbology == u"gs1128")
+        return BarcodeFormat::Code128;
+    return BarcodeFormat::None;
+}
+
+bool blackAt(const QImage &bitmap, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= bitmap.width() || y >= bitmap.height())
+        return false;  // beyond the label: the backing between labels, white to a scanner
+    return bitmap.constScanLine(y)[x >> 3] & (0x80 >> (x & 7));
+}
+
+} // namespace
+
+LabelReadBack::LabelReadBack(const Template &tpl, const std::vector<Record> &records, double dotsPerMm)
+    : m_template(tpl), m_records(records), m_dotsPerMm(dotsPerMm)
+{
+}
+
+std::pair<size_t, size_t> LabelReadBack::recordsOfPage(int page) const
+{
+    const size_t perPage = size_t(labelsPerPage(m_template));
+    const size_t start = size_t(qBound(0, m_template.layout.startPosition, int(perPage) - 1));
+    const size_t first = page == 0 ? 0 : (perPage - start) + size_t(page - 1) * perPage;
+    const size_t room = page == 0 ? perPage - start : perPage;
+    if (first >= m_records.size())
+        return {first, 0};
+    return {first, std::min(room, m_records.size() - first)};
+}
+
+std::vector<UnreadableLabel> LabelReadBack::checkPage(const QImage &bitmap, int page)
+{
+    std::vector<UnreadableLabel> failures;
+    const QTransform base = pageTransform(m_template, m_dotsPerMm, m_dotsPerMm);
+    const auto [first, count] = recordsOfPage(page);
+    const int start = page == 0 ? qBound(0, m_template.layout.startPosition, labelsPerPage(m_template) - 1) : 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Record &values = m_records[first + i];
+        const QPointF origin = labelOriginMm(m_template, start + int(i));
+        const QTransform toDots = QTransform::fromTranslate(origin.x(), origin.y()) * base;
+        for (const Control &control : m_template.controls) {
+            if (control.kind != ControlKind::Barcode || !control.visible)
+                continue;
+            const QString data = resolvedText(control, values);
+            UnreadableLabel failure;
+            if (data.isEmpty() || readsBack(bitmap, toDots, control, data, &failure))
+                continue;
+            failure.record = first + i;
+            failure.goods = recordGoods(values);
+            failures.push_back(failure);
+        }
+    }
+    static const Record noValues;
+    for (const Control &control : m_template.floating) {
+        if (control.kind != ControlKind::Barcode || !control.visible)
+            continue;
+        const QString data = resolvedText(control, noValues);
+        UnreadableLabel failure;
+        if (data.isEmpty() || readsBack(bitmap, base, control, data, &failure))
+            continue;
+        failure.record = first;
+        failures.push_back(failure);
+    }
+    m_failures.insert(m_failures.end(), failures.begin(), failures.end());
+    return failures;
+}
+
+bool LabelReadBack::readsBack(const QImage &bitmap, const QTransform &toDots, const Control &control,
+                              const QString &data, UnreadableLabel *failure) const
+{
+    const BarcodeSymbol symbol = encodeBarcode(control.symbology, data);
+    failure->data = symbol.data;
+    failure->symbology = symbol.symbology;
+    const ZXing::BarcodeFormat format = zxingFormat(symbol.symbology);
+    if (format == ZXing::BarcodeFormat::None)
+        return true;  // nothing here reads it; the encoder is the only judge then
+
+    const BarcodePlacement placement = placeBarcode(symbol, controlRectMm(m_template, control).normalized(), m_dotsPerMm);
+    // The symbol with its quiet zones, half a dot more each way for the grid's rounding.
+    const double half = 0.5 / m_dotsPerMm;
+    const QRect area = toDots.mapRect(placement.symbolMm.adjusted(-half, -half, half, half)).toAlignedRect();
+    if (area.isEmpty())
+        return false;
+
+    // The crop turned back upright when the content is turned onto the feed (label x runs
+    // down the page, the label's top at the page's right), with a white margin of a few
+    // modules around it, as the white of a scanner's view: the decoder needs room to find
+    // the symbol, and the quiet zones themselves are the label's own.
+    const bool turned = turnedOnFeed(m_template);
+    const int margin = 4 * placement.moduleDots + 2;
+    const int width = (turned ? area.height() : area.width()) + 2 * margin;
+    const int height = (turned ? area.width() : area.height()) + 2 * margin;
+    std::vector<uint8_t> lum(size_t(width) * size_t(height), 255);
+    for (int v = 0; v < height - 2 * margin; ++v) {
+        uint8_t *row = lum.data() + size_t(v + margin) * size_t(width) + margin;
+        for (int u = 0; u < width - 2 * margin; ++u) {
+            const bool black = turned ? blackAt(bitmap, area.left() + area.width() - 1 - v, area.top() + u)
+                                      : blackAt(bitmap, area.left() + u, area.top() + v);
+            if (black)
+                row[u] = 0;
+        }
+    }
+
+    ZXing::DecodeHints hints;
+    hints.setFormats(format);
+    hints.setBinarizer(ZXing::Binarizer::BoolCast);
+    hints.setTryRotate(false);
+    hints.setTryHarder(false);
+    hints.setTryDownscale(false);
+    // One symbol: the crop holds one, and Debian's ZXing-cpp 1.4 keeps its assertions, one
+    // of which aborts the program when further rows of a linear symbol are merged into a
+    // result that already counts several (measured on a half-covered EAN-13).
+    hints.setMaxNumberOfSymbols(1);
+    const ZXing::Results results = ZXing::ReadBarcodes(ZXing::ImageView(lum.data(), width, height, ZXing::ImageFormat::Lum), hints);
+    for (const ZXing::Result &result : results) {
+        if (!result.isValid())
+            continue;
+        const QString text = QString::fromStdString(result.text());
+        if (text == symbol.data || readBackCarries(symbol.symbology, symbol.data, text))
+            return true;
+        failure->found = text;
+    }
+    return false;
+}
+
+QString unreadableList(const std::vector<UnreadableLabel> &failures)
+{
+    QStringList lines;
+    for (const UnreadableLabel &failure : failures) {
+        const QString symbology = symbologyTitle(failure.symbology);
+        if (failure.goods.isEmpty() && failure.found.isEmpty())
+            lines << QCoreApplication::translate("ReadBack", "label %1: %2 %3 does not read back")
+                         .arg(failure.record + 1).arg(symbology, failure.data);
+        else if (failure.goods.isEmpty())
+            lines << QCoreApplication::translate("ReadBack", "label %1: %2 %3 reads back as \"%4\"")
+                         .arg(failure.record + 1).arg(symbology, failure.data, failure.found);
+        else if (failure.found.isEmpty())
+            lines << QCoreApplication::translate("ReadBack", "%1: %2 %3 does not read back").arg(failure.goods, symbology, failure.data);
+        else
+            lines << QCoreApplication::translate("ReadBack", "%1: %2 %3 reads back as \"%4\"")
+                         .arg(failure.goods, symbology, failure.data, failure.found);
+    }
+    lines.removeDuplicates();
+    return lines.join(u'\n');
+}
+
+QString unreadableRefusal(const std::vector<UnreadableLabel> &failures, const QString &templateName)
+{
+    return QCoreApplication::translate("ReadBack",
+                                       "The barcodes of %n label(s) of the template \"%1\" do not read back from the "
+                                       "printed image (covered, cut or too small for the printer's dots):\n%2\n"
+                                       "Nothing was printed.",
+                                       nullptr, int(failures.size()))
+        .arg(templateName, unreadableList(failures));
+}
+
+int renderCheckedBitmaps(TLabelReport &report, int dpi, bool skipUnreadable,
+                         std::vector<UnreadableLabel> *skipped,
+                         const std::function<void(const QImage &bitmap)> &page)
+{
+    const Template &tpl = report.definition();
+    const std::vector<Record> &records = report.recordset().records();
+    LabelReadBack readBack(tpl, records, dpi / 25.4);
+    const bool skipping = skipUnreadable && labelsPerPage(tpl) == 1;
+    int index = 0;
+    int handed = 0;
+    report.renderImages(dpi, dpi, [&](const QImage &rendered) {
+        const QImage bitmap = labelBitmap(rendered);
+        const std::vector<UnreadableLabel> failures = readBack.checkPage(bitmap, index++);
+        if (failures.empty()) {
+            page(bitmap);
+            ++handed;
+        } else if (skipping && skipped) {
+            skipped->insert(skipped->end(), failures.begin(), failures.end());
+        }
+    });
+    if (!readBack.failures().empty() && (!skipping || handed == 0))
+        throw data::Failure::refusal(unreadableRefusal(readBack.failures(), report.templateName()));
+    return handed;
+}
+
+} // namespace labels
