@@ -17,12 +17,14 @@
 #include "data/OrderQuantity.h"
 #include "data/ProgramDir.h"
 #include "data/Quoted.h"
+#include "data/SharedStoreSettings.h"
 #include "data/SettingsIo.h"
 #include "data/SuiteConnection.h"
 #include "data/Text.h"
 #include "labels/BarcodeCheck.h"
 #include "labels/LabelReport.h"
 #include "labels/PrintRun.h"
+#include "labels/SharedTemplateStore.h"
 #include "labels/TemplateStore.h"
 #include "printing/LabelPrinter.h"
 #include "printing/PrintHistory.h"
@@ -225,9 +227,15 @@ QHash<QString, QString> givenFields(const QStringList &args)
     return fields;
 }
 
-/// The fields a print run gives every label: [price_tag]'s fixed texts, then those of --set.
-void setRunFields(labels::PrintRequest &request, const QStringList &args)
+/// The fields a print run gives every label: [price_tag]'s fixed texts, then those of --set;
+/// and where its serial numbers come from.
+void setRunFields(labels::PrintRequest &request, const QStringList &args, const data::CredentialCipher &cipher)
 {
+    const data::SharedStoreSettings shared = data::SharedStoreSettings::load(data::programDir(), cipher);
+    if (shared.configured)
+        request.reserveSerials = [shared](const QString &name, qint64 count) {
+            return labels::SharedTemplateStore(shared).reserveSerials(name, count);
+        };
     const labels::PriceTagSettings priceTag = labels::PriceTagSettings::load(data::programDir());
     request.runFields = priceTag.texts;
     request.unitBasis = priceTag.basis;
@@ -392,7 +400,7 @@ int reprint(const QStringList &args, const data::InstallSettings &install, data:
     labels::TLabelReport report;
     connectInfoBox(report, cipher);
     labels::PrintRequest request = labels::reprintRequest(goods, hasTemplate ? templateName : run->templateName);
-    setRunFields(request, args);
+    setRunFields(request, args, cipher);
     std::optional<labels::PrintedJob> printed;
     if (hasPdf && job)
         request.output = [&pdf, &job](labels::TLabelReport &r) { job->writePdf(r, pdf); };
@@ -529,7 +537,7 @@ int run(const QStringList &args)
     request.templateName = hasTemplate ? templateName : settings.templateName;
     request.copiesText = copiesText;
     request.extraCaptions = rows.captions().mid(data::goodsColumnCount);
-    setRunFields(request, args);
+    setRunFields(request, args, cipher);
     if (copiesFromOrder) {
         const QStringList captions = rows.captions();
         request.copiesColumn = int(captions.lastIndexOf(data::orderQuantityCaption()));

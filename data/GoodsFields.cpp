@@ -99,8 +99,10 @@ void GoodsFields::check(Connection &connection) const
 {
     for (const GoodsField &field : fields) {
         Query probe(&connection);
-        probe.setSql(QStringLiteral("select ") + connection.quoteIdentifier(field.column) + QStringLiteral(" from ")
-                     + field.table + QStringLiteral(" where 1 = 0"));
+        // Qualified, as the look-ups name it: SQLite takes an unknown quoted name that stands
+        // alone for a text.
+        probe.setSql(QStringLiteral("select t.") + connection.quoteIdentifier(field.column) + QStringLiteral(" from ")
+                     + field.table + QStringLiteral(" t where 1 = 0"));
         try {
             probe.open();
         } catch (const Failure &failure) {

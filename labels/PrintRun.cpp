@@ -317,7 +317,8 @@ PrintOutcome runPrint(TLabelReport &report, const TemplateStore &store, const Pr
     // none of them is handed out again.
     qint64 serial = 1;
     if (others.hasSerial() && !request.check && labelCount > 0)
-        serial = store.reserveSerials(request.templateName, labelCount);
+        serial = request.reserveSerials ? request.reserveSerials(request.templateName, labelCount)
+                                        : store.reserveSerials(request.templateName, labelCount);
 
     std::array<LabelField *, labelFields.size()> fields{};
     for (size_t f = 0; f < labelFields.size(); ++f)

@@ -48,6 +48,9 @@ struct PrintRequest
     QHash<QString, QString> runFields;
     /// What 单价 is per.
     UnitBasis unitBasis;
+    /// Where the run takes its serial numbers (序号): the shared template store's, where a
+    /// chain's counters share one; empty: the template store of runPrint().
+    std::function<qint64(const QString &templateName, qint64 count)> reserveSerials;
     /// A look at the labels before the run (the barcode check), which prints nothing: it
     /// takes no serial numbers from the store and numbers its labels from 1.
     bool check = false;

@@ -4,11 +4,13 @@
 #include "data/Failure.h"
 #include "data/GoodsRow.h"
 #include "data/Quoted.h"
+#include "data/SharedStoreSettings.h"
 #include "data/ProgramDir.h"
 #include "labels/BarcodeCheck.h"
 #include "labels/DialogSeam.h"
 #include "labels/LabelReport.h"
 #include "labels/PrintRun.h"
+#include "labels/SharedTemplateStore.h"
 #include "labels/TemplateStore.h"
 #include "labels/TemplateText.h"
 #include "ui/PrintFieldsDialog.h"
@@ -116,6 +118,12 @@ bool Tfrmmain::setRunFields(labels::PrintRequest &request)
     request.runFields = priceTag.texts;
     request.unitBasis = priceTag.basis;
     request.warn = [this](const QString &warning) { m_printWarnings << warning; };
+    // A chain's counters share the serial numbers of the shared template store.
+    const data::SharedStoreSettings shared = data::SharedStoreSettings::load(data::programDir(), *m_cipher);
+    if (shared.configured)
+        request.reserveSerials = [shared](const QString &name, qint64 count) {
+            return labels::SharedTemplateStore(shared).reserveSerials(name, count);
+        };
     m_printWarnings.clear();
     // The fields the template asks for at printing, remembered per template for the next run.
     const std::optional<QString> content = labels::TemplateStore(m_templateStoreText).findContent(request.templateName);
