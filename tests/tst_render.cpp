@@ -1,10 +1,12 @@
-#include "testsupport/MatrixCodes.h"
 #include "labels/Renderer.h"
 #include "labels/ShownText.h"
 
 #include "data/Failure.h"
 #include "labels/LabelReport.h"
 #include "labels/StandardTemplates.h"
+#include "labels/Gs1Standing.h"
+#include "printing/ReadBack.h"
+#include "testsupport/MatrixCodes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -164,6 +166,8 @@ private Q_SLOTS:
     void standardTemplateToPdf();
     void labelToPng_data();
     void labelToPng();
+    void starterLabelsReadBackAndStandAsGs1Asks_data();
+    void starterLabelsReadBackAndStandAsGs1Asks();
     void pageLayout();
     void glyphHeight_data();
     void glyphHeight();
@@ -255,6 +259,35 @@ void TestRender::labelToPng()
     const QStringList decoded = decodeBarcodes(png);
     QCOMPARE(decoded.size(), 1);
     QVERIFY2(decoded.first().contains(goods(7).value(QStringLiteral("条码"))), qPrintable(decoded.first()));
+}
+
+void TestRender::starterLabelsReadBackAndStandAsGs1Asks_data()
+{
+    QTest::addColumn<Template>("tpl");
+    QTest::addColumn<int>("dpi");
+    for (const auto &entry : labels::standardTemplates())
+        if (entry.first.startsWith(QStringLiteral("价签")) || entry.first.startsWith(QStringLiteral("食品标签")))
+            for (int dpi : {203, 300})
+                QTest::addRow("%s %d dpi", entry.first.toUtf8().constData(), dpi) << entry.second << dpi;
+}
+
+void TestRender::starterLabelsReadBackAndStandAsGs1Asks()
+{
+    QFETCH(Template, tpl);
+    QFETCH(int, dpi);
+    labels::TLabelReport report;
+    report.setDefinition(tpl);
+    report.PrepareRecordset();
+    appendRecords(report, 1, 2);
+    // Every barcode reads back from the printer's own bitmap (a refusal otherwise)...
+    std::vector<labels::UnreadableLabel> skipped;
+    int pages = 0;
+    labels::renderCheckedBitmaps(report, dpi, false, &skipped, [&pages](const QImage &) { ++pages; });
+    QVERIFY(pages >= 1);
+    QVERIFY(skipped.empty());
+    // ...and the EAN-13 of the price tags is 合格, not only under the thermal allowance.
+    const QStringList warnings = labels::gs1Warnings(tpl, report.recordset().records(), dpi);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
 }
 
 void TestRender::pageLayout()
