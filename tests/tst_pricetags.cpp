@@ -3,13 +3,17 @@
 // price tag with the unit price, the food label with the fields given at printing and its
 // serial numbers across runs, the goods whose price changed since their last label, and a
 // scale's barcode. PDFs are read back with pdftotext, zbar and ZXing-cpp.
+#include "data/CredentialCipher.h"
 #include "data/IniFile.h"
+#include "data/SettingsIo.h"
 #include "labels/Gs1.h"
 #include "testsupport/FaultySink.h"
 #include "testsupport/Files.h"
 #include "testsupport/MatrixCodes.h"
 #include "testsupport/Messages.h"
+#include "testsupport/OdbcRegistry.h"
 #include "testsupport/SqliteFile.h"
+#include "testsupport/TdsServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,6 +200,57 @@ private Q_SLOTS:
         for (const QString &part : notShown)
             QVERIFY2(!text.contains(part), qPrintable(part + QStringLiteral(" in:\n") + text));
         QCOMPARE(barcodes(pdf), QStringList{rows.at(1).value(7)});
+    }
+
+    void goodsFieldsOnTheSuitesSqlServer()
+    {
+        // The suite's SQL Server through FreeTDS: the columns are quoted by that driver's rule.
+        testsupport::TdsServer server(QStringLiteral("sa"), QStringLiteral("pw"));
+        server.addDatabase(QStringLiteral("KalvexSys"),
+                           QStringLiteral("create table accset(name varchar(50)); insert into accset values ('Shop');"));
+        server.addDatabase(QStringLiteral("acc_Shop"),
+                           testsupport::accountSetSchema()
+                               + QStringLiteral("alter table l_goods add column origin varchar(20);"
+                                                "alter table l_goods add column grade varchar(10);"
+                                                "insert into l_goodsunit values (1, '袋', 3.5, 3.2, 3.1, 3.0, 2.9, 2.8);"
+                                                "insert into l_goods values (1, 'A001', '五常大米', '大米', '500g', "
+                                                "'6901234567892', 1, null, '四川', '一级');"));
+        const QString dir = folder();
+        QVERIFY(testsupport::putFile(dir + QStringLiteral("/install.ini"),
+                                     "[install]\nodbc_driver=" + testsupport::OdbcRegistry::freetdsDriver().toUtf8()
+                                         + "\nodbc_attributes=Port=" + QByteArray::number(server.port())
+                                         + ";TDS_Version=7.4;Timeout=30;\nencryption=off\n"
+                                           "[goods fields]\n产地=l_goods.origin\n等级=l_goods.grade\n"));
+        const data::CredentialCipher cipher;
+        data::IniFile ini(dir + QStringLiteral("/system.ini"));
+        data::DbSettings settings;
+        settings.serverIp = QStringLiteral("127.0.0.1");
+        settings.userName = QStringLiteral("sa");
+        settings.password = QStringLiteral("pw");
+        settings.templateName = QStringLiteral("价签60x40");
+        settings.printQuantity = QStringLiteral("1");
+        data::saveDbSettings(ini, cipher, settings);
+        ini.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), QStringLiteral("KalvexSys"));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), QStringLiteral("acc_"));
+
+        const Run lookup = run(dir, {QStringLiteral("--lookup"), QStringLiteral("barcode"), QStringLiteral("6901234567892")});
+        QVERIFY2(lookup.status == 0, qPrintable(lookup.err));
+        const QList<QStringList> rows = csv(lookup.out);
+        QCOMPARE(rows.value(1).mid(13), (QStringList{QStringLiteral("四川"), QStringLiteral("一级")}));
+        const QString pdf = dir + QStringLiteral("/tag.pdf");
+        const Run print = run(dir, {QStringLiteral("--print"), QStringLiteral("barcode"), QStringLiteral("6901234567892"),
+                                    QStringLiteral("--pdf"), pdf});
+        QVERIFY2(print.status == 0, qPrintable(print.err));
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("产地：四川")) && text.contains(QStringLiteral("单价：7.00元/kg")), qPrintable(text));
+
+        // A column this server lacks is refused at connect, naming it and the file.
+        QVERIFY(testsupport::putFile(dir + QStringLiteral("/install.ini"),
+                                     testsupport::fileBytes(dir + QStringLiteral("/install.ini")) + "会员价=l_goodsunit.vipprice\n"));
+        const Run refused = run(dir, {QStringLiteral("--lookup"), QStringLiteral("barcode"), QStringLiteral("6901234567892")});
+        QCOMPARE(refused.status, 2);
+        QVERIFY2(refused.err.contains(QStringLiteral("l_goodsunit.vipprice")) && refused.err.contains(QStringLiteral("install.ini")),
+                 qPrintable(refused.err));
     }
 
     void aSpecWithoutAnAmountNamesItsGoods()

@@ -3,15 +3,18 @@
 // folder of its own with the built executable, its install.ini naming the store and the
 // counter; the flows run through the command line as an administrator runs them.
 #include "data/CredentialCipher.h"
+#include "data/IniFile.h"
 #include "testsupport/Files.h"
 #include "testsupport/Messages.h"
 #include "testsupport/OdbcRegistry.h"
 #include "testsupport/PgServer.h"
+#include "testsupport/SqliteFile.h"
 #include "testsupport/TdsServer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -268,6 +271,56 @@ private Q_SLOTS:
             // Exactly one revision more, and it is the winner's text.
             QCOMPARE(listed(a, QStringLiteral("价签")).value(1), QString::number(round + 1));
         }
+    }
+
+    void serialNumbersGoOnAcrossCounters_data() { initServers(); }
+    void serialNumbersGoOnAcrossCounters()
+    {
+        QFETCH(QString, server);
+        freshDatabase(server);
+        // Two counters printing from SQLite account sets of their own, numbering their food
+        // labels from the one store.
+        QStringList counters;
+        for (const QString &name : {QStringLiteral("A柜"), QStringLiteral("B柜")}) {
+            const QString dir = counter(server, name);
+            QByteArray ini = testsupport::fileBytes(dir + QStringLiteral("/install.ini"));
+            ini.replace("[install]\n", "[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\n");
+            testsupport::putFile(dir + QStringLiteral("/install.ini"), ini);
+            QCOMPARE(testsupport::sqliteExec(dir + QStringLiteral("/sys.db"),
+                                             QStringLiteral("create table accset(name text); insert into accset values ('Shop');")),
+                     QString());
+            QCOMPARE(testsupport::sqliteExec(dir + QStringLiteral("/acc_Shop"),
+                                             testsupport::accountSetSchema()
+                                                 + QStringLiteral("insert into l_goodsunit values (1, '袋', 3.5, 3, 3, 3, 3, 3);"
+                                                                  "insert into l_goods values (1, 'A001', '大米', '米', '500g', "
+                                                                  "'6901234567892', 1, null);")),
+                     QString());
+            data::IniFile system(dir + QStringLiteral("/system.ini"));
+            system.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), dir + QStringLiteral("/sys.db"));
+            system.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), dir + QStringLiteral("/acc_"));
+            counters << dir;
+        }
+        QCOMPARE(run(counters.at(0), {QStringLiteral("--init-shared-store")}).status, 0);
+        const auto serials = [](const QString &dir, const QString &pdf) {
+            const Run r = run(dir, {QStringLiteral("--print"), QStringLiteral("code"), QStringLiteral("A001"), QStringLiteral("--template"),
+                                    QStringLiteral("食品标签60x40"), QStringLiteral("--copies"), QStringLiteral("2"),
+                                    QStringLiteral("--set"), QStringLiteral("批号=B1"), QStringLiteral("--set"),
+                                    QStringLiteral("生产日期=2027-01-04"), QStringLiteral("--set"), QStringLiteral("保质期=30"),
+                                    QStringLiteral("--pdf"), dir + u'/' + pdf});
+            if (r.status != 0)
+                return QStringList{r.err};
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), dir + u'/' + pdf, QStringLiteral("-")});
+            text.waitForFinished(60000);
+            QStringList found;
+            const QString out = QString::fromUtf8(text.readAllStandardOutput());
+            for (auto it = QRegularExpression(QStringLiteral("序号：(\\d+)")).globalMatch(out); it.hasNext();)
+                found << it.next().captured(1);
+            return found;
+        };
+        QCOMPARE(serials(counters.at(0), QStringLiteral("1.pdf")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        QCOMPARE(serials(counters.at(1), QStringLiteral("2.pdf")), (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+        QCOMPARE(serials(counters.at(0), QStringLiteral("3.pdf")), (QStringList{QStringLiteral("5"), QStringLiteral("6")}));
     }
 
     void readOnlyLoginReadsAndCannotImport_data() { initServers(); }
