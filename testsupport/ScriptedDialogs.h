@@ -27,6 +27,7 @@ public:
         labels::MessageButtons buttons = labels::MessageButtons::Ok;
         QStringList choices;  ///< a choice's buttons
         int defaultChoice = -1;
+        QString initial;  ///< an input box's text as it opened
     };
 
     ScriptedDialogs();   ///< installs itself

@@ -1351,6 +1351,10 @@ Give the hexadecimal text that --encipher wrote.</source>
         <translation>ODBC 驱动：未知，无法读取安装设置：%1
 </translation>
     </message>
+    <message>
+        <source>the fields last given at printing, per template</source>
+        <translation>打印时最近填写的字段，按模板保存</translation>
+    </message>
 </context>
 <context>
     <name>app::CliTemplates</name>
