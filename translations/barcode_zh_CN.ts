@@ -1860,6 +1860,14 @@ Give the hexadecimal text that --encipher wrote.</source>
         <source>删除字段</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>install.ini 中设置的货品字段、程序计算的字段和价签的固定文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更多字段……</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>labels::LabelLimits</name>
