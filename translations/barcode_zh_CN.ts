@@ -1302,6 +1302,12 @@ Give the hexadecimal text that --encipher wrote.</source>
         <translation>本地模板库的模板保存后即按此打印，%1 无需发布。
 </translation>
     </message>
+    <message>
+        <source>The shared template store cannot be reached; this counter prints from its own copy of the templates and keeps its runs until the server is back: %1
+</source>
+        <translation>无法连接共享模板库：本收银台按本机保存的模板副本打印，打印记录先留在本机，服务器恢复后再上传：%1
+</translation>
+    </message>
 </context>
 <context>
     <name>data::AccountSets</name>
@@ -2206,6 +2212,13 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>The picture of the control &quot;%1&quot; cannot be shown: %2</source>
         <translation>控件“%1”的图片无法显示：%2</translation>
+    </message>
+</context>
+<context>
+    <name>labels::SharedHistory</name>
+    <message>
+        <source>The print history on %1 cannot be reached: %2 The runs printed here are kept and go up once it can.</source>
+        <translation>无法连接 %1 上的打印记录：%2 本机打印的记录已保留，能连接时再上传。</translation>
     </message>
 </context>
 <context>
