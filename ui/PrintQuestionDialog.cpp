@@ -23,6 +23,7 @@ PrintQuestionDialog::PrintQuestionDialog(const labels::PrintQuestion &question, 
     lblPrintWhat = new QLabel(this);
     lblPrintWhat->setObjectName(QStringLiteral("lblPrintWhat"));
     lblPrintWhat->setWordWrap(true);
+    lblPrintWhat->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("重")) * 26);
     lblPrintWhat->setText(QStringLiteral("%1\n共 %2 张标签。").arg(question.what).arg(question.labels));
     layout->addWidget(lblPrintWhat);
 
