@@ -7,9 +7,12 @@
 #include "data/InstallSettings.h"
 #include "data/OrderQuantity.h"
 #include "data/SuiteConnection.h"
+#include "labels/DialogSeam.h"
 #include "labels/LabelReport.h"
 #include "printing/PrintHistory.h"
 #include "ui/GoodsListView.h"
+
+#include "labels/DialogSeam.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -216,10 +219,19 @@ private:
     void pruneHistory();
     void btnHistoryClick();
     void btnPrinterSetupClick();
+    /// 打印机设置 on @p printer (also a failure's next step).
+    void openPrinterSetup(const QString &printer);
     void watchJobs(const labels::PrintRequest &request, const labels::HistoryRun &base);
     /// Records a job of the watched request as the print flow tells its end.
     void recordJob(const ui::JobResult &result);
+    /// Reprints the goods of @p run at @p positions (all when empty) once the clerk has
+    /// confirmed the count, the printer and the data (@p today: today's chosen at first).
     void reprintRun(const labels::HistoryRun &run, const QList<int> &positions, bool today);
+    /// The question before a reprint; nothing when the clerk cancelled.
+    std::optional<labels::PrintAnswer> askReprint(const labels::HistoryRun &run, const QList<int> &positions, bool today);
+    /// The printer a reprint of @p run starts on: the run's own where it ended well and is
+    /// still offered, none otherwise (the clerk chooses).
+    static QString reprintPrinter(const labels::HistoryRun &run, const QStringList &offered);
     /// The account set and look-up of the rows in the list, for the history.
     labels::HistoryRun listOrigin() const;
 
