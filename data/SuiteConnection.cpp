@@ -193,7 +193,8 @@ void SuiteConnector::open(Connection &connection, const SuiteLogin &login, const
             // Asked of the relay that carried this very connection: it knows why it closed it.
             if (const std::optional<RelayRefusal> refused
                 = relay->refusalSince(mark, connection.loginTimeout() * 1000 + 2000))
-                throw Failure(relayRefusalMessage(context, *refused, failure.message()), failure.message());
+                throw Failure(withoutPassword(relayRefusalMessage(context, *refused, failure.message()), text),
+                              failure.message());
         } else if (context.port > 0 && mayBeCertificateRefusal(context, failure.message()))
             context.certificate
                 = checkCertificate(context.host, context.port, m_install.caFile, connection.loginTimeout() * 1000);

@@ -1639,6 +1639,13 @@ Give the hexadecimal text that --encipher wrote.</source>
     </message>
 </context>
 <context>
+    <name>data::TdsResults</name>
+    <message>
+        <source>A value of the column &quot;%1&quot; is %2 bytes long, longer than the %3 bytes the column declares (in the row of &quot;%4&quot;): it is not read, so that no value is shown cut short.</source>
+        <translation>列“%1”的一个值有 %2 字节，长于该列声明的 %3 字节（在“%4”那一行）：这个值没有读取，以免显示被截短的值。</translation>
+    </message>
+</context>
+<context>
     <name>labels::BarcodeCheck</name>
     <message>
         <source>it has no barcode: the field &quot;%1&quot; is empty</source>
