@@ -4,6 +4,7 @@
 #include "app/TerminationSignals.h"
 #include "data/PrivateFiles.h"
 #include "data/SuiteDriver.h"
+#include "printing/ReportPrinting.h"
 #include "translations/Translations.h"
 #include "ui/ColumnViewDialog.h"
 #include "ui/ErrorBox.h"
@@ -84,6 +85,8 @@ int main(int argc, char **argv)
     ui::installStyle(application);
     ui::QtDialogs dialogs;
     labels::setDialogs(&dialogs);
+    labels::JobPrintPath printPath;
+    labels::setReportPrintPath(&printPath);
 
     auto *mainWindow = new ui::Tfrmmain;
     auto *colView = new ui::TfrmColView(mainWindow->findChild<ui::GoodsListView *>(QStringLiteral("lv1")), nullptr);
@@ -111,6 +114,7 @@ int main(int argc, char **argv)
     mainWindow->showMaximized();
     const int status = application.exec();
     delete colView;
+    labels::setReportPrintPath(nullptr);
     labels::setDialogs(nullptr);
     return status;
 }

@@ -42,6 +42,10 @@
         <source>%1 characters, more than any barcode holds</source>
         <translation>%1 个字符，超出任何条码能容纳的长度</translation>
     </message>
+    <message>
+        <source>it holds the control character U+%1 at position %2</source>
+        <translation>第 %2 个字符是控制字符 U+%1</translation>
+    </message>
 </context>
 <context>
     <name>BarcodeCheck</name>
@@ -512,6 +516,10 @@ Print anyway?</source>
     <message>
         <source>There is no page %1 of the labels.</source>
         <translation>标签没有第 %1 页。</translation>
+    </message>
+    <message>
+        <source>No printing is installed: the labels cannot be printed.</source>
+        <translation>没有安装打印功能：无法打印标签。</translation>
     </message>
 </context>
 <context>
@@ -1377,6 +1385,14 @@ Give the hexadecimal text that --encipher wrote.</source>
         <source>ca_file and trust_server_certificate in install.ini apply to the FreeTDS driver only, and the driver &quot;%1&quot; is another. Remove them, and set that driver&apos;s own encryption attributes in odbc_attributes.</source>
         <translation>install.ini 中的 ca_file 和 trust_server_certificate 只对 FreeTDS 驱动有效，而驱动“%1”不是 FreeTDS。请删去这两项，改在 odbc_attributes 中设置该驱动自己的加密属性。</translation>
     </message>
+    <message>
+        <source>The encrypted connection to the server &quot;%1&quot; cannot be prepared: %2</source>
+        <translation>无法准备到服务器“%1”的加密连接：%2</translation>
+    </message>
+    <message>
+        <source>odbc_attributes in install.ini names Address: write the server&apos;s address in the server box instead, so that the connection to it is encrypted as encryption=require says.</source>
+        <translation>install.ini 的 odbc_attributes 中写了 Address：请改在服务器框中填写服务器地址，这样到它的连接才会按 encryption=require 加密。</translation>
+    </message>
 </context>
 <context>
     <name>data::SuiteDriver</name>
@@ -1499,6 +1515,18 @@ Give the hexadecimal text that --encipher wrote.</source>
         <source>%1, and %2</source>
         <translation>%1，而且%2</translation>
     </message>
+    <message>
+        <source>it names the address %1 only as its subject&apos;s common name (CN), which does not count for an IP address: the address must stand in its subjectAltName (IP:%1)</source>
+        <translation>它只在主体的通用名（CN）中写了地址 %1，而 IP 地址写在 CN 中不算数：地址须写在 subjectAltName 中（IP:%1）</translation>
+    </message>
+    <message>
+        <source>it names &quot;%1&quot; only as its subject&apos;s common name (CN), which does not count beside the names of its subjectAltName (%2): the name must stand in its subjectAltName (DNS:%1)</source>
+        <translation>它只在主体的通用名（CN）中写了“%1”，而证书另有 subjectAltName（%2）时 CN 不算数：该名称须写在 subjectAltName 中（DNS:%1）</translation>
+    </message>
+    <message>
+        <source>it names no host, and not &quot;%1&quot;</source>
+        <translation>它没有写明任何主机名，也没有写“%1”</translation>
+    </message>
 </context>
 <context>
     <name>labels::BarcodeCheck</name>
@@ -1509,6 +1537,18 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>it has no barcode: &quot;%1&quot; gives empty text</source>
         <translation>没有条码：“%1”的内容为空</translation>
+    </message>
+    <message>
+        <source>its barcode holds the control character U+%1, which is binary data or a damaged value, not a barcode: %2</source>
+        <translation>条码中含有控制字符 U+%1，这是二进制数据或损坏的值，不是条码：%2</translation>
+    </message>
+    <message>
+        <source>the barcode text &quot;%1&quot;</source>
+        <translation>条码文字“%1”</translation>
+    </message>
+    <message>
+        <source>the field &quot;%1&quot;</source>
+        <translation>字段“%1”</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,7 @@
-#include "labels/PrinterDestination.h"
+#include "printing/PrinterDestination.h"
 
 #include "data/Failure.h"
-#include "labels/CupsHandle.h"
+#include "printing/CupsHandle.h"
 
 #include <cups/cups.h>
 
