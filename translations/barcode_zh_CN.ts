@@ -157,6 +157,14 @@ program opens its window.
 --paths 说明程序使用哪些设置文件和模板文件，以及原因。不带参数时打开程序窗口。
 </translation>
     </message>
+    <message>
+        <source>Unknown option &quot;%1&quot;.</source>
+        <translation>未知选项“%1”。</translation>
+    </message>
+    <message>
+        <source>The program takes no argument &quot;%1&quot; here.</source>
+        <translation>程序在这里不接受参数“%1”。</translation>
+    </message>
 </context>
 <context>
     <name>CodePage</name>
@@ -439,6 +447,10 @@ program opens its window.
     <message>
         <source>Unknown trust_server_certificate &quot;%1&quot; in %2: use yes or no</source>
         <translation>%2 中的 trust_server_certificate “%1”无法识别：请填 yes 或 no</translation>
+    </message>
+    <message>
+        <source>odbc_driver in %1</source>
+        <translation>%1 中的 odbc_driver</translation>
     </message>
 </context>
 <context>
@@ -788,16 +800,8 @@ Print anyway?</source>
 <context>
     <name>Printing</name>
     <message>
-        <source>No printer is set up on this computer (add one in the printing system first).</source>
-        <translation>本机没有设置任何打印机（请先在打印系统中添加打印机）。</translation>
-    </message>
-    <message>
         <source>No printer is chosen. The printers are: %1</source>
         <translation>没有选择打印机。可用的打印机：%1</translation>
-    </message>
-    <message>
-        <source>There is no printer &quot;%1&quot;: no printer is set up on this computer (add one in the printing system first).</source>
-        <translation>没有打印机“%1”：本机没有设置任何打印机（请先在打印系统中添加打印机）。</translation>
     </message>
     <message>
         <source>There is no printer &quot;%1&quot;. The printers are: %2</source>
@@ -862,6 +866,30 @@ Print anyway?</source>
     <message>
         <source>The labels cannot be written: %1</source>
         <translation>无法写出标签：%1</translation>
+    </message>
+    <message>
+        <source>no printer is set up on this computer (add one in the printing system first).</source>
+        <translation>本机没有设置任何打印机（请先在打印系统中添加打印机）。</translation>
+    </message>
+    <message>
+        <source>no printing system is installed on this computer. Install the package cups (the CUPS printing system), then add the printer; PDF files and label printers at socket:// print without it.</source>
+        <translation>本机没有安装打印系统。请安装软件包 cups（CUPS 打印系统），然后添加打印机；打印到 PDF 文件和 socket:// 标签打印机不需要它。</translation>
+    </message>
+    <message>
+        <source>the printing system (CUPS) of this computer is not running. Start it (systemctl start cups).</source>
+        <translation>本机的打印系统（CUPS）没有运行。请启动它（systemctl start cups）。</translation>
+    </message>
+    <message>
+        <source>the printing system at &quot;%1&quot; cannot be reached (CUPS_SERVER or /etc/cups/client.conf names it).</source>
+        <translation>无法连接打印系统“%1”（由 CUPS_SERVER 或 /etc/cups/client.conf 指定）。</translation>
+    </message>
+    <message>
+        <source>There is no printer to print on: %1</source>
+        <translation>没有可以打印的打印机：%1</translation>
+    </message>
+    <message>
+        <source>There is no printer &quot;%1&quot;: %2</source>
+        <translation>没有打印机“%1”：%2</translation>
     </message>
 </context>
 <context>
@@ -963,6 +991,10 @@ Nothing was printed.</source>
 %2</source>
         <translation>无法写入模板库“%1”：磁盘已满。请腾出磁盘空间后再试。
 %2</translation>
+    </message>
+    <message>
+        <source>The template store &quot;%1&quot; holds a value larger than %2 MB, more than any template may be: it was refused without being read.</source>
+        <translation>模板库“%1”中有一个大于 %2 MB 的值，超出任何模板可有的大小：未读取就已拒绝。</translation>
     </message>
 </context>
 <context>
@@ -1180,6 +1212,20 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>There is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set). Start the program on the desktop, or use the command line: barcode-labels --help</source>
         <translation>没有可以打开窗口的图形显示（DISPLAY 和 WAYLAND_DISPLAY 都未设置）。请在桌面上启动程序，或使用命令行：barcode-labels --help</translation>
+    </message>
+    <message>
+        <source>ODBC driver: %1
+  %2
+</source>
+        <translation>ODBC 驱动：%1
+  %2
+</translation>
+    </message>
+    <message>
+        <source>ODBC driver: unknown, the installation settings cannot be read: %1
+</source>
+        <translation>ODBC 驱动：未知，无法读取安装设置：%1
+</translation>
     </message>
 </context>
 <context>
@@ -1402,6 +1448,13 @@ Give the hexadecimal text that --encipher wrote.</source>
     </message>
 </context>
 <context>
+    <name>data::StarterTemplates</name>
+    <message>
+        <source>The new starter templates cannot be added to the template store %1: %2</source>
+        <translation>无法把新版本的初始模板加入模板库 %1：%2</translation>
+    </message>
+</context>
+<context>
     <name>data::StoreFileBackend</name>
     <message>
         <source>The template store &quot;%1&quot; is not a regular file.</source>
@@ -1449,6 +1502,21 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>odbc_attributes in install.ini names Address: write the server&apos;s address in the server box instead, so that the connection to it is encrypted as encryption=require says.</source>
         <translation>install.ini 的 odbc_attributes 中写了 Address：请改在服务器框中填写服务器地址，这样到它的连接才会按 encryption=require 加密。</translation>
+    </message>
+</context>
+<context>
+    <name>data::SuiteDriver</name>
+    <message>
+        <source>install.ini names no odbc_driver, and &quot;%1&quot; is the first registered of %2</source>
+        <translation>install.ini 中没有 odbc_driver，而“%1”是 %2 中第一个已注册的驱动</translation>
+    </message>
+    <message>
+        <source>install.ini names no odbc_driver, and none of %1 is registered: install the package tdsodbc</source>
+        <translation>install.ini 中没有 odbc_driver，而 %1 都未注册：请安装软件包 tdsodbc</translation>
+    </message>
+    <message>
+        <source>the ODBC driver &quot;%1&quot; is not installed or not registered. Install the package tdsodbc (the FreeTDS driver, which the program finds by itself), or name a registered driver in odbc_driver of install.ini (odbcinst -q -d lists them).</source>
+        <translation>ODBC 驱动“%1”未安装或未注册。请安装软件包 tdsodbc（FreeTDS 驱动，程序会自动找到它），或在 install.ini 的 odbc_driver 中指定一个已注册的驱动（odbcinst -q -d 可列出）。</translation>
     </message>
 </context>
 <context>
@@ -1568,6 +1636,13 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>it names no host, and not &quot;%1&quot;</source>
         <translation>它没有写明任何主机名，也没有写“%1”</translation>
+    </message>
+</context>
+<context>
+    <name>data::TdsResults</name>
+    <message>
+        <source>A value of the column &quot;%1&quot; is %2 bytes long, longer than the %3 bytes the column declares (in the row of &quot;%4&quot;): it is not read, so that no value is shown cut short.</source>
+        <translation>列“%1”的一个值有 %2 字节，长于该列声明的 %3 字节（在“%4”那一行）：这个值没有读取，以免显示被截短的值。</translation>
     </message>
 </context>
 <context>
@@ -1873,7 +1948,7 @@ Give the hexadecimal text that --encipher wrote.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1×%2 mm 纸</source>
+        <source>%1 × %2 mm 纸</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
