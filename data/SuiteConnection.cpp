@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -38,9 +39,11 @@ public:
         return sections;
     }
 
-    /// The name of the section holding @p body, written to the file if it is new.
+    /// The name of the section holding @p body, written to the file if it is new. Guarded: the
+    /// shared template store is reached from a worker while the window connects to the suite.
     QString section(const QString &body)
     {
+        const QMutexLocker lock(&m_mutex);
         for (auto it = m_sections.cbegin(); it != m_sections.cend(); ++it)
             if (it.value() == body)
                 return it.key();
@@ -70,6 +73,7 @@ public:
     }
 
 private:
+    QMutex m_mutex;
     std::unique_ptr<QTemporaryDir> m_dir;
     QMap<QString, QString> m_sections;
 };

@@ -7,6 +7,7 @@
 #include "data/ProgramDir.h"
 #include "data/SqlDialect.h"
 #include "labels/SharedTemplateStore.h"
+#include "labels/TemplateStore.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -164,6 +165,20 @@ QList<HistoryRun> SharedHistory::recent(int limit, const QString &counter) const
         runs << run;
     }
     return runs;
+}
+
+SharedSync syncWithServer(const data::SharedStoreSettings &settings, const QString &localStoreText)
+{
+    SharedSync sync;
+    try {
+        TemplateStore cache(localStoreText);
+        sync.templatesChanged = refreshTemplateCache(SharedTemplateStore(settings), cache);
+        sync.runsSent = SharedHistory(settings, localStoreText).upload();
+        sync.reached = true;
+    } catch (const data::Failure &failure) {
+        sync.failure = failure.message().trimmed();
+    }
+    return sync;
 }
 
 QString recordPrintRun(const QString &localStoreText, HistoryRun run, bool upload)

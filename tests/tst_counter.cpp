@@ -11,7 +11,11 @@
 #include "testsupport/Controls.h"
 #include "testsupport/Files.h"
 #include "testsupport/ScriptedDialogs.h"
+#include "testsupport/OdbcRegistry.h"
 #include "testsupport/SqliteFile.h"
+#include "testsupport/TdsServer.h"
+#include "labels/SharedTemplateStore.h"
+#include "labels/TemplateText.h"
 #include "testsupport/TestMain.h"
 #include "ui/ColumnViewDialog.h"
 #include "ui/DesignWindow.h"
@@ -26,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QStatusBar>
 #include <QFile>
 #include <QFileDialog>
 #include <QItemSelectionModel>
@@ -718,6 +723,45 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, written);
         QCOMPARE(ui::pdfFileName(typed), written);
+    }
+
+    void sharedStoreAtStartUp()
+    {
+        // The chain's store on the scripted SQL Server, with a template published elsewhere.
+        testsupport::TdsServer server(QStringLiteral("sa"), QStringLiteral("tds;Secret"));
+        server.addDatabase(QStringLiteral("labelstore"), QString());
+        QVERIFY(testsupport::putFile(
+            path(QStringLiteral("install.ini")),
+            QStringLiteral("[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\ncounter_name=A柜\n"
+                           "[shared_store]\nodbc_driver=%1\nserver=127.0.0.1,%2\ndatabase=labelstore\nuser=sa\n"
+                           "password=%3\nencryption=off\n")
+                .arg(testsupport::OdbcRegistry::freetdsDriver())
+                .arg(server.port())
+                .arg(data::CredentialCipher().encipher(QStringLiteral("tds;Secret")))
+                .toUtf8()));
+        labels::SharedTemplateStore store(data::SharedStoreSettings::load(m_dir->path(), data::CredentialCipher()));
+        store.initialize({});
+        const QString text = labels::templateToText(labels::standardTemplates().first().second);
+        store.save(QStringLiteral("促销价签"), text, std::nullopt);
+        store.publish(QStringLiteral("促销价签"));
+
+        // The window comes up at once; the template arrives from the worker and is listed.
+        QElapsedTimer shown;
+        shown.start();
+        start();
+        QVERIFY2(shown.elapsed() < 5000, qPrintable(QString::number(shown.elapsed())));
+        auto *templates = control<QComboBox>("cbbPrintFile");
+        QTRY_VERIFY_WITH_TIMEOUT(templates->findText(QStringLiteral("促销价签")) >= 0, 10000);
+        QCOMPARE(m_window->statusBar()->currentMessage(), QString());
+        delete m_window;
+
+        // With the server stopped the window works from its copy and says so once.
+        server.stop();
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->statusBar()->currentMessage().contains(QStringLiteral("共享模板库无法连接")),
+                                 10000);
+        QVERIFY(control<QComboBox>("cbbPrintFile")->findText(QStringLiteral("促销价签")) >= 0);
+        QCOMPARE(m_dialogs->messages(), QStringList());
     }
 };
 

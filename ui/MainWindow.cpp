@@ -197,6 +197,7 @@ Tfrmmain::~Tfrmmain()
     disconnect(connDB, nullptr, this, nullptr);
     // The fill reads qryZT, which goes before the filler (a child) does.
     m_filler->cancel();
+    waitForSharedSync();
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
 }
@@ -556,6 +557,7 @@ void Tfrmmain::FormShow()
     listReportFile();
     pruneHistory();
     btnConnectClick();
+    startSharedSync();
     edtBarcode->setFocus();
 }
 
