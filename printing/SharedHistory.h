@@ -33,6 +33,9 @@ public:
     /// The last @p limit runs of the chain, newest first, without their goods; @p counter,
     /// when not empty, keeps that counter's only.
     QList<HistoryRun> recent(int limit, const QString &counter = QString()) const;
+    /// The chain's run @p id with its goods, in the order they were printed; nothing when the
+    /// server has no such run.
+    std::optional<HistoryRun> find(qint64 id) const;
 
 private:
     data::SharedStoreSettings m_settings;
