@@ -188,6 +188,8 @@ void ResultFilter::feed(const char *data, qsizetype size)
 
 QByteArray ResultFilter::take()
 {
+    if (m_failed)
+        return QByteArray();
     QByteArray ready;
     ready.swap(m_ready);
     return ready;
