@@ -16,6 +16,7 @@
 #include <optional>
 #include <tuple>
 #include <unistd.h>
+#include <vector>
 
 namespace data {
 
@@ -301,7 +302,9 @@ void TdsRelay::serve(int clientFd, quint64 id)
     // From here on the driver's bytes go only inside TLS where it is on, and the server's
     // come out of it, every value checked against its column's declared size.
     tds::ResultFilter results;
-    char buffer[16384];
+    std::vector<char> space(64 * 1024);
+    char *const buffer = space.data();
+    const size_t bufferSize = space.size();
     for (;;) {
         pollfd fds[3] = {{client.fd(), POLLIN, 0}, {server.fd(), POLLIN, 0}, {m_stop, POLLIN, 0}};
         const bool pending = tls && tls->hasPending();
@@ -315,9 +318,9 @@ void TdsRelay::serve(int clientFd, quint64 id)
         if (pending || fds[1].revents) {
             qsizetype n;
             if (tls) {
-                n = tls->receive(buffer, sizeof buffer);
+                n = tls->receive(buffer, qsizetype(bufferSize));
             } else {
-                n = ::recv(server.fd(), buffer, sizeof buffer, 0);
+                n = ::recv(server.fd(), buffer, bufferSize, 0);
                 if (n < 0 && (errno == EINTR || errno == EAGAIN))
                     continue;
             }
@@ -329,7 +332,7 @@ void TdsRelay::serve(int clientFd, quint64 id)
                 return;
         }
         if (fds[0].revents) {
-            const ssize_t n = ::recv(client.fd(), buffer, sizeof buffer, 0);
+            const ssize_t n = ::recv(client.fd(), buffer, bufferSize, 0);
             if (n < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (n <= 0 || !(tls ? tls->send(buffer, n) : tds::sendAll(server.fd(), buffer, n, -1)))
