@@ -1,5 +1,6 @@
 #include "data/SuiteFailures.h"
 
+#include "data/SuiteDriver.h"
 #include "data/TdsIo.h"
 
 #include <QCoreApplication>
@@ -105,6 +106,8 @@ QString certificateReason(const ConnectFailureContext &c)
 
 QString reason(const ConnectFailureContext &c, const QString &d)
 {
+    if (isMissingDriver(d))
+        return missingDriverReason(c.driver);
     // FreeTDS's text for a server that is not there also "does not exist"; psqlODBC's for a
     // missing database names it: 'database "x" does not exist'.
     if (has(d, "Cannot open database") || (has(d, "database \"") && has(d, "does not exist"))

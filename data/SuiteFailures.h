@@ -13,6 +13,7 @@ struct ConnectFailureContext
 {
     QString server;    ///< as the clerk wrote it
     QString user;
+    QString driver;    ///< the ODBC driver named in the connection text
     QString name;      ///< the system database (sysdb) or the account set
     QString database;  ///< the whole database name
     bool account = false;

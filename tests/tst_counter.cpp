@@ -31,6 +31,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QListWidget>
 #include <QScopeGuard>
 #include <QPointer>
@@ -626,7 +627,7 @@ private Q_SLOTS:
                  qPrintable(printCommand));
     }
 
-    void thePreviewNoticeCoversNoLabelText_data()
+    void thePreviewNoticeStandsWholeAtThePaperFoot_data()
     {
         QTest::addColumn<labels::Template>("tpl");
         for (const auto &named : labels::standardTemplates())
@@ -648,30 +649,58 @@ private Q_SLOTS:
         QTest::newRow("labels down to the edge") << full;
     }
 
-    void thePreviewNoticeCoversNoLabelText()
+    /// The notice is a line of 8-point type 0.4 units above the paper's foot, whole on the
+    /// page: painted, its ink stands inside its band and is as tall as its type.
+    void thePreviewNoticeStandsWholeAtThePaperFoot()
     {
         QFETCH(labels::Template, tpl);
         labels::TLabelReport report;
         report.setDefinition(tpl);
+        report.PrepareRecordset();
+        report.DetailGrid().Recordset().Append();
+        report.DetailGrid().Recordset().Post();
+        const auto page = [&report] {
+            const int dpi = 150;
+            const QSizeF mm = labels::feedPageSizeMm(report.definition());
+            QImage image(qRound(mm.width() * dpi / 25.4), qRound(mm.height() * dpi / 25.4), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            report.renderPage(0, painter, dpi, dpi, labels::DisplayMode::Preview);
+            return image;
+        };
+        const QImage without = page();
+        const QMetaObject::Connection added = connect(&report, &labels::TLabelReport::OnInitialize, &report,
+                                                      [&report] { labels::addInfoBox(report, data::CredentialCipher()); });
+        const QImage with = page();
+        disconnect(added);
+
         labels::addInfoBox(report, data::CredentialCipher());
         const labels::Control *box = report.ControlByName(QStringLiteral("InfoBox"));
         QVERIFY(box);
         QCOMPARE(box->text, QStringLiteral("此行仅在预览中显示，打印时不出现"));
-        QVERIFY(box->top >= 0);
-        QVERIFY(box->top + box->height <= report.DesignPaperLength() + 1e-9);
-        for (int row = 0; row < qMax(1, tpl.layout.rows); ++row) {
-            const double labelTop = labels::labelOriginMm(tpl, row * qMax(1, tpl.layout.columns)).y()
-                                    / labels::mmPerUnit(tpl.unit);
-            for (const labels::Control &c : tpl.controls) {
-                if (c.kind == labels::ControlKind::Box || c.kind == labels::ControlKind::Line
-                    || c.kind == labels::ControlKind::Ellipse || !c.visible)
-                    continue;
-                const double top = labelTop + c.top, bottom = top + c.height;
-                QVERIFY2(box->top + box->height <= top + 1e-9 || box->top >= bottom - 1e-9,
-                         qPrintable(QStringLiteral("row %1, %2 at %3..%4, notice at %5")
-                                        .arg(row).arg(c.name).arg(top).arg(bottom).arg(box->top)));
-            }
-        }
+        QCOMPARE(box->top, report.DesignPaperLength() - 0.4);
+        QCOMPARE(box->height, 0.35);
+        QCOMPARE(box->font.pointSize, 8.0);
+
+        // The rows where the notice changed the page.
+        int first = -1, last = -1;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixel(x, y) != without.pixel(x, y)) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+        QVERIFY2(first >= 0, "the notice is not painted");
+        const double dotsPerUnit = 150 / 25.4 * labels::mmPerUnit(tpl.unit);
+        const double bandTop = box->top * dotsPerUnit, bandBottom = (box->top + box->height) * dotsPerUnit;
+        QVERIFY2(first > 0 && last < with.height() - 1,
+                 qPrintable(QStringLiteral("the notice is cut by the page: rows %1..%2 of %3").arg(first).arg(last).arg(with.height())));
+        QVERIFY2(first >= bandTop - 2 && last <= bandBottom + 2,
+                 qPrintable(QStringLiteral("the notice's rows %1..%2 leave its band %3..%4").arg(first).arg(last).arg(bandTop).arg(bandBottom)));
+        // 8-point CJK type is some 2.5 mm tall.
+        QVERIFY2((last - first + 1) / (150 / 25.4) >= 2.0,
+                 qPrintable(QStringLiteral("the notice is %1 rows tall").arg(last - first + 1)));
     }
 
     void pdfExportAddsTheSuffix_data()

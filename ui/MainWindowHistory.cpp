@@ -13,6 +13,7 @@
 #include "labels/TemplateStore.h"
 #include "labels/TemplateText.h"
 #include "printing/PrintHistory.h"
+#include "printing/SharedHistory.h"
 #include "ui/GoodsFill.h"
 #include "ui/HistoryWindow.h"
 #include "ui/PrintFlow.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QScopeGuard>
 
 namespace ui {
@@ -113,7 +115,11 @@ void Tfrmmain::recordJob(const JobResult &result)
         break;
     }
     try {
-        labels::PrintHistory(m_templateStoreText).record(run);
+        // With a shared store the run also waits in the spool for the chain's history; a
+        // server that is away is said in the status bar, not in a box at every run.
+        const QString offline = labels::recordPrintRun(m_templateStoreText, run);
+        if (!offline.isEmpty())
+            statusBar()->showMessage(offline);
     } catch (const data::Failure &notRecorded) {
         // The labels went to the printer all the same.
         say(this, QStringLiteral("标签已送到打印机，但打印记录没有写入：%1").arg(notRecorded.message()));
