@@ -93,8 +93,9 @@ QString labelProblem(const QLabel *label)
     const int inset = 2 * label->margin() + std::max(0, label->indent());
     const QRect room = label->contentsRect().adjusted(0, 0, -inset, -2 * label->margin());
     if (const auto *elided = qobject_cast<const ui::ElidedLabel *>(label)) {
-        QString whole = elided->fullText();
-        if (text != whole.replace(u'\n', u' ') && !label->toolTip().contains(elided->fullText()))
+        // Lines broken between its parts are whole; an ellipsis the text does not have is a cut.
+        const bool cut = text.count(u'…') > elided->fullText().count(u'…');
+        if (cut && !label->toolTip().contains(elided->fullText()))
             return QStringLiteral("%1 is cut, but its tool-tip “%2” lacks the whole text “%3”")
                 .arg(nameOf(label, text), label->toolTip(), elided->fullText());
     }
@@ -424,6 +425,57 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         expectFit(dialog, QStringLiteral("打印机设置"));
         dialog->close();
+    }
+
+    /// The label that elides: whole where it fits; cut with "…" and whole in the tool-tip where
+    /// it does not; on two lines broken only between facts and as evenly as they go.
+    void elidedLabel_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("widthInChars");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("cut");
+        const QString facts = QStringLiteral("就绪 · 203 dpi · 介质最宽 104 mm · 驱动");
+        QTest::newRow("fits") << facts << 40 << 1 << false;
+        QTest::newRow("two even lines") << facts << 14 << 2 << false;
+        QTest::newRow("more than two lines hold") << facts << 6 << 2 << true;
+        QTest::newRow("one line cut") << QStringLiteral("打印失败：打印机“socket://192.168.100.200:9100”缺纸") << 12 << 1 << true;
+    }
+
+    void elidedLabel()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, widthInChars);
+        QFETCH(int, lines);
+        QFETCH(bool, cut);
+        QWidget window;
+        auto *label = new ui::ElidedLabel(&window);
+        const bool facts = text.contains(QStringLiteral(" · "));
+        if (facts) {
+            label->setSeparator(QStringLiteral(" · "));
+            label->setMaximumLines(2);
+        }
+        label->setPlainToolTip(QStringLiteral("打印机"));
+        const QFontMetrics fm(label->font());
+        label->setGeometry(0, 0, fm.horizontalAdvance(u'宽') * widthInChars, fm.height() * (facts ? 2 : 1));
+        label->setFullText(text);
+        window.show();
+        settle();
+        const QStringList shown = label->text().split(u'\n');
+        QCOMPARE(int(shown.size()), lines);
+        for (const QString &line : shown)
+            QVERIFY2(fm.horizontalAdvance(line) <= label->contentsRect().width(), qPrintable(line));
+        QCOMPARE(label->text().endsWith(u'…'), cut);
+        QCOMPARE(label->toolTip(), cut ? text : QStringLiteral("打印机"));
+        if (facts && !cut) {
+            // Whole facts on each line, the widest no wider than it must be.
+            for (const QString &line : shown)
+                for (const QString &fact : line.split(QStringLiteral(" · ")))
+                    QVERIFY2(text.split(QStringLiteral(" · ")).contains(fact), qPrintable(fact));
+            if (lines == 2)
+                QVERIFY2(!shown.last().startsWith(QStringLiteral("驱动")), qPrintable(label->text()));
+        }
+        QCOMPARE(fitProblems(&window), QStringList());
     }
 
     void history()

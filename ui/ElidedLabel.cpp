@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace ui {
 
 ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent)
@@ -115,6 +117,30 @@ void ElidedLabel::relayout()
         }
     }
     lines << line;
+    // Two lines of one text: broken where they come out most even, so that no fact stands
+    // alone on the second line while the first is full.
+    const bool oneText = std::none_of(parts.cbegin(), parts.cend(), [](const Part &p) { return p.breakBefore; });
+    if (lines.size() == 2 && oneText && !m_separator.isEmpty()) {
+        int best = -1;
+        int bestWidest = width + 1;
+        for (qsizetype k = 1; k < parts.size(); ++k) {
+            QStringList first, second;
+            for (qsizetype i = 0; i < parts.size(); ++i)
+                (i < k ? first : second) << parts.at(i).text;
+            const int widest = std::max(fm.horizontalAdvance(first.join(m_separator)),
+                                        fm.horizontalAdvance(second.join(m_separator)));
+            if (widest <= width && widest < bestWidest) {
+                bestWidest = widest;
+                best = int(k);
+            }
+        }
+        if (best > 0) {
+            QStringList first, second;
+            for (qsizetype i = 0; i < parts.size(); ++i)
+                (i < best ? first : second) << parts.at(i).text;
+            lines = {first.join(m_separator), second.join(m_separator)};
+        }
+    }
     bool cut = false;
     for (QString &line : lines) {
         const QString elided = fm.elidedText(line, Qt::ElideRight, width);
