@@ -18,6 +18,7 @@
 #include "testsupport/SqliteFile.h"
 #include "testsupport/TcpPort.h"
 #include "testsupport/TestMain.h"
+#include "ui/ElidedLabel.h"
 #include "ui/GoodsModel.h"
 #include "ui/LabelPreview.h"
 #include "ui/MainWindow.h"
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -279,6 +281,23 @@ private Q_SLOTS:
         delete m_window;
         start(narrowTemplate, QStringLiteral("1"), false);
         QTRY_COMPARE(control<QComboBox>("cbbPrinter")->currentText(), QStringLiteral("RawZpl"));
+    }
+
+    /// With no printer to offer, the line beside the printer box says why: here the printing
+    /// system that CUPS_SERVER names cannot be reached.
+    void noPrinterSaysWhy()
+    {
+        QVERIFY(testsupport::putFile(path(QStringLiteral("install.ini")),
+                                     "[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\n"));
+        const QByteArray server = qgetenv("CUPS_SERVER");
+        const auto restore = qScopeGuard([server] { qputenv("CUPS_SERVER", server); });
+        qputenv("CUPS_SERVER", QByteArray("127.0.0.1:") + QByteArray::number(m_closedPort));
+        start(rollTemplate, QStringLiteral("1"), false);
+        // The list and its reason arrive from the printing system after the window shows.
+        const ui::ElidedLabel *state = control<ui::ElidedLabel>("lblPrinterState");
+        const QString expected = QStringLiteral("没有可用的打印机：无法连接打印系统“127.0.0.1:%1”").arg(m_closedPort);
+        QTRY_VERIFY2(state->fullText().startsWith(expected), qPrintable(state->fullText()));
+        QCOMPARE(control<QComboBox>("cbbPrinter")->count(), 0);
     }
 
     /// Printing from the preview goes through the checks of printing: nothing reaches the
