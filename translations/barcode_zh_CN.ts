@@ -1500,8 +1500,8 @@ Give the hexadecimal text that --encipher wrote.</source>
         <translation>无法准备到服务器“%1”的加密连接：%2</translation>
     </message>
     <message>
-        <source>odbc_attributes in install.ini names Address: write the server&apos;s address in the server box instead, so that the connection to it is encrypted as encryption=require says.</source>
-        <translation>install.ini 的 odbc_attributes 中写了 Address：请改在服务器框中填写服务器地址，这样到它的连接才会按 encryption=require 加密。</translation>
+        <source>odbc_attributes in install.ini names Address: write the server&apos;s address in the server box instead, so that the connection to it is encrypted and checked as install.ini says.</source>
+        <translation>install.ini 的 odbc_attributes 中写了 Address：请改在服务器框中填写服务器地址，这样到它的连接才会按 install.ini 的设置加密和检查。</translation>
     </message>
 </context>
 <context>
