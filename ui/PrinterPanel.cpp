@@ -291,7 +291,11 @@ void PrinterPanel::showFacts(const PrinterFacts &facts, unsigned generation)
     lblPrinterState->setFullText(summary);
     lblPrinterState->setPlainToolTip(facts.name + u'\n' + summary);
     // A printer that cannot print now stands out.
-    lblPrinterState->setStyleSheet(facts.found && facts.usable ? QString() : QStringLiteral("color: #c00000;"));
+    // In a red that reads on the palette's ground, light or dark.
+    const bool dark = lblPrinterState->parentWidget()->palette().color(QPalette::Window).lightness() < 128;
+    lblPrinterState->setStyleSheet(facts.found && facts.usable ? QString()
+                                   : dark                      ? QStringLiteral("color: #ff7b7b;")
+                                                               : QStringLiteral("color: #c00000;"));
     Q_EMIT factsChanged();
 }
 
