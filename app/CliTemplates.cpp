@@ -11,6 +11,7 @@
 #include "labels/StandardTemplates.h"
 #include "labels/TemplateStore.h"
 #include "labels/TemplateText.h"
+#include "printing/SharedHistory.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -163,6 +164,25 @@ int onLocal(const QString &mode, const QStringList &args)
 }
 
 } // namespace
+
+bool syncWithSharedStore(const data::CredentialCipher &cipher)
+{
+    const data::SharedStoreSettings settings = data::SharedStoreSettings::load(data::programDir(), cipher);
+    if (!settings.configured)
+        return false;
+    const labels::SharedSync sync
+        = labels::syncWithServer(settings, data::templateStoreConnectionText(data::templateStoreDir()));
+    if (!sync.reached) {
+        const QByteArray text
+            = QCoreApplication::translate("app::CliTemplates",
+                                          "The shared template store cannot be reached; this counter prints from its "
+                                          "own copy of the templates and keeps its runs until the server is back: %1\n")
+                  .arg(sync.failure)
+                  .toUtf8();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+    }
+    return sync.reached;
+}
 
 bool isTemplateCommand(const QString &mode)
 {

@@ -16,4 +16,10 @@ bool isTemplateCommand(const QString &mode);
 /// names none. Results go to standard output; failures are thrown as data::Failure.
 int runTemplateCommand(const QStringList &args, const data::CredentialCipher &cipher);
 
+/// With a shared store in install.ini: brings the local template cache up to the published
+/// templates and sends the spooled print runs. A server that cannot be reached is said once
+/// on standard error, and the command goes on with the cache and the spool. @return whether a
+/// shared store is configured and answered.
+bool syncWithSharedStore(const data::CredentialCipher &cipher);
+
 } // namespace app

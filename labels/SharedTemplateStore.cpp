@@ -3,8 +3,10 @@
 #include "data/Database.h"
 #include "data/Quoted.h"
 #include "data/SqlDialect.h"
+#include "labels/TemplateStore.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QTimeZone>
 
 namespace labels {
@@ -184,7 +186,15 @@ bool SharedTemplateStore::initialize(const QList<QPair<QString, QString>> &start
                                                "content %1 NOT NULL, saved_by %2 NOT NULL, counter_name %2 NOT NULL, "
                                                "saved_at %3 NOT NULL, PRIMARY KEY (template_id, revision))")
                                     .arg(d.longText, d.textOf(100), d.timestamp));
-            for (const auto &[name, content] : starters) {
+            execute(connection, QStringLiteral("CREATE TABLE label_runs (id %1, run_uid %2 NOT NULL UNIQUE, "
+                                           "counter_name %3 NOT NULL, printed_at %4 NOT NULL, account_set %3, "
+                                           "lookup %3, lookup_text %3, template_name %3, printer %3, job_id int, "
+                                           "run_end %3, end_text %5, labels int, goods_count int)")
+                                .arg(d.identity, d.textOf(40), d.textOf(100), d.timestamp, d.longText));
+        execute(connection, QStringLiteral("CREATE TABLE label_run_goods (run_uid %1 NOT NULL, position int NOT NULL, "
+                                           "copies int NOT NULL, cells %2 NOT NULL, PRIMARY KEY (run_uid, position))")
+                                .arg(d.textOf(40), d.longText));
+        for (const auto &[name, content] : starters) {
                 execute(connection, QStringLiteral("INSERT INTO label_templates (name, latest_revision, published_revision, "
                                                    "retired) VALUES (?, 1, 1, 0)"),
                         {name});
@@ -275,6 +285,68 @@ QString SharedTemplateStore::content(const QString &name, int revision) const
         }
         return found.first().value(0);
     });
+}
+
+QList<QPair<QString, QString>> SharedTemplateStore::published() const
+{
+    return guarded(m_settings, [&] {
+        data::Connection connection;
+        open(connection);
+        QList<QPair<QString, QString>> result;
+        for (const QStringList &row : rows(
+                 connection,
+                 QStringLiteral("SELECT t.name, r.content FROM label_templates t JOIN label_revisions r "
+                                "ON r.template_id = t.id AND r.revision = t.published_revision "
+                                "WHERE t.retired = 0 ORDER BY t.name")))
+            result << qMakePair(row.value(0), row.value(1));
+        return result;
+    });
+}
+
+QStringList SharedTemplateStore::retiredNames() const
+{
+    return guarded(m_settings, [&] {
+        data::Connection connection;
+        open(connection);
+        QStringList names;
+        for (const QStringList &row : rows(connection, QStringLiteral("SELECT name FROM label_templates WHERE retired = 1")))
+            names << row.value(0);
+        return names;
+    });
+}
+
+int refreshTemplateCache(const SharedTemplateStore &shared, TemplateStore &cache)
+{
+    const QList<QPair<QString, QString>> published = shared.published();
+    const QStringList retired = shared.retiredNames();
+    // One connection and one transaction for the whole copy: a chain's thousand templates are
+    // compared in one read, and only those that changed are written.
+    data::Connection local;
+    local.setConnectionText(cache.connectionText());
+    local.open();
+    QHash<QString, QString> cached;
+    for (const QStringList &row : rows(local, QStringLiteral("SELECT 名称, 内容 FROM 模板"))) {
+        if (!cached.contains(row.value(0)))
+            cached.insert(row.value(0), row.value(1));
+    }
+    int changed = 0;
+    data::inTransaction(local, [&] {
+        for (const auto &[name, content] : published) {
+            const auto it = cached.constFind(name);
+            if (it != cached.constEnd() && *it == content)
+                continue;
+            if (it == cached.constEnd())
+                execute(local, QStringLiteral("INSERT INTO 模板 (名称, 内容) VALUES (?, ?)"), {name, content});
+            else
+                execute(local, QStringLiteral("UPDATE 模板 SET 内容 = ? WHERE 名称 = ?"), {content, name});
+            ++changed;
+        }
+        for (const QString &name : retired) {
+            if (cached.contains(name))
+                changed += execute(local, QStringLiteral("DELETE FROM 模板 WHERE 名称 = ?"), {name}) > 0 ? 1 : 0;
+        }
+    });
+    return changed;
 }
 
 QList<TemplateRevision> SharedTemplateStore::revisions(const QString &name) const

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace data {
@@ -91,6 +92,10 @@ public:
     std::optional<QString> publishedContent(const QString &name) const;
     /// The text of @p revision of @p name (0: the latest); throws a refusal when there is none.
     QString content(const QString &name, int revision = 0) const;
+    /// The published text of every template that is not retired, by name.
+    QList<QPair<QString, QString>> published() const;
+    /// The names of the retired templates.
+    QStringList retiredNames() const;
     /// Every revision of @p name, newest first.
     QList<TemplateRevision> revisions(const QString &name) const;
 
@@ -124,6 +129,14 @@ private:
 
     data::SharedStoreSettings m_settings;
 };
+
+class TemplateStore;
+
+/// Brings the local template store @p cache up to the published templates of @p shared: each
+/// one's published text written (added where the cache lacks it), retired ones removed;
+/// templates the server does not know are left alone. The cache is what the counter prints
+/// from, with the server there or not. @return the templates written or removed.
+int refreshTemplateCache(const SharedTemplateStore &shared, TemplateStore &cache);
 
 /// The time as the servers write a timestamp ("2027-01-04 17:20:00.1234567"), read as UTC.
 QDateTime serverTime(const QString &text);

@@ -1,13 +1,15 @@
 // The chain's shared template store, on both servers it lives on: a real PostgreSQL started by
 // the test, and the scripted SQL Server reached through FreeTDS. Each counter is a program
 // folder of its own with the built executable, its install.ini naming the store and the
-// counter; the flows run through the command line as an administrator runs them.
+// counter, the goods from the demo account sets; the flows run through the command line as an
+// administrator or a script runs them, printing to a printer's port of the test.
 #include "data/CredentialCipher.h"
 #include "data/IniFile.h"
 #include "testsupport/Files.h"
 #include "testsupport/Messages.h"
 #include "testsupport/OdbcRegistry.h"
 #include "testsupport/PgServer.h"
+#include "testsupport/PrintServers.h"
 #include "testsupport/SqliteFile.h"
 #include "testsupport/TdsServer.h"
 
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,7 +86,16 @@ private:
         ini += QStringLiteral("server=127.0.0.1\nport=%1\ndatabase=%2\nuser=%3\npassword=%4\n")
                    .arg(pg ? m_pg->port() : m_tds->port())
                    .arg(m_database, login, cipher.encipher(secret));
+        // The goods come from the demo account sets, through the suite's own connection.
+        ini.replace(QStringLiteral("[shared_store]"),
+                    QStringLiteral("odbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\n[shared_store]"));
         testsupport::putFile(dir + QStringLiteral("/install.ini"), ini.toUtf8());
+        const QString demo = QDir(bin + QStringLiteral("/../demo")).absolutePath();
+        data::IniFile system(dir + QStringLiteral("/system.ini"));
+        system.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), demo + QStringLiteral("/demo_sys.db"));
+        system.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), demo + QStringLiteral("/demo_"));
+        system.writeText(QStringLiteral("db"), QStringLiteral("selReport"), QStringLiteral("标准模板"));
+        system.writeText(QStringLiteral("db"), QStringLiteral("PrintQuantity"), QStringLiteral("1"));
         return dir;
     }
 
@@ -127,6 +139,34 @@ private:
         text.replace("标准模板", mark.toUtf8());
         testsupport::putFile(file, text);
         return file;
+    }
+
+    /// The --history lines of @p dir printed by @p counterName, each split into its columns.
+    static QList<QStringList> runsOf(const QString &dir, const QString &counterName)
+    {
+        QList<QStringList> runs;
+        for (const QString &line : run(dir, {QStringLiteral("--history")}).out.split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList columns = line.split(u'\t');
+            if (columns.value(9) == counterName)
+                runs << columns;
+        }
+        return runs;
+    }
+
+    void stopServer(const QString &server)
+    {
+        if (server == QLatin1String("PostgreSQL"))
+            m_pg->stop();
+        else
+            m_tds->stop();
+    }
+
+    void startServer(const QString &server)
+    {
+        if (server == QLatin1String("PostgreSQL"))
+            m_pg->start();
+        else
+            m_tds->start();
     }
 
     void initServers()
@@ -273,19 +313,12 @@ private Q_SLOTS:
         }
     }
 
-    void serialNumbersGoOnAcrossCounters_data() { initServers(); }
-    void serialNumbersGoOnAcrossCounters()
+    /// A counter (see counter()) whose goods come from an SQLite account set Shop of its own:
+    /// A001 大米, 500g, ¥3.50.
+    QString shopCounter(const QString &server, const QString &name)
     {
-        QFETCH(QString, server);
-        freshDatabase(server);
-        // Two counters printing from SQLite account sets of their own, numbering their food
-        // labels from the one store.
-        QStringList counters;
-        for (const QString &name : {QStringLiteral("A柜"), QStringLiteral("B柜")}) {
-            const QString dir = counter(server, name);
-            QByteArray ini = testsupport::fileBytes(dir + QStringLiteral("/install.ini"));
-            ini.replace("[install]\n", "[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\n");
-            testsupport::putFile(dir + QStringLiteral("/install.ini"), ini);
+        const QString dir = counter(server, name);
+        [&] {
             QCOMPARE(testsupport::sqliteExec(dir + QStringLiteral("/sys.db"),
                                              QStringLiteral("create table accset(name text); insert into accset values ('Shop');")),
                      QString());
@@ -295,11 +328,47 @@ private Q_SLOTS:
                                                                   "insert into l_goods values (1, 'A001', '大米', '米', '500g', "
                                                                   "'6901234567892', 1, null);")),
                      QString());
-            data::IniFile system(dir + QStringLiteral("/system.ini"));
-            system.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), dir + QStringLiteral("/sys.db"));
-            system.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), dir + QStringLiteral("/acc_"));
-            counters << dir;
-        }
+        }();
+        data::IniFile system(dir + QStringLiteral("/system.ini"));
+        system.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), dir + QStringLiteral("/sys.db"));
+        system.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), dir + QStringLiteral("/acc_"));
+        return dir;
+    }
+
+    void aPriceChangeIsSeenAtEveryCounter_data() { initServers(); }
+    void aPriceChangeIsSeenAtEveryCounter()
+    {
+        QFETCH(QString, server);
+        freshDatabase(server);
+        const QString a = shopCounter(server, QStringLiteral("A柜"));
+        const QString b = shopCounter(server, QStringLiteral("B柜"));
+        QCOMPARE(run(a, {QStringLiteral("--init-shared-store")}).status, 0);
+        testsupport::SocketSink printer;
+        const Run printed = run(a, {QStringLiteral("--print"), QStringLiteral("code"), QStringLiteral("A001"), QStringLiteral("--template"),
+                                    QStringLiteral("价签60x40"), QStringLiteral("--printer"), printer.uri(),
+                                    QStringLiteral("--force-media")});
+        QVERIFY2(printed.status == 0, qPrintable(printed.err));
+        for (const QString &dir : {a, b})
+            QCOMPARE(testsupport::sqliteExec(dir + QStringLiteral("/acc_Shop"),
+                                             QStringLiteral("update l_goodsunit set sprice = 3.8 where unitid = 1;")),
+                     QString());
+        // B never printed A001: the tag at the shelf is A's, and B lists it for re-labelling.
+        const Run changed = run(b, {QStringLiteral("--lookup"), QStringLiteral("changed"), QString()});
+        QVERIFY2(changed.status == 0, qPrintable(changed.err));
+        const QStringList lines = changed.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(1).startsWith(QStringLiteral("A001,")) && lines.at(1).endsWith(QStringLiteral(",3.50,3.80")),
+                 qPrintable(lines.at(1)));
+    }
+
+    void serialNumbersGoOnAcrossCounters_data() { initServers(); }
+    void serialNumbersGoOnAcrossCounters()
+    {
+        QFETCH(QString, server);
+        freshDatabase(server);
+        // Two counters printing from SQLite account sets of their own, numbering their food
+        // labels from the one store.
+        const QStringList counters{shopCounter(server, QStringLiteral("A柜")), shopCounter(server, QStringLiteral("B柜"))};
         QCOMPARE(run(counters.at(0), {QStringLiteral("--init-shared-store")}).status, 0);
         const auto serials = [](const QString &dir, const QString &pdf) {
             const Run r = run(dir, {QStringLiteral("--print"), QStringLiteral("code"), QStringLiteral("A001"), QStringLiteral("--template"),
@@ -346,6 +415,81 @@ private Q_SLOTS:
                      qPrintable(refused.err));
         }
         QCOMPARE(run(admin, {QStringLiteral("--templates")}).out, listing);
+    }
+
+    void oneHistoryForTheChainThroughAnOutage_data() { initServers(); }
+    void oneHistoryForTheChainThroughAnOutage()
+    {
+        QFETCH(QString, server);
+        freshDatabase(server);
+        const QString a = counter(server, QStringLiteral("A柜"));
+        const QString b = counter(server, QStringLiteral("B柜"));
+        QCOMPARE(run(a, {QStringLiteral("--init-shared-store")}).status, 0);
+        const QString file = templateFile(a, QStringLiteral("促销价签"));
+        QCOMPARE(run(a, {QStringLiteral("--import-template"), file, QStringLiteral("促销价签")}).status, 0);
+        QCOMPARE(run(a, {QStringLiteral("--publish"), QStringLiteral("促销价签")}).status, 0);
+
+        // B prints A's template, which it never had: its run is in A's history with B's name.
+        testsupport::SocketSink printer;
+        const QStringList print{QStringLiteral("--print"), QStringLiteral("barcode"), QStringLiteral("6901028075862"),
+                                QStringLiteral("--template"), QStringLiteral("促销价签"), QStringLiteral("--printer"),
+                                printer.uri(), QStringLiteral("--force-media")};
+        const Run first = run(b, print);
+        QVERIFY2(first.status == 0, qPrintable(first.err));
+        QCOMPARE(printer.waitForStreams(1).size(), 1);
+        QList<QStringList> atA = runsOf(a, QStringLiteral("B柜"));
+        QCOMPARE(atA.size(), 1);
+        QCOMPARE(atA.first().value(4), QStringLiteral("促销价签"));
+        QCOMPARE(atA.first().value(5), printer.uri());
+
+        // The server stops: B prints from its copy of the template, says so once, keeps the runs.
+        // Started again whatever fails while it is stopped.
+        const auto restart = qScopeGuard([&] { startServer(server); });
+        stopServer(server);
+        for (int i = 0; i < 3; ++i) {
+            const Run offline = run(b, print);
+            QVERIFY2(offline.status == 0, qPrintable(offline.err));
+            QVERIFY_CHINESE_FIRST(offline.err);
+            QCOMPARE(offline.err.count(QStringLiteral("无法连接共享模板库")), 1);
+            QVERIFY2(!offline.err.contains(QStringLiteral("上的打印记录")), qPrintable(offline.err));
+        }
+        QCOMPARE(printer.waitForStreams(4).size(), 4);
+        QCOMPARE(runsOf(b, QStringLiteral("B柜")).size(), 4);  // B's own history meanwhile
+        startServer(server);
+        QCOMPARE(runsOf(a, QStringLiteral("B柜")).size(), 1);
+
+        // B's upload is killed once after the server has taken the runs and before B's spool
+        // knew it: the spool as it was before the upload comes back, and goes up again.
+        const QString store = b + QStringLiteral("/barcode.mdb");
+        const QString before = b + QStringLiteral("/before-upload.mdb");
+        QVERIFY(QFile::copy(store, before));
+        QCOMPARE(run(b, {QStringLiteral("--history")}).status, 0);
+        QCOMPARE(runsOf(a, QStringLiteral("B柜")).size(), 4);
+        QVERIFY(QFile::remove(store) && QFile::copy(before, store));
+        QCOMPARE(run(b, {QStringLiteral("--history")}).status, 0);
+        atA = runsOf(a, QStringLiteral("B柜"));
+        QCOMPARE(atA.size(), 4);
+        QStringList ids;
+        for (const QStringList &columns : atA)
+            ids << columns.value(0);
+        ids.removeDuplicates();
+        QCOMPARE(ids.size(), 4);
+
+        // Killed for real at moments during the upload of more runs: still each exactly once.
+        stopServer(server);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(run(b, print).status, 0);
+        startServer(server);
+        for (int delayMs : {30, 60, 120}) {
+            QProcess upload;
+            upload.start(b + QStringLiteral("/barcode-labels"), {QStringLiteral("--history")});
+            QVERIFY(upload.waitForStarted());
+            QTest::qWait(delayMs);
+            upload.kill();
+            upload.waitForFinished();
+        }
+        QCOMPARE(run(b, {QStringLiteral("--history")}).status, 0);
+        QCOMPARE(runsOf(a, QStringLiteral("B柜")).size(), 8);
     }
 
     void importRefusesWhatIsNoTemplate()

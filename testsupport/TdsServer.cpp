@@ -849,6 +849,11 @@ private:
 
 TdsServer::TdsServer(QString user, QString password) : m_user(std::move(user)), m_password(std::move(password))
 {
+    listen(0);
+}
+
+void TdsServer::listen(int port)
+{
     m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
     if (m_listener < 0)
         throw std::runtime_error("no socket for the test server");
@@ -857,23 +862,41 @@ TdsServer::TdsServer(QString user, QString password) : m_user(std::move(user)), 
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(quint16(port));
     socklen_t length = sizeof(address);
     if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
         || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0
         || ::listen(m_listener, 16) != 0) {
         ::close(m_listener);
+        m_listener = -1;
         throw std::runtime_error("the test server cannot listen on 127.0.0.1");
     }
     m_port = ntohs(address.sin_port);
+    m_stopping = false;
     m_acceptor = std::thread([this] { acceptLoop(); });
 }
 
-TdsServer::~TdsServer()
+void TdsServer::stop()
 {
+    if (m_listener < 0)
+        return;
     m_stopping = true;
     ::shutdown(m_listener, SHUT_RDWR);
     m_acceptor.join();
     ::close(m_listener);
+    m_listener = -1;
+}
+
+void TdsServer::start()
+{
+    if (m_listener < 0)
+        listen(m_port);
+}
+
+TdsServer::~TdsServer()
+{
+    stop();
+    m_stopping = true;
     std::vector<std::thread> threads;
     {
         std::lock_guard lock(m_mutex);

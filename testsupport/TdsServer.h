@@ -89,6 +89,12 @@ public:
 
     int port() const { return m_port; }
 
+    /// Stops listening, as a server that was shut down: new connections are refused, the
+    /// databases are kept. Connections already open are served on. Does nothing when stopped.
+    void stop();
+    /// Listens again on the same port.
+    void start();
+
     /// A database the login may name; @p sqliteScript creates its tables and rows (SQLite
     /// syntax). Every connection works on it, and sees what the others committed. Throws
     /// std::runtime_error with SQLite's message when the script fails.
@@ -125,6 +131,7 @@ public:
 
 private:
     void acceptLoop();
+    void listen(int port);
     friend class Client;
 
     QString m_user;

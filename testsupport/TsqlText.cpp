@@ -329,6 +329,12 @@ private:
                                                         : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now')"));
             return next(after);
         }
+        if ((word == QLatin1String("DATETIME2") || word == QLatin1String("DATETIME")) && !m_createTable
+            && isWord(previous(i), "AS")) {
+            // CAST(? AS datetime2): SQLite would read the text as a number.
+            out(QStringLiteral("TEXT"));
+            return i;
+        }
         if (word == QLatin1String("ISNULL") && isPunct(after, "(")) {
             out(QStringLiteral("ifnull"));
             return i;

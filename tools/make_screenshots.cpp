@@ -2,13 +2,16 @@
 // designer, the print preview and 打印记录, made from the real windows on the demo account
 // sets, offscreen on a screen of 1366 × 768 pixels (the most common shop screen).
 //
-// usage: make_screenshots DEMODIR OUTDIR
+// usage: make_screenshots DEMODIR OUTDIR [KEPTDIR]
 // DEMODIR holds demo_sys.db and the demo account sets; OUTDIR receives main.png, designer.png,
 // preview.png and history.png. The PNGs are stored with an indexed palette, which keeps them
-// small without blurring text.
+// small without blurring text. With KEPTDIR (docs/screenshots), the pictures made are compared
+// with those kept there, and the tool fails when they no longer show the windows as they are.
 #include "app/Application.h"
 #include "data/ConnectionText.h"
 #include "data/ProgramDir.h"
+#include "designer/DesignDocument.h"
+#include "designer/LabelDesigner.h"
 #include "printing/PrintHistory.h"
 #include "labels/TemplateStore.h"
 #include "translations/Translations.h"
@@ -33,7 +36,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QStatusBar>
 
 #include <algorithm>
 #include <cstdio>
@@ -141,18 +143,32 @@ bool putFile(const QString &path, const QByteArray &bytes)
 }
 
 /// The program's dialogs, except that the preview is pictured and closed instead of waited
-/// for, and no box waits for an answer: what one says goes to standard error.
+/// for, and no box waits for an answer: what one says goes to standard error, and an error or
+/// a failure makes the pictures untrue.
 class PicturingDialogs : public ui::QtDialogs
 {
 public:
     explicit PicturingDialogs(QString previewPath) : m_previewPath(std::move(previewPath)) {}
 
-    bool message(QWidget *, const QString &, const QString &text, labels::MessageIcon,
+    bool message(QWidget *, const QString &, const QString &text, labels::MessageIcon icon,
                  labels::MessageButtons) override
     {
         std::fprintf(stderr, "box: %s\n", qPrintable(text));
+        if (icon == labels::MessageIcon::Error)
+            errors << text;
         return false;
     }
+    int failure(QWidget *, const QString &, const QString &text, const QString &, const QStringList &buttons,
+                int) override
+    {
+        errors << text;
+        return int(buttons.size()) - 1;
+    }
+    std::optional<labels::PrintAnswer> confirmPrint(QWidget *, const labels::PrintQuestion &) override
+    {
+        return std::nullopt;
+    }
+    QStringList errors;
     void preview(QWidget *parent, const QString &title, const labels::PreviewSource &source) override
     {
         ui::LabelPreviewDialog dialog(title, source, parent);
@@ -202,9 +218,6 @@ int run(const QString &demoDir, const QString &outDir)
     window->findChild<QTableView *>(QStringLiteral("lv1"))->selectRow(0);
     name->setFocus();
     save(window, fileIn(outDir, QStringLiteral("main.png")));
-    if (qEnvironmentVariableIsSet("SHOTS_DEBUG"))
-        for (QWidget *w : window->statusBar()->findChildren<QWidget *>())
-            std::fprintf(stderr, "%s %s %d,%d %dx%d vis=%d\n", w->metaObject()->className(), qPrintable(w->objectName()), w->x(), w->y(), w->width(), w->height(), w->isVisible());
 
     // The preview of the selected goods item, through the window's own print command.
     window->findChild<QAction *>(QStringLiteral("actPrint"))->trigger();
@@ -219,6 +232,14 @@ int run(const QString &demoDir, const QString &outDir)
     auto *designer = new ui::TfrmDesign(templateName, *content, store);
     designer->resize(screenWidth, screenHeight);
     designer->show();
+    settle();
+    // The barcode selected, with how it will print beside it.
+    if (auto *control = designer->findChild<labels::TLabelDesigner *>()) {
+        labels::DesignDocument *document = control->document();
+        for (int i = 0; i < int(document->tpl().controls.size()); ++i)
+            if (document->tpl().controls.at(i).kind == labels::ControlKind::Barcode)
+                document->setSelection({i});
+    }
     save(designer, fileIn(outDir, QStringLiteral("designer.png")));
     designer->close();
 
@@ -254,16 +275,53 @@ int run(const QString &demoDir, const QString &outDir)
 
     window->close();
     settle(100);
+    // The windows that free themselves on closing go now, before the application does.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     labels::setDialogs(nullptr);
+    if (!dialogs.errors.isEmpty())
+        throw std::runtime_error("the windows showed errors: " + dialogs.errors.join(QStringLiteral("; ")).toStdString());
     return 0;
+}
+
+/// Whether the pictures in @p made are those in @p kept: of the same size, and differing in
+/// at most a few pixels in a hundred (a time of day, a caret). Says which is not.
+bool sameAsKept(const QString &made, const QString &kept)
+{
+    bool same = true;
+    for (const QString &name : {QStringLiteral("main.png"), QStringLiteral("designer.png"), QStringLiteral("preview.png"),
+                                QStringLiteral("history.png")}) {
+        const QImage a = QImage(fileIn(made, name)).convertToFormat(QImage::Format_RGB32);
+        const QImage b = QImage(fileIn(kept, name)).convertToFormat(QImage::Format_RGB32);
+        if (b.isNull() || a.size() != b.size()) {
+            std::fprintf(stderr, "%s: %s is missing or of another size than the window now\n", qPrintable(name),
+                         qPrintable(fileIn(kept, name)));
+            same = false;
+            continue;
+        }
+        qint64 differing = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+            const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+            for (int x = 0; x < a.width(); ++x)
+                differing += p[x] != q[x] ? 1 : 0;
+        }
+        const double share = double(differing) / double(qint64(a.width()) * a.height());
+        std::printf("%s: %.2f %% of its pixels differ from the kept picture\n", qPrintable(name), share * 100);
+        if (share > 0.02) {
+            std::fprintf(stderr, "%s: %.1f %% of its pixels differ from %s; make the pictures again\n", qPrintable(name),
+                         share * 100, qPrintable(fileIn(kept, name)));
+            same = false;
+        }
+    }
+    return same;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_screenshots DEMODIR OUTDIR\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: make_screenshots DEMODIR OUTDIR [KEPTDIR]\n");
         return 2;
     }
     // A screen of its own size, whatever the environment offers.
@@ -280,7 +338,11 @@ int main(int argc, char **argv)
     translations::installChinese(application);
     ui::installStyle(application);
     try {
-        return run(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+        const QString out = QString::fromLocal8Bit(argv[2]);
+        const int made = run(QString::fromLocal8Bit(argv[1]), out);
+        if (made != 0 || argc == 3)
+            return made;
+        return sameAsKept(out, QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "make_screenshots: %s\n", e.what());
         return 1;

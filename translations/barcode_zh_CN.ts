@@ -1430,6 +1430,12 @@ Give the hexadecimal text that --encipher wrote.</source>
         <translation>本地模板库的模板保存后即按此打印，%1 无需发布。
 </translation>
     </message>
+    <message>
+        <source>The shared template store cannot be reached; this counter prints from its own copy of the templates and keeps its runs until the server is back: %1
+</source>
+        <translation>无法连接共享模板库：本收银台按本机保存的模板副本打印，打印记录先留在本机，服务器恢复后再上传：%1
+</translation>
+    </message>
 </context>
 <context>
     <name>data::AccountSets</name>
@@ -1622,8 +1628,8 @@ Give the hexadecimal text that --encipher wrote.</source>
         <translation>无法准备到服务器“%1”的加密连接：%2</translation>
     </message>
     <message>
-        <source>odbc_attributes in install.ini names Address: write the server&apos;s address in the server box instead, so that the connection to it is encrypted as encryption=require says.</source>
-        <translation>install.ini 的 odbc_attributes 中写了 Address：请改在服务器框中填写服务器地址，这样到它的连接才会按 encryption=require 加密。</translation>
+        <source>odbc_attributes in install.ini names Address: write the server&apos;s address in the server box instead, so that the connection to it is encrypted and checked as install.ini says.</source>
+        <translation>install.ini 的 odbc_attributes 中写了 Address：请改在服务器框中填写服务器地址，这样到它的连接才会按 install.ini 的设置加密和检查。</translation>
     </message>
 </context>
 <context>
@@ -1758,6 +1764,13 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>it names no host, and not &quot;%1&quot;</source>
         <translation>它没有写明任何主机名，也没有写“%1”</translation>
+    </message>
+</context>
+<context>
+    <name>data::TdsResults</name>
+    <message>
+        <source>A value of the column &quot;%1&quot; is %2 bytes long, longer than the %3 bytes the column declares (in the row of &quot;%4&quot;): it is not read, so that no value is shown cut short.</source>
+        <translation>列“%1”的一个值有 %2 字节，长于该列声明的 %3 字节（在“%4”那一行）：这个值没有读取，以免显示被截短的值。</translation>
     </message>
 </context>
 <context>
@@ -2350,6 +2363,13 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>The picture of the control &quot;%1&quot; cannot be shown: %2</source>
         <translation>控件“%1”的图片无法显示：%2</translation>
+    </message>
+</context>
+<context>
+    <name>labels::SharedHistory</name>
+    <message>
+        <source>The print history on %1 cannot be reached: %2 The runs printed here are kept and go up once it can.</source>
+        <translation>无法连接 %1 上的打印记录：%2 本机打印的记录已保留，能连接时再上传。</translation>
     </message>
 </context>
 <context>

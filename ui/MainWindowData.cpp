@@ -3,7 +3,9 @@
 
 #include "data/AccountSets.h"
 #include "data/LookupKinds.h"
-#include "printing/PrintHistory.h"
+#include "data/ProgramDir.h"
+#include "data/SharedStoreSettings.h"
+#include "printing/SharedHistory.h"
 #include "data/SuiteConnection.h"
 #include "data/Failure.h"
 #include "data/Quoted.h"
@@ -206,8 +208,8 @@ void Tfrmmain::runLookup(data::LookupKind kind, QLineEdit *box)
     // The changed look-up compares today's prices with those of the last labels.
     std::shared_ptr<const data::PrintedPrices> printed;
     if (kind == data::LookupKind::Changed)
-        printed = std::make_shared<const data::PrintedPrices>(
-            labels::PrintHistory(m_templateStoreText).lastPrintedPrices(cbbzt->currentText()));
+        printed = std::make_shared<const data::PrintedPrices>(labels::lastPrintedPrices(
+            m_templateStoreText, data::SharedStoreSettings::load(data::programDir(), *m_cipher), cbbzt->currentText()));
     QueryDataList(data::lookupQuery(*connZT, kind, typed, m_lookupSettings, !quantityColumnFor(kind).isEmpty(), printed));
     forget.dismiss();
     m_listLookup = labels::lookupKey(kind);

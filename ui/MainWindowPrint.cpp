@@ -152,6 +152,7 @@ void Tfrmmain::buildPrinting()
     m_printerPanel->captionLabel()->setBuddy(m_printerPanel->printerBox());
     m_printFlow = new PrintFlow(stat1, this, *m_cipher);
     connect(m_printFlow, &PrintFlow::printerChosen, m_printerPanel, &PrinterPanel::choose);
+    connect(m_printFlow, &PrintFlow::printerSetupWanted, this, &Tfrmmain::openPrinterSetup);
     // A job's end may have changed the printer's state (stopped, out of paper).
     connect(m_printFlow, &PrintFlow::jobEnded, m_printerPanel, [this] { m_printerPanel->refresh(); });
 }

@@ -84,7 +84,8 @@ private:
     /// Starts @p thread, a question to the printing system; it deletes itself when done.
     void track(QThread *thread);
     void showFacts(const PrinterFacts &facts, unsigned generation);
-    void listArrived(const QStringList &names, unsigned generation);
+    /// @p noPrinter: why the list is empty (labels::noPrinterReason()), else empty.
+    void listArrived(const QStringList &names, const QString &noPrinter, unsigned generation);
     QString rememberedPrinter() const;
     void remember(const QString &printer);
     void select(const QString &printer);
@@ -95,6 +96,7 @@ private:
     ElidedLabel *lblPrinterState = nullptr;
     QString m_codePage;
     PrinterFacts m_facts;
+    QString m_noPrinter;
     // Answers to an earlier question are dropped when a later one is under way.
     unsigned m_listGeneration = 0;
     unsigned m_factsGeneration = 0;
