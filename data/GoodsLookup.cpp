@@ -64,8 +64,6 @@ void addChangedStep(GoodsQuery &query, std::shared_ptr<const PrintedPrices> prin
     const int oldColumn = goodsColumnCount + int(query.extraColumns.size());
     query.extraColumns.append({QStringLiteral("old_price"), oldPriceCaption(), true, true});
     query.extraColumns.append({QStringLiteral("new_price"), newPriceCaption(), true, true});
-    if (!printed)
-        printed = std::make_shared<PrintedPrices>();
     query.rowStep = [printed, oldColumn](GoodsCells &cells) {
         const auto it = printed->constFind(trimmed(cells.texts[0].toString()));
         if (it == printed->constEnd())
@@ -93,7 +91,7 @@ GoodsQuery lookupQuery(const Connection &account, LookupKind kind, const QString
         query = goodsQuery(kind, typedText, settings.quantityColumn);
     else
         query = goodsQuery(kind, typedText);
-    if (kind == LookupKind::Changed)
+    if (kind == LookupKind::Changed && printed)
         addChangedStep(query, std::move(printed));
     settings.goodsFields.addTo(query, account);
     return query;

@@ -37,7 +37,8 @@ QString newPriceCaption();
 ///   column [scale] names) is its PLU;
 /// - the order look-ups show the order line's quantity where @p withQuantity;
 /// - the changed look-up keeps the goods of @p printed whose sales price today differs from
-///   the printed one, with both prices after the other columns;
+///   the printed one, with both prices after the other columns; without @p printed it gives
+///   every goods item (where a reprint of such a run finds its goods as they are today);
 /// - every look-up shows the goods fields after those.
 GoodsQuery lookupQuery(const Connection &account, LookupKind kind, const QString &typedText, const LookupSettings &settings,
                        bool withQuantity = false, std::shared_ptr<const PrintedPrices> printed = {});

@@ -410,8 +410,16 @@ private Q_SLOTS:
         QVERIFY2(r.status == 0, qPrintable(r.err));
         r = run(dir, {QStringLiteral("--lookup"), QStringLiteral("changed"), QString()});
         QCOMPARE(csv(r.out).size(), 1);
-        // The run is in the history as the clerk knows it.
-        QVERIFY2(run(dir, {QStringLiteral("--history")}).out.contains(QStringLiteral("变价商品")), "no 变价商品 run in the history");
+        // The run is in the history as the clerk knows it, and reprints with today's data: its
+        // goods are found among all goods, no longer among the changed ones.
+        const QString newest = run(dir, {QStringLiteral("--history")}).out.section(u'\n', 0, 0);
+        QVERIFY2(newest.contains(QStringLiteral("变价商品")), qPrintable(newest));
+        QCOMPARE(testsupport::sqliteExec(dir + QStringLiteral("/acc_Shop"), QStringLiteral("update l_goodsunit set sprice = 3.9 where unitid = 1;")),
+                 QString());
+        const QString reprinted = dir + QStringLiteral("/reprint.pdf");
+        r = run(dir, {QStringLiteral("--reprint"), newest.section(u'\t', 0, 0), QStringLiteral("--today"), QStringLiteral("--pdf"), reprinted});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY2(pdfText(reprinted).contains(QStringLiteral("零售价 ￥3.90")), qPrintable(pdfText(reprinted)));
     }
 };
 
