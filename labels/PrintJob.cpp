@@ -133,6 +133,16 @@ struct PrintJob::Document
         }
         return labels;
     }
+
+    /// The labels of the last @p formats formats (label commands with their copy count).
+    int labelsOfLastFormats(int formats, int total) const
+    {
+        if (formats <= 0)
+            return 0;
+        if (formats >= labelEnds.size())
+            return total;
+        return total - labelEnds.at(labelEnds.size() - 1 - formats).second;
+    }
 };
 
 PrintJob::PrintJob(const QString &printer, const LabelPrinterSettings &settings)
@@ -149,6 +159,12 @@ PrintJob::PrintJob(const QString &printer, const LabelPrinterSettings &settings)
     if (!found)
         refuseUnknownPrinter(printer);
     m_destination = std::move(*found);
+    // Laid out and read back on its grid, such a printer would take the program down.
+    if (!m_destination.absurdity.isEmpty())
+        throw data::Failure::printerRefusal(
+            QCoreApplication::translate("PrintJob", "The printer \"%1\" reports %2, which no printer has; nothing is printed on it. "
+                                                    "Check its driver or the printer's own settings.")
+                .arg(printer, m_destination.absurdity));
 }
 
 PrintJob::~PrintJob() = default;
@@ -232,8 +248,41 @@ void PrintJob::check(const TLabelReport &report) const
     if (!m_forceMedia)
         if (const QString misfit = mediaMisfit(report); !misfit.isEmpty())
             throw data::Failure::printerRefusal(misfit);
-    checkBarcodeModules(report.definition(), report.templateName(), report.recordset().records(),
-                        dpiFor(report) / 25.4, m_printer);
+    // Skipping, the goods whose barcodes are too fine are left out of the run instead.
+    if (!skipsTooFine(report))
+        checkBarcodeModules(report.definition(), report.templateName(), report.recordset().records(),
+                            dpiFor(report) / 25.4, m_printer);
+}
+
+bool PrintJob::skipsTooFine(const TLabelReport &report) const
+{
+    return m_skipUnreadable && isRollLabel(report.definition());
+}
+
+CheckedRun PrintJob::checkedRun(const TLabelReport &report, int dpi) const
+{
+    CheckedRun run;
+    run.dpi = dpi;
+    run.skipUnreadable = m_skipUnreadable;
+    run.shiftDots = QPoint(m_settings.offsetXDots(dpi), m_settings.offsetYDots(dpi));
+    run.offsetMm = QPointF(m_settings.offsetXMm, m_settings.offsetYMm);
+    run.printer = m_printer;
+    if (skipsTooFine(report)) {
+        const std::vector<Record> &records = report.recordset().records();
+        for (const TooFineBarcode &barcode :
+             tooFineBarcodes(report.definition(), report.templateName(), records, dpi / 25.4, m_printer)) {
+            if (barcode.records.empty())  // a barcode of the page: no label would do
+                throw data::Failure::printerRefusal(barcode.message);
+            for (const size_t record : barcode.records) {
+                UnreadableLabel label;
+                label.record = record;
+                label.goods = barcode.goods;
+                label.reason = barcode.message;
+                run.leftOut.push_back(label);
+            }
+        }
+    }
+    return run;
 }
 
 PrintProgress PrintJob::progress() const
@@ -277,9 +326,9 @@ PrintJob::Document PrintJob::render(TLabelReport &report, const PrinterDriver &d
             // The label's 1-bit bitmap on a page of its exact size: the driver images it dot
             // for dot as the printers' own languages send it, at whatever offset its grid puts
             // the page, where drawn bar edges would be rounded into wider or narrower bars.
-            BitmapPdfWriter pdf(&buffer, feedPageSizeMm(tpl), dpi,
-                                QPoint(m_settings.offsetXDots(dpi), m_settings.offsetYDots(dpi)));
-            document.pages = renderCheckedBitmaps(report, dpi, m_skipUnreadable, &document.skipped,
+            const CheckedRun run = checkedRun(report, dpi);
+            BitmapPdfWriter pdf(&buffer, feedPageSizeMm(tpl), dpi, run.shiftDots);
+            document.pages = renderCheckedBitmaps(report, run, &document.skipped,
                                                   [&](const QImage &bitmap) {
                 made();
                 pdf.addPage(bitmap);
@@ -308,7 +357,7 @@ PrintJob::Document PrintJob::render(TLabelReport &report, const PrinterDriver &d
         labels += run * m_copies;
         document.labelEnds.append({document.bytes.size(), labels});
     };
-    document.pages = renderCheckedBitmaps(report, dpi, m_skipUnreadable, &document.skipped, [&](const QImage &bitmap) {
+    document.pages = renderCheckedBitmaps(report, checkedRun(report, dpi), &document.skipped, [&](const QImage &bitmap) {
         made();
         if (run > 0 && bitmap == previous) {
             ++run;
@@ -386,12 +435,26 @@ PrintedJob PrintJob::print(TLabelReport &report)
     direct.host = m_host;
     direct.port = m_port;
     direct.driver = &driver;
-    direct.document = document.bytes;
+    qsizetype at = 0;
+    direct.nextPiece = [&](QByteArray *piece) {
+        constexpr qsizetype chunk = 64 * 1024;
+        if (at >= document.bytes.size())
+            return false;
+        *piece = document.bytes.mid(at, chunk);
+        at += piece->size();
+        return true;
+    };
     direct.waitS = m_settings.jobWaitS;
     direct.labels = progress.total;
     direct.labelsWithin = [&](qint64 taken) { return document.labelsWithin(taken, progress.total); };
+    direct.labelsOfLastFormats = [&](int formats) { return document.labelsOfLastFormats(formats, progress.total); };
     direct.progress = [&](qint64 taken) {
         progress.sent = document.labelsWithin(taken, progress.total);
+        publish(progress);
+    };
+    direct.printed = [&](int printed) {
+        progress.printed = printed;
+        done.printed = printed;
         publish(progress);
     };
     direct.cancelled = [this] { return m_cancel.load(); };
@@ -464,7 +527,9 @@ PrintedJob PrintJob::follow(CupsJob &job, PrintedJob done, double labelsPerImpre
     const auto printedOf = [&](const CupsJobState &state) {
         if (state.completed())
             return progress.total;
-        if (labelsPerImpression <= 0 || state.impressions < 0)
+        // Only a printer's own count says labels printed; the pages CUPS's filters made
+        // may all lie in a buffer that never reached the paper.
+        if (!m_destination.reportsImpressions || labelsPerImpression <= 0 || state.impressions < 0)
             return -1;
         return std::min(progress.total, int(std::floor(state.impressions * labelsPerImpression + 1e-9)));
     };
@@ -534,8 +599,9 @@ PrintedJob PrintJob::writePdf(TLabelReport &report, const QString &path)
     if (!m_forceMedia)
         if (const QString misfit = mediaMisfit(report); !misfit.isEmpty())
             throw data::Failure::printerRefusal(misfit);
-    checkBarcodeModules(report.definition(), report.templateName(), report.recordset().records(), dpi / 25.4,
-                        m_printer);
+    if (!skipsTooFine(report))
+        checkBarcodeModules(report.definition(), report.templateName(), report.recordset().records(), dpi / 25.4,
+                            m_printer);
     done.warnings = gs1Warnings(report.definition(), report.recordset().records(), dpi);
     // Written through a temporary file: a failed export leaves an existing file as it was.
     QSaveFile file(path);
@@ -547,9 +613,9 @@ PrintedJob PrintJob::writePdf(TLabelReport &report, const QString &path)
         throw failed();
     try {
         if (isRollLabel(report.definition())) {
-            BitmapPdfWriter pdf(&file, feedPageSizeMm(report.definition()), dpi,
-                                QPoint(m_settings.offsetXDots(dpi), m_settings.offsetYDots(dpi)));
-            done.pages = renderCheckedBitmaps(report, dpi, m_skipUnreadable, &done.skipped, [&](const QImage &bitmap) {
+            const CheckedRun run = checkedRun(report, dpi);
+            BitmapPdfWriter pdf(&file, feedPageSizeMm(report.definition()), dpi, run.shiftDots);
+            done.pages = renderCheckedBitmaps(report, run, &done.skipped, [&](const QImage &bitmap) {
                 if (m_cancel)
                     throw Cancelled();
                 pdf.addPage(bitmap);

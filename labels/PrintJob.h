@@ -146,6 +146,12 @@ public:
 
 private:
     struct Document;
+    /// Skipping unreadable labels of a roll template, whose goods with too fine barcodes are
+    /// then left out rather than refusing the run.
+    bool skipsTooFine(const TLabelReport &report) const;
+    /// How the run's labels are read back at @p dpi: as the printer places them, without the
+    /// goods left out.
+    CheckedRun checkedRun(const TLabelReport &report, int dpi) const;
     void publish(const PrintProgress &progress);
     Document render(TLabelReport &report, const PrinterDriver &driver, int dpi);
     PrintedJob sendToQueue(const Document &document, const PrinterDriver &driver, const TLabelReport &report, PrintedJob done);
