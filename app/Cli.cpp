@@ -3,11 +3,9 @@
 #include "app/CliInfo.h"
 #include "data/AccountSets.h"
 #include "data/ConnectionText.h"
-#include "data/SuiteConnection.h"
 #include "data/CredentialCipher.h"
 #include "data/Database.h"
 #include "data/Failure.h"
-#include "data/Quoted.h"
 #include "data/GoodsCsv.h"
 #include "data/GoodsQueries.h"
 #include "data/GoodsRow.h"
@@ -15,20 +13,23 @@
 #include "data/InstallSettings.h"
 #include "data/OrderQuantity.h"
 #include "data/ProgramDir.h"
+#include "data/Quoted.h"
 #include "data/SettingsIo.h"
+#include "data/SuiteConnection.h"
 #include "data/Text.h"
 #include "labels/BarcodeCheck.h"
 #include "labels/Gs1Standing.h"
-#include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
-#include "labels/PrintJob.h"
-#include "labels/PrintHistory.h"
 #include "labels/PrintRun.h"
-#include "labels/ReadBack.h"
 #include "labels/TemplateStore.h"
+#include "printing/LabelPrinter.h"
+#include "printing/PrintHistory.h"
+#include "printing/PrintJob.h"
+#include "printing/ReadBack.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -104,6 +105,54 @@ const char usage[] = QT_TRANSLATE_NOOP("Cli",
 QString usageText()
 {
     return QCoreApplication::translate("Cli", usage);
+}
+
+/// The options the program takes: those the usage names, so that an option is taken exactly
+/// when --help (and so the manual pages, which a test holds to --help) tells of it.
+QStringList knownOptions()
+{
+    static const QRegularExpression option(QStringLiteral("--[a-z0-9][a-z0-9-]*"));
+    QStringList options;
+    for (const QRegularExpressionMatch &m : option.globalMatch(QString::fromUtf8(usage)))
+        options << m.captured();
+    return options;
+}
+
+/// The toolkit's own options that a window may be started with (a session manager restores
+/// the window with -session ID), as name and whether a value follows. Qt takes them with one
+/// dash or two.
+struct WindowOption
+{
+    const char *name;
+    bool hasValue;
+};
+constexpr WindowOption windowOptions[] = {
+    {"display", true}, {"dograb", false}, {"geometry", true}, {"nograb", false}, {"platform", true},
+    {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true}, {"qwindowgeometry", true},
+    {"qwindowicon", true}, {"qwindowtitle", true}, {"reverse", false}, {"session", true}, {"style", true},
+    {"stylesheet", true}, {"sync", false}, {"widgetcount", false},
+};
+
+/// The first of the window's arguments that is no toolkit option, or an empty text.
+QString unknownWindowArgument(const QStringList &arguments)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        QString name = argument;
+        if (name.startsWith(QLatin1String("--")))
+            name.remove(0, 2);
+        else if (name.startsWith(QLatin1Char('-')))
+            name.remove(0, 1);
+        else
+            return argument;
+        const auto known = std::find_if(std::begin(windowOptions), std::end(windowOptions),
+                                        [&name](const WindowOption &o) { return name == QLatin1String(o.name); });
+        if (known == std::end(windowOptions))
+            return argument;
+        if (known->hasValue && ++i >= arguments.size())
+            return argument;
+    }
+    return QString();
 }
 
 data::LookupKind lookupKind(const QString &kind)
@@ -541,6 +590,27 @@ bool isCommandLine(const QStringList &arguments)
                                       QStringLiteral("--paths"), QStringLiteral("--history"),
                                       QStringLiteral("--reprint")};
     return arguments.size() > 1 && modes.contains(arguments.at(1));
+}
+
+QString unknownArgument(const QStringList &arguments)
+{
+    if (!isCommandLine(arguments))
+        return unknownWindowArgument(arguments);
+    const QStringList known = knownOptions();
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument.startsWith(QLatin1String("--")) && !known.contains(argument))
+            return argument;
+    }
+    return QString();
+}
+
+QString unknownArgumentText(const QString &argument)
+{
+    const QString what = argument.startsWith(QLatin1Char('-'))
+        ? QCoreApplication::translate("Cli", "Unknown option \"%1\".").arg(data::quoted(argument))
+        : QCoreApplication::translate("Cli", "The program takes no argument \"%1\" here.").arg(data::quoted(argument));
+    return what + u'\n' + usageText();
 }
 
 bool needsGui(const QStringList &arguments)

@@ -1,5 +1,6 @@
 #include "app/CliInfo.h"
 
+#include "data/InstallSettings.h"
 #include "data/ProgramDir.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,20 @@ QString state(const QString &path)
 QString line(const QString &what, const QString &path, const QString &note)
 {
     return QStringLiteral("%1: %2 (%3)\n  %4\n").arg(what, QDir::toNativeSeparators(path), state(path), note);
+}
+
+/// The ODBC driver that reaches the suite's server, and why that one. Settings that cannot be
+/// read are said in its place: --paths is where one looks when they are wrong.
+QString driverLine()
+{
+    try {
+        // The folder as --paths names it, not created where it is missing.
+        const data::InstallSettings install = data::InstallSettings::load(data::fileLocations().settingsDir);
+        return QCoreApplication::translate("app::CliInfo", "ODBC driver: %1\n  %2\n").arg(install.odbcDriver, install.odbcDriverReason);
+    } catch (const std::exception &e) {
+        return QCoreApplication::translate("app::CliInfo", "ODBC driver: unknown, the installation settings cannot be read: %1\n")
+            .arg(QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace
@@ -50,6 +65,7 @@ QString pathsText()
                      : l.portable  ? QCoreApplication::translate("app::CliInfo", "the installation settings")
                                    : QCoreApplication::translate("app::CliInfo", "the user's own installation settings, for the keys the administrator's file leaves out"));
     }
+    text += driverLine();
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/Cli.h"
 #include "app/CliInfo.h"
+#include "printing/ReportPrinting.h"
 #include "translations/Translations.h"
 #include "ui/ColumnViewDialog.h"
 #include "ui/ErrorBox.h"
@@ -23,6 +24,13 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+
+    if (const QString unknown = app::unknownArgument(arguments); !unknown.isEmpty()) {
+        QCoreApplication application(argc, argv);
+        translations::installChinese(application);
+        std::fprintf(stderr, "%s", app::unknownArgumentText(unknown).toUtf8().constData());
+        return 1;
+    }
 
     if (app::isCommandLine(arguments)) {
         // Standard error carries the command's own messages only; the toolkit's notes about
@@ -64,6 +72,8 @@ int main(int argc, char **argv)
     ui::installStyle(application);
     ui::QtDialogs dialogs;
     labels::setDialogs(&dialogs);
+    labels::JobPrintPath printPath;
+    labels::setReportPrintPath(&printPath);
 
     auto *mainWindow = new ui::Tfrmmain;
     auto *colView = new ui::TfrmColView(mainWindow->findChild<ui::GoodsListView *>(QStringLiteral("lv1")), nullptr);
@@ -72,6 +82,7 @@ int main(int argc, char **argv)
     mainWindow->showMaximized();
     const int status = application.exec();
     delete colView;
+    labels::setReportPrintPath(nullptr);
     labels::setDialogs(nullptr);
     return status;
 }

@@ -2,11 +2,15 @@
 //
 //   bench_limits text       eight text boxes of 4,000 characters each (the 32,000 of a template)
 //   bench_limits pictures   two distinct pictures of 16 million pixels each (the 32 million)
-//   bench_limits            both, each in a process of its own, so that peak memory is its own
+//   bench_limits name MB KIND  one label of every starter template whose goods name (名称) is
+//                          MB megabytes of text: KIND cjk (汉字 without blanks), words (words
+//                          with spaces) or word (one long word), as a look-up may bring it
+//   bench_limits            all of them, each in a process of its own, so that peak memory is its own
 //
 // Each case prints one line: the case, the time to load and render one label, peak memory.
 
 #include "labels/LabelReport.h"
+#include "labels/StandardTemplates.h"
 #include "labels/Template.h"
 #include "labels/TemplateText.h"
 
@@ -21,6 +25,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -87,19 +92,79 @@ int runCase(const char *name)
     return 0;
 }
 
+QString longName(int megabytes, const QString &kind)
+{
+    const QString piece = kind == QLatin1String("cjk")     ? QStringLiteral("冰红茶柠檬味饮料")
+        : kind == QLatin1String("words")                   ? QStringLiteral("Iced lemon tea ")
+                                                           : QStringLiteral("Icedlemontea");
+    const qsizetype chars = qsizetype(megabytes) * 1024 * 1024 / 2;  // UTF-16: two bytes a character
+    QString name;
+    name.reserve(chars);
+    while (name.size() < chars)
+        name += piece;
+    name.truncate(chars);
+    return name;
+}
+
+/// One label of each starter template with a goods name of @p megabytes, printed to a PDF in
+/// memory; prints the slowest template's time.
+int runName(int megabytes, const QString &kind)
+{
+    const QString name = longName(megabytes, kind);
+    double slowest = 0;
+    QString slowestTemplate;
+    for (const auto &[title, tpl] : labels::standardTemplates()) {
+        QElapsedTimer timer;
+        timer.start();
+        labels::TLabelReport report;
+        if (!report.LoadFromStr(labels::templateToText(tpl))) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(report.lastError()));
+            return 1;
+        }
+        report.PrepareRecordset();
+        report.DetailGrid().Recordset().Append();
+        if (labels::LabelField *field = report.FieldByName(QStringLiteral("名称")))
+            field->setText(name);
+        report.DetailGrid().Recordset().Post();
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&pdf);
+            writer.setResolution(300);
+            report.render(&writer, labels::DisplayMode::Print);
+        }
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (ms > slowest) {
+            slowest = ms;
+            slowestTemplate = title;
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("case=name name_mb=%d kind=%s slowest_template=\"%s\" one_label_ms=%.0f peak_rss_kb=%ld\n", megabytes,
+                qPrintable(kind), qPrintable(slowestTemplate), slowest, usage.ru_maxrss);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "name") == 0)
+        return runName(std::atoi(argv[2]), QString::fromLatin1(argv[3]));
     if (argc > 1)
         return runCase(argv[1]);
+    QList<QStringList> cases{{QStringLiteral("text")}, {QStringLiteral("pictures")}};
+    for (const char *megabytes : {"1", "16"})
+        for (const char *kind : {"cjk", "words", "word"})
+            cases.append({QStringLiteral("name"), QString::fromLatin1(megabytes), QString::fromLatin1(kind)});
     int status = 0;
-    for (const char *name : {"text", "pictures"}) {
+    for (const QStringList &arguments : cases) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(name)});
+        child.start(QCoreApplication::applicationFilePath(), arguments);
         child.waitForFinished(-1);
         status |= child.exitCode();
     }

@@ -15,12 +15,13 @@
 //            every job was printed before the printer's grid was known
 
 #include "data/Failure.h"
-#include "labels/LabelBitmap.h"
-#include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
-#include "labels/ReadBack.h"
 #include "labels/StandardTemplates.h"
 #include "labels/TemplateText.h"
+#include "printing/LabelBitmap.h"
+#include "printing/LabelPrinter.h"
+#include "printing/ReadBack.h"
+#include "printing/ReportPrinting.h"
 #include "testsupport/PrintServers.h"
 #include "testsupport/PrinterStreams.h"
 
@@ -96,7 +97,7 @@ Figures runCase(const QString &queue, testsupport::SocketSink &sink, bool viaQt,
     if (viaQt) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(queue);
-        report.printTo(&printer);
+        labels::printReportTo(report, &printer);
         f.lastByteMs = waitForStream(sink, timer);
     } else {
         // The job runs on a worker, as the window runs it, and is followed to its end there

@@ -3,6 +3,7 @@
 #include "data/CodePage.h"
 #include "data/Failure.h"
 #include "data/LayeredIni.h"
+#include "data/SuiteDriver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,9 +39,15 @@ InstallSettings InstallSettings::load(const QString &dir)
                               .arg(trust, ini.path()));
         s.trustServerCertificate = yes;
     }
-    const QString driver = ini.readText(section, QStringLiteral("odbc_driver"), s.odbcDriver);
-    if (!driver.isEmpty())
+    const QString driver = ini.readText(section, QStringLiteral("odbc_driver"), QString());
+    if (!driver.isEmpty()) {
         s.odbcDriver = driver;
+        s.odbcDriverReason = QCoreApplication::translate("InstallSettings", "odbc_driver in %1").arg(ini.path());
+    } else {
+        const SuiteDriverChoice chosen = chooseSuiteDriver(registeredOdbcDrivers());
+        s.odbcDriver = chosen.name;
+        s.odbcDriverReason = chosen.reason;
+    }
     const QString codePage = ini.readText(section, QStringLiteral("codepage"), s.codePage);
     if (!codePage.isEmpty()) {
         if (!CodePage::isKnown(codePage))

@@ -8,7 +8,8 @@ namespace data {
 /// (UTF-8) in the program's folder, and for an installed program the administrator's
 /// /etc/barcode-labels/install.ini above it (see installIniPaths()), section [install]:
 ///   credential_key   the credential cipher's key text
-///   odbc_driver      the ODBC driver name for the suite's server
+///   odbc_driver      the ODBC driver name for the suite's server; without it the first
+///                    registered of suiteDriverCandidates() (data/SuiteDriver.h)
 ///   odbc_attributes  extra attributes appended to the server's connection text
 ///   encryption       off, request or require (the default): FreeTDS's encryption of the
 ///                    connection to the suite's server
@@ -20,6 +21,9 @@ struct InstallSettings
 {
     QString credentialKey = QStringLiteral("46019382");
     QString odbcDriver = QStringLiteral("SQL Server");
+    /// Why odbcDriver is the one, for --paths: the file that names it, or the registered
+    /// driver chosen where none names one.
+    QString odbcDriverReason;
     /// The protocol version bounds the login time (without it FreeTDS can wait for ever on a
     /// server that never answers); Timeout bounds every wait for a query's answer.
     QString odbcAttributes = QStringLiteral("TDS_Version=7.4;Timeout=30;");

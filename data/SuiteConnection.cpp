@@ -7,6 +7,7 @@
 #include "data/Failure.h"
 #include "data/SuiteFailures.h"
 #include "data/TdsProbe.h"
+#include "data/TdsRelay.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,6 +81,16 @@ bool fitsConfigLine(const QString &value)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             return false;
     return value == value.trimmed();
+}
+
+/// @p text without its attributes named @p key.
+QString withoutAttribute(const QString &text, const QString &key)
+{
+    QString kept;
+    for (const ConnectionAttribute &a : readConnectionAttributes(text, AttributeQuoting::Braces))
+        if (a.key.compare(key, Qt::CaseInsensitive) != 0)
+            kept += a.key + QLatin1Char('=') + a.raw + QLatin1Char(';');
+    return kept;
 }
 
 } // namespace
@@ -159,6 +170,7 @@ void SuiteConnector::open(Connection &connection, const SuiteLogin &login, const
     ConnectFailureContext context;
     context.server = login.server;
     context.user = login.user;
+    context.driver = m_install.odbcDriver;
     context.name = shownName;
     for (const ConnectionValue &part : database)
         context.database += part.value;
@@ -171,10 +183,17 @@ void SuiteConnector::open(Connection &connection, const SuiteLogin &login, const
         ? freeTdsText(connection, login, database, context)
         : otherDriverText(login, database);
     connection.setConnectionText(text);
+    TdsRelay *relay = context.relayed ? &relayTo(context) : nullptr;
+    const quint64 mark = relay ? relay->accepted() : 0;
     try {
         connection.open();
     } catch (const Failure &failure) {
-        if (context.port > 0 && mayBeCertificateRefusal(context, failure.message()))
+        if (relay) {
+            // Asked of the relay that carried this very connection: it knows why it closed it.
+            if (const std::optional<RelayRefusal> refused
+                = relay->refusalSince(mark, connection.loginTimeout() * 1000 + 2000))
+                throw Failure(relayRefusalMessage(context, *refused, failure.message()), failure.message());
+        } else if (context.port > 0 && mayBeCertificateRefusal(context, failure.message()))
             context.certificate
                 = checkCertificate(context.host, context.port, m_install.caFile, connection.loginTimeout() * 1000);
         // The user name can be the password mistyped into the wrong box.
@@ -198,15 +217,16 @@ int SuiteConnector::serverPort(const ServerAddress &address, ConnectFailureConte
     return found.port;
 }
 
-void SuiteConnector::requireEncryption(const Connection &connection, const ConnectFailureContext &context) const
+TdsRelay &SuiteConnector::relayTo(const ConnectFailureContext &context) const
 {
-    const ProbeAnswer probe = preloginEncryption(context.host, context.port, connection.loginTimeout() * 1000);
-    if (probe.kind == ProbeAnswer::Kind::Silent || probe.kind == ProbeAnswer::Kind::Garbled)
-        throw Failure(preloginFailureMessage(context, probe), probe.detail);
-    if (probe.kind == ProbeAnswer::Kind::Answered
-        && (probe.encryption == ServerEncryption::Off || probe.encryption == ServerEncryption::NotSupported))
-        throw Failure(unencryptedServerMessage(context, probe.encryption));
-    // Unreachable: the driver tries itself and says why it cannot.
+    try {
+        return TdsRelay::forTarget({context.host, context.port, m_install.caFile, m_install.trustServerCertificate});
+    } catch (const std::system_error &error) {
+        throw Failure(QCoreApplication::translate("data::SuiteConnection",
+                                                  "The encrypted connection to the server \"%1\" cannot be "
+                                                  "prepared: %2")
+                          .arg(context.server, QString::fromLocal8Bit(error.what())));
+    }
 }
 
 QString SuiteConnector::certificateLines() const
@@ -247,8 +267,25 @@ QString SuiteConnector::freeTdsText(const Connection &connection, const SuiteLog
     const ServerAddress address = ServerAddress::parse(login.server);
     context.host = address.host;
     context.port = serverPort(address, context);
-    if (m_install.encryption == QLatin1String("require"))
-        requireEncryption(connection, context);
+    if (m_install.encryption == QLatin1String("require")) {
+        // FreeTDS would take Address= over the section's host, and past the relay.
+        if (!connectionAttribute(extras, QStringLiteral("Address"), AttributeQuoting::Braces).isNull())
+            throw Failure::refusal(
+                QCoreApplication::translate("data::SuiteConnection",
+                                            "odbc_attributes in install.ini names Address: write the server's "
+                                            "address in the server box instead, so that the connection to it is "
+                                            "encrypted as encryption=require says."));
+        // FreeTDS speaks plain TDS to the relay of this process, which alone makes and checks
+        // the TLS to the server; the port of odbc_attributes is the server's, now in context.
+        TdsRelay &relay = relayTo(context);
+        relay.setTimeout(connection.loginTimeout() * 1000);
+        context.relayed = true;
+        const QString body
+            = QStringLiteral("\thost = 127.0.0.1\n\tport = %1\n\tencryption = off\n").arg(relay.port());
+        return suiteSectionConnectionText(m_install.odbcDriver, login.server,
+                                          FreeTdsSections::instance().section(body), database, login.user,
+                                          login.password, withoutAttribute(extras, QStringLiteral("Port")));
+    }
     const QString body = QStringLiteral("\thost = %1\n\tport = %2\n\tencryption = %3\n")
                              .arg(address.host)
                              .arg(context.port)

@@ -8,6 +8,8 @@
 
 namespace data {
 
+class TdsRelay;
+
 class Connection;
 class Query;
 struct ConnectFailureContext;
@@ -88,8 +90,8 @@ private:
     QString otherDriverText(const SuiteLogin &login, const DatabaseName &database) const;
     /// The TCP port: odbc_attributes' Port, the one written, the named instance's, or 1433.
     int serverPort(const ServerAddress &address, ConnectFailureContext &context) const;
-    /// Refuses a server whose pre-login answer says it will not encrypt the whole connection.
-    void requireEncryption(const Connection &connection, const ConnectFailureContext &context) const;
+    /// The process's relay to the server of @p context, with this installation's trust settings.
+    TdsRelay &relayTo(const ConnectFailureContext &context) const;
     /// The section's lines of the certificate check; empty when nothing is checked.
     QString certificateLines() const;
 

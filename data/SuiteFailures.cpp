@@ -1,5 +1,8 @@
 #include "data/SuiteFailures.h"
 
+#include "data/SuiteDriver.h"
+#include "data/TdsIo.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -43,6 +46,31 @@ QString trustList(const ConnectFailureContext &c)
         : QCoreApplication::translate("data::SuiteFailures", "the file \"%1\" (ca_file)").arg(c.caFile);
 }
 
+/// Why a certificate is not issued for @p host, without naming @p host as its own other name.
+QString otherNameReason(const CertificateCheck &check, const QString &host)
+{
+    const bool inCommonName = check.commonName.compare(host, Qt::CaseInsensitive) == 0;
+    bool inAlternative = false;
+    for (const QString &name : check.alternativeNames)
+        inAlternative = inAlternative || name.compare(host, Qt::CaseInsensitive) == 0;
+    if (inCommonName && !inAlternative && tds::isIpAddress(host))
+        return QCoreApplication::translate("data::SuiteFailures",
+                                           "it names the address %1 only as its subject's common name (CN), which "
+                                           "does not count for an IP address: the address must stand in its "
+                                           "subjectAltName (IP:%1)")
+            .arg(host);
+    if (inCommonName && !inAlternative)
+        return QCoreApplication::translate("data::SuiteFailures",
+                                           "it names \"%1\" only as its subject's common name (CN), which does not "
+                                           "count beside the names of its subjectAltName (%2): the name must stand "
+                                           "in its subjectAltName (DNS:%1)")
+            .arg(host, check.alternativeNames.join(QStringLiteral(", ")));
+    if (check.names.isEmpty())
+        return QCoreApplication::translate("data::SuiteFailures", "it names no host, and not \"%1\"").arg(host);
+    return QCoreApplication::translate("data::SuiteFailures", "it is issued for %1, not for \"%2\"")
+        .arg(check.names, host);
+}
+
 QString certificateReason(const ConnectFailureContext &c)
 {
     const QString host = c.host.isEmpty() ? c.server : c.host;
@@ -58,8 +86,7 @@ QString certificateReason(const ConnectFailureContext &c)
         why << QCoreApplication::translate("data::SuiteFailures", "it is not signed by an authority of %1")
                    .arg(trustList(c));
     if (check.otherName)
-        why << QCoreApplication::translate("data::SuiteFailures", "it is issued for %1, not for \"%2\"")
-                   .arg(check.names, host);
+        why << otherNameReason(check, host);
     if (check.outOfDate)
         why << QCoreApplication::translate("data::SuiteFailures", "it has expired or is not yet valid");
     if (why.isEmpty() && check.otherwiseInvalid)
@@ -79,6 +106,8 @@ QString certificateReason(const ConnectFailureContext &c)
 
 QString reason(const ConnectFailureContext &c, const QString &d)
 {
+    if (isMissingDriver(d))
+        return missingDriverReason(c.driver);
     // FreeTDS's text for a server that is not there also "does not exist"; psqlODBC's for a
     // missing database names it: 'database "x" does not exist'.
     if (has(d, "Cannot open database") || (has(d, "database \"") && has(d, "does not exist"))
@@ -202,6 +231,32 @@ QString unencryptedServerMessage(const ConnectFailureContext &context, ServerEnc
               "only, encryption=off in install.ini connects anyway, which sends the password unencrypted.")
               .arg(where(context));
     return what(context) + text;
+}
+
+QString relayRefusalMessage(const ConnectFailureContext &context, const RelayRefusal &refusal,
+                            const QString &driverText)
+{
+    switch (refusal.kind) {
+    case RelayRefusal::Kind::Unencrypted:
+        return unencryptedServerMessage(context, refusal.encryption);
+    case RelayRefusal::Kind::Silent:
+    case RelayRefusal::Kind::Garbled:
+        return preloginFailureMessage(context, refusal.answer);
+    case RelayRefusal::Kind::Unreachable:
+        return what(context)
+            + QCoreApplication::translate(
+                  "data::SuiteFailures",
+                  "%1 cannot be reached. Check the server address and the port, that the server is running and "
+                  "that its firewall lets the connection through.")
+                  .arg(where(context))
+            + QLatin1Char('\n') + driverText;
+    case RelayRefusal::Kind::Certificate:
+        break;
+    }
+    ConnectFailureContext withCertificate = context;
+    withCertificate.certificate = refusal.certificate;
+    return what(context) + certificateReason(withCertificate) + QLatin1Char('\n')
+        + (refusal.certificate.detail.isEmpty() ? driverText : refusal.certificate.detail);
 }
 
 } // namespace data

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/TdsProbe.h"
+#include "data/TdsRelay.h"
 
 #include <QString>
 #include <optional>
@@ -12,6 +13,7 @@ struct ConnectFailureContext
 {
     QString server;    ///< as the clerk wrote it
     QString user;
+    QString driver;    ///< the ODBC driver named in the connection text
     QString name;      ///< the system database (sysdb) or the account set
     QString database;  ///< the whole database name
     bool account = false;
@@ -20,6 +22,7 @@ struct ConnectFailureContext
     QString encryption;
     QString caFile;
     bool trusted = false;
+    bool relayed = false;  ///< FreeTDS connects through the program's relay (encryption=require)
     /// The server's certificate as the program read it itself, when the driver refused an
     /// encrypted connection.
     std::optional<CertificateCheck> certificate;
@@ -39,5 +42,10 @@ QString instanceFailureMessage(const ConnectFailureContext &context, const QStri
 QString preloginFailureMessage(const ConnectFailureContext &context, const ProbeAnswer &answer);
 /// The message when the server answers that it will not encrypt the whole connection.
 QString unencryptedServerMessage(const ConnectFailureContext &context, ServerEncryption encryption);
+
+/// The message when the relay closed the driver's connection before its login, for
+/// @p refusal; @p driverText is what the driver said of it.
+QString relayRefusalMessage(const ConnectFailureContext &context, const RelayRefusal &refusal,
+                            const QString &driverText);
 
 } // namespace data

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace data {
@@ -29,6 +30,8 @@ struct ProbeAnswer
 /// This reads the choice of whoever answers this one connection; the driver's own connection
 /// is another, which a party between the two could answer differently.
 ProbeAnswer preloginEncryption(const QString &host, int port, int timeoutMs);
+/// The server's choice in the payload of a pre-login answer: Answered, or Garbled. Fuzzed.
+ProbeAnswer preloginAnswer(const QByteArray &payload);
 
 /// What a server's certificate is, and what fails in it.
 struct CertificateCheck
@@ -39,6 +42,8 @@ struct CertificateCheck
     bool outOfDate = false;     ///< expired, or not yet valid
     bool otherwiseInvalid = false;
     QString names;              ///< the names it is issued for (subject CN, alternative names)
+    QString commonName;         ///< the subject's CN alone
+    QStringList alternativeNames;  ///< its subjectAltName's DNS names and IP addresses
     QString detail;
 };
 

@@ -2,8 +2,8 @@
 
 #include "data/Failure.h"
 #include "labels/Barcode.h"
-#include "labels/LabelPrinter.h"
 #include "labels/Renderer.h"
+#include "printing/LabelPrinter.h"
 
 #include <QCoreApplication>
 #include <cmath>

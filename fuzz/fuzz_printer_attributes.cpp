@@ -4,7 +4,7 @@
 // laid out and read back within. A crash, a sanitizer report, a hang or an uncaught exception
 // is a finding.
 
-#include "labels/PrinterAttributes.h"
+#include "printing/PrinterAttributes.h"
 
 #include <cups/ipp.h>
 

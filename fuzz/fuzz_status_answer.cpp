@@ -3,7 +3,7 @@
 // than any a printer gives is never read; what reads has counts within the widths of their
 // fields. A crash, a sanitizer report, a hang or an uncaught exception is a finding.
 
-#include "labels/PrinterDriver.h"
+#include "printing/PrinterDriver.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -50,6 +50,18 @@ int gs1CheckDigit(QStringView digits)
     return (10 - sum % 10) % 10;
 }
 
+} // namespace
+
+qsizetype firstControlCharacter(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i).unicode() < 0x20 || text.at(i).unicode() == 0x7f)
+            return i;
+    return -1;
+}
+
+namespace {
+
 bool hasValidCheckDigit(const QString &digits)
 {
     return gs1CheckDigit(QStringView(digits).chopped(1)) == digits.back().unicode() - u'0';
@@ -80,6 +92,13 @@ std::pair<int, QString> zintInput(const QString &symbology, const QString &data)
 
     if (data.isEmpty())
         refuse(symbology, data, QCoreApplication::translate("Barcode", "no data"));
+    // Code 128 and the 2D codes could carry them, but a goods barcode never holds them: such a
+    // value is binary data or a damaged record, not what the label is to say.
+    if (const qsizetype at = firstControlCharacter(data); at >= 0)
+        refuse(symbology, data,
+               QCoreApplication::translate("Barcode", "it holds the control character U+%1 at position %2")
+                   .arg(data.at(at).unicode(), 4, 16, QLatin1Char('0'))
+                   .arg(at + 1));
 
     if (symbology == u"ean13")
         return {requireDigits(12) ? BARCODE_EANX : BARCODE_EANX_CHK, data};

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringView>
 #include <QStringList>
 
 class QPainter;
@@ -66,6 +67,10 @@ struct BarcodeSymbol
 /// Empty data is refused for every symbology. Results are kept in a small bounded cache keyed
 /// by (symbology, data), since a print run encodes the same barcode for every copy.
 BarcodeSymbol encodeBarcode(const QString &symbology, const QString &data);
+
+/// Where @p text holds its first C0 control character (NUL included) or DEL, or -1: such a
+/// value is refused as a barcode, whatever the symbology.
+qsizetype firstControlCharacter(QStringView text);
 
 /// Paints @p symbol into @p rectMm; the painter's coordinates are millimetres.
 /// - The module width is the largest whole number of device dots (@p dotsPerMm) whose symbol,

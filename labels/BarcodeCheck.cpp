@@ -34,6 +34,16 @@ QString barcodeFailure(const Template &definition, const Record &record)
                     .arg(data::quoted(control.text));
             continue;
         }
+        if (const qsizetype at = firstControlCharacter(data); at >= 0)
+            return QCoreApplication::translate("labels::BarcodeCheck",
+                                               "its barcode holds the control character U+%1, which is binary data "
+                                               "or a damaged value, not a barcode: %2")
+                .arg(data.at(at).unicode(), 4, 16, QLatin1Char('0'))
+                .arg(control.field.isEmpty()
+                         ? QCoreApplication::translate("labels::BarcodeCheck", "the barcode text \"%1\"")
+                               .arg(data::quoted(control.text))
+                         : QCoreApplication::translate("labels::BarcodeCheck", "the field \"%1\"")
+                               .arg(data::quoted(control.field)));
         try {
             encodeBarcode(control.symbology, data);
         } catch (const data::Failure &failure) {

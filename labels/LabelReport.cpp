@@ -1,12 +1,8 @@
 #include "labels/LabelReport.h"
 
 #include "data/Failure.h"
-#include "data/ProgramDir.h"
 #include "labels/Barcode.h"
 #include "labels/DialogSeam.h"
-#include "labels/Gs1Standing.h"
-#include "labels/LabelPrinter.h"
-#include "labels/PrinterDestination.h"
 #include "labels/Renderer.h"
 #include "labels/TemplateText.h"
 
@@ -18,15 +14,12 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 #include <QScopeGuard>
 
 #include <cmath>
 
 namespace labels {
-
-namespace {
 
 /// The page of the template as the device's page layout, with no margins, so that the
 /// painter's origin is the paper's top-left corner.
@@ -55,12 +48,9 @@ void applyPageLayout(QPagedPaintDevice *device, const Template &tpl)
                              QMarginsF(), QPageLayout::Millimeter);
     }
     layout.setMode(QPageLayout::FullPageMode);
-    if (auto *printer = dynamic_cast<QPrinter *>(device))
-        printer->setFullPage(true);
     device->setPageLayout(layout);
 }
 
-} // namespace
 
 void LabelField::setText(const QString &text)
 {
@@ -245,7 +235,7 @@ void validateRecords(const Template &tpl, const std::vector<Record> &records)
 
 } // namespace
 
-int TLabelReport::render(QPagedPaintDevice *device, labels::DisplayMode mode)
+int TLabelReport::render(QPagedPaintDevice *device, labels::DisplayMode mode, const QString &deviceName)
 {
     if (!device)
         throw data::Failure(QCoreApplication::translate("LabelReport", "There is no device to print the labels on."));
@@ -254,10 +244,9 @@ int TLabelReport::render(QPagedPaintDevice *device, labels::DisplayMode mode)
         if (page == 0) {
             applyPageLayout(device, m_template);
             if (!painter.begin(device)) {
-                if (auto *printer = dynamic_cast<QPrinter *>(device))
+                if (!deviceName.isEmpty())
                     throw data::Failure(QCoreApplication::translate("LabelReport", "The printer \"%1\" cannot print.")
-                                            .arg(printer->printerName().isEmpty() ? printer->outputFileName()
-                                                                                  : printer->printerName()));
+                                            .arg(deviceName));
                 throw data::Failure(QCoreApplication::translate("LabelReport", "The labels cannot be painted on this device."));
             }
             painter.setRenderHint(QPainter::Antialiasing);
@@ -376,54 +365,32 @@ void TLabelReport::renderPage(int page, QPainter &painter, int dpiX, int dpiY, l
     generate(mode, dpiX, dpiY, [&painter](int) { return &painter; }, [](QPainter *) {}, page, page + 1);
 }
 
-void TLabelReport::printTo(QPrinter *printer)
+namespace {
+ReportPrintPath *g_printPath = nullptr;
+
+ReportPrintPath &printPath()
 {
-    if (!printer)
-        throw data::Failure(QCoreApplication::translate("LabelReport", "There is no printer to print the labels on."));
-    render(printer, labels::DisplayMode::Print);
-    if (printer->printerState() == QPrinter::Error || printer->printerState() == QPrinter::Aborted)
-        throw data::Failure(QCoreApplication::translate("LabelReport", "Printing on \"%1\" failed.")
-                                .arg(printer->printerName().isEmpty() ? printer->outputFileName()
-                                                                      : printer->printerName()));
+    if (!g_printPath)
+        throw data::Failure(QCoreApplication::translate("LabelReport", "No printing is installed: the labels cannot be printed."));
+    return *g_printPath;
+}
+} // namespace
+
+void setReportPrintPath(ReportPrintPath *path)
+{
+    g_printPath = path;
+}
+
+ReportPrintPath *installedReportPrintPath()
+{
+    return g_printPath;
 }
 
 void TLabelReport::Print(bool showPrintDialog)
 {
-    printWithDialog(showPrintDialog);
-}
-
-bool TLabelReport::printWithDialog(bool showPrintDialog)
-{
     // A barcode that cannot be encoded stops the run before the user is asked anything.
     validateRecords(m_template, m_recordset.records());
-    QPrinter printer(QPrinter::HighResolution);
-    applyPageLayout(&printer, m_template);
-    if (!m_printerName.isEmpty())
-        printer.setPrinterName(m_printerName);
-    if (showPrintDialog && !dialogs().printDialog(nullptr, &printer))
-        return false;
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        printTo(&printer);
-        return true;
-    }
-    return printOnPrintingSystem(printer.printerName(), printer.copyCount());
-}
-
-bool TLabelReport::printOnPrintingSystem(const QString &name, int copies)
-{
-    // Laid out on the printer's own grid, with every check of a print job, and sent to exactly
-    // that printer, which Qt would silently replace by another one when it is gone.
-    PrintJob job(name, LabelPrinterSettings::load(data::programDir(), name));
-    job.setCopies(copies);
-    if (const QString misfit = job.mediaMisfit(*this); !misfit.isEmpty()) {
-        const QString question = QCoreApplication::translate("LabelReport", "%1\n\nPrint anyway?").arg(misfit);
-        if (!dialogs().message(nullptr, QStringLiteral("信息"), question, MessageIcon::Question, MessageButtons::OkCancel))
-            return false;
-        job.setForceMedia(true);
-    }
-    job.print(*this);
-    m_printerName = name;
-    return true;
+    printPath().print(*this, showPrintDialog);
 }
 
 void TLabelReport::PrintPreview(bool showModal)
@@ -431,15 +398,7 @@ void TLabelReport::PrintPreview(bool showModal)
     // The preview is always modal: the caller relies on the call returning when it closes.
     Q_UNUSED(showModal)
     validateRecords(m_template, m_recordset.records());
-    // The title tells how the barcodes will print on the report's printer (a 203-dpi label
-    // printer when none is known): their modules in dots and their GS1 standing.
-    const std::optional<PrinterDestination> printer = m_printerName.isEmpty() ? std::nullopt : findPrinter(m_printerName);
-    const QString barcodes = barcodeSummary(m_template, m_recordset.records(), printer && printer->dpiX > 0 ? printer->dpiX : 203);
-    const QString title = barcodes.isEmpty() ? QStringLiteral("打印预览") : QStringLiteral("打印预览 — ") + barcodes;
-    dialogs().preview(nullptr, title, previewSource([this] {
-        // Printed from the preview as from the print dialog: a print job with all its checks.
-        return printWithDialog(true);
-    }));
+    printPath().preview(*this);
 }
 
 PreviewSource TLabelReport::previewSource(std::function<bool()> print)

@@ -17,12 +17,32 @@
 class QImage;
 class QPainter;
 class QPagedPaintDevice;
-class QPrinter;
 class QWidget;
 
 namespace labels {
 
 class TLabelReport;
+
+/// The page of @p tpl as @p device's page layout, with no margins, so that the painter's
+/// origin is the paper's top-left corner.
+void applyPageLayout(QPagedPaintDevice *device, const Template &tpl);
+
+/// Where the report's Print and PrintPreview go: the program's one print path, from the
+/// printing layer above the engine (printing/ReportPrinting.h), installed once at start-up or
+/// by a test. Without one, Print and PrintPreview fail.
+class ReportPrintPath
+{
+public:
+    virtual ~ReportPrintPath() = default;
+    /// The print dialog (when @p showPrintDialog), then the print job; false when the user
+    /// cancelled.
+    virtual bool print(TLabelReport &report, bool showPrintDialog) = 0;
+    /// The modal preview of the report's records; returns when it has closed.
+    virtual void preview(TLabelReport &report) = 0;
+};
+void setReportPrintPath(ReportPrintPath *path);
+/// The installed print path, or null.
+ReportPrintPath *installedReportPrintPath();
 
 /// A declared field of the detail record set. Setting its text writes into the record that
 /// is being appended.
@@ -121,26 +141,23 @@ public:
     /// A control of the label or a floating control with that name, or nullptr.
     Control *ControlByName(const QString &name);
 
-    /// A modal preview of the records; returns when it has closed. Throws data::Failure when
-    /// a record cannot be laid out (a barcode that cannot be encoded).
+    /// A modal preview of the records through the installed print path; returns when it has
+    /// closed. Throws data::Failure when a record cannot be laid out (a barcode that cannot be
+    /// encoded).
     void PrintPreview(bool showModal);
     /// What the preview of the records shows: their pages, painted as they are viewed, with
     /// @p print as the preview's print command. The report must outlive the preview.
     PreviewSource previewSource(std::function<bool()> print);
-    /// The print dialog (when @p showPrintDialog), then printing. Throws data::Failure on a
-    /// record that cannot be laid out or a printer that fails; nothing is printed then.
+    /// The print dialog (when @p showPrintDialog), then printing, through the installed print
+    /// path. Throws data::Failure on a record that cannot be laid out or a printer that fails;
+    /// nothing is printed then.
     void Print(bool showPrintDialog);
-    /// A print job (labels/PrintJob.h) of the records on the printing system's printer @p name,
-    /// @p copies of each, on the calling thread: a template that does not fit the printer's
-    /// media is printed only when the user says so. Throws data::Failure as PrintJob::print().
-    bool printOnPrintingSystem(const QString &name, int copies);
-    /// Prints without a dialog to @p printer (already set up: a CUPS printer or a PDF file).
-    void printTo(QPrinter *printer);
     /// Writes the records to a PDF file without dialogs, laid out in @p mode: Export for a
     /// document, Print for a print job that goes to a file. Throws data::Failure on error.
     void exportPdf(const QString &path, labels::DisplayMode mode = labels::DisplayMode::Export);
     /// Paints every page of the records onto @p device in @p mode; returns the page count.
-    int render(QPagedPaintDevice *device, labels::DisplayMode mode);
+    /// @p deviceName names the device in the failure when it cannot be painted on.
+    int render(QPagedPaintDevice *device, labels::DisplayMode mode, const QString &deviceName = QString());
     /// Paints every page for printing into an image of the fed page at @p dpiX × @p dpiY (white
     /// ground, barcodes on that grid) and hands each to @p page in order; returns the page
     /// count (0 without records). Throws data::Failure as render() does.
@@ -186,9 +203,6 @@ private:
     int generate(labels::DisplayMode mode, int dpiX, int dpiY,
                  const std::function<QPainter *(int page)> &beginPage,
                  const std::function<void(QPainter *)> &endPage, int firstPage = 0, int lastPage = -1);
-
-    /// Print(): false when the user cancelled the print dialog.
-    bool printWithDialog(bool showPrintDialog);
 
     friend class LabelField;
     friend class LabelControls;

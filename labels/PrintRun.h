@@ -38,8 +38,8 @@ struct PrintRequest
     /// With the default output: the modal preview when true, else the print dialog.
     bool preview = true;
     /// Where the labels go once the records are appended. Empty: PrintPreview(true) or
-    /// Print(true) as @c preview says. The command line sets exportPdf(path) or
-    /// printTo(printer) here.
+    /// Print(true) as @c preview says. The windows and the command line set their print job
+    /// or exportPdf(path) here.
     std::function<void(TLabelReport &)> output;
 };
 

@@ -3,6 +3,7 @@
 #include "data/Failure.h"
 #include "labels/Barcode.h"
 #include "labels/LabelLimits.h"
+#include "labels/ShownText.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -151,10 +152,11 @@ int fittedPixelSize(const FontSpec &fontSpec, int pixelSize, const QRectF &rect,
 }
 
 void paintText(QPainter &painter, const Control &control, const QRectF &rectMm,
-               const QString &text)
+               const QString &value)
 {
-    if (text.isEmpty() || rectMm.width() <= 0 || rectMm.height() <= 0)
+    if (value.isEmpty() || rectMm.width() <= 0 || rectMm.height() <= 0)
         return;
+    const QString text = shownText(value);
     const QRectF rect(rectMm.x() * kTextUnitsPerMm, rectMm.y() * kTextUnitsPerMm,
                       rectMm.width() * kTextUnitsPerMm, rectMm.height() * kTextUnitsPerMm);
     int flags = int(toQtAlignment(control.textAlign));

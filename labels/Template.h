@@ -167,6 +167,14 @@ struct PrinterHints
     bool operator!=(const PrinterHints &o) const { return !(*this == o); }
 };
 
+/// The printer languages a template may name in PrinterHints::language: the languages of the
+/// printer's own in printing's driver table (printing/PrinterDriver.h), which its test keeps
+/// equal to this list.
+inline QStringList templateLanguages()
+{
+    return {QStringLiteral("zpl"), QStringLiteral("tspl")};
+}
+
 struct Template
 {
     static constexpr int currentVersion = 1;

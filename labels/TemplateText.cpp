@@ -2,7 +2,6 @@
 
 #include "labels/Barcode.h"
 #include "labels/LabelLimits.h"
-#include "labels/PrinterDriver.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -494,9 +493,8 @@ public:
             || !string(o, p, "language", &t->printer.language))
             return false;
         t->printer.language = t->printer.language.trimmed().toLower();
-        // A language of the printer's own, as the driver table knows them.
-        const PrinterDriver *driver = printerDriver(t->printer.language);
-        if (!t->printer.language.isEmpty() && !(driver && driver->speaksToDevice))
+        // A language of the printer's own (printing's driver table has an entry for each).
+        if (!t->printer.language.isEmpty() && !templateLanguages().contains(t->printer.language))
             return fail(join(p, QStringLiteral("language")), QCoreApplication::translate("TemplateText", "must be \"zpl\", \"tspl\" or empty"));
         return true;
     }

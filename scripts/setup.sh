@@ -16,6 +16,7 @@ packages=(
   cups cups-client cups-filters lprint libcups2-dev ghostscript
   clang libclang-rt-14-dev
   dpkg-dev fakeroot lintian desktop-file-utils appstream
+  man-db groff-base locales devscripts debootstrap
 )
 
 SUDO=""
@@ -29,6 +30,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The Chinese manual page is read, and checked, in a Chinese locale.
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
+  $SUDO sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
 fi
 
 # Register FreeTDS as "SQL Server" so that the connection text "Driver={SQL Server};..." works.

@@ -4,7 +4,7 @@
 
 #include "data/ConnectionText.h"
 #include "data/Failure.h"
-#include "labels/PrintHistory.h"
+#include "printing/PrintHistory.h"
 
 #include <QDir>
 

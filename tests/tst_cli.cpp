@@ -11,6 +11,7 @@
 #include "testsupport/TdsServer.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -34,11 +35,16 @@ private:
         QString err;
     };
 
+    /// Set for the runs of one test function: variables the program is started with.
+    QHash<QString, QString> m_environment;
+
     Run run(const QStringList &arguments, const QString &program = QString(), const QByteArray &input = QByteArray())
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        for (auto it = m_environment.cbegin(); it != m_environment.cend(); ++it)
+            env.insert(it.key(), it.value());
         process.setProcessEnvironment(env);
         process.start(program.isEmpty() ? m_exe : program, arguments);
         process.write(input);
@@ -302,6 +308,88 @@ private Q_SLOTS:
             decoded += tool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), folder.filePath(page)})
                            .split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(decoded, QStringList{QStringLiteral("EAN-13:6901028075862")});
+    }
+
+    void cleanup() { m_environment.clear(); }
+
+    void driverFoundOrNamed_data()
+    {
+        QTest::addColumn<QByteArray>("registry");  // odbcinst.ini; %FREETDS%: FreeTDS's library
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("reaches");
+        // Debian's tdsodbc registers its driver as FreeTDS, and nothing registers SQL Server.
+        QTest::newRow("Debian's FreeTDS") << QByteArray("[FreeTDS]\nDriver=%FREETDS%\n") << QStringLiteral("FreeTDS") << true;
+        QTest::newRow("ahead of Microsoft's")
+            << QByteArray("[ODBC Driver 18 for SQL Server]\nDriver=/nonexistent/libmsodbcsql-18.so\n"
+                          "[FreeTDS]\nDriver=%FREETDS%\n")
+            << QStringLiteral("FreeTDS") << true;
+        QTest::newRow("SQL Server first") << QByteArray("[FreeTDS]\nDriver=/nonexistent/libtdsodbc.so\n"
+                                                        "[SQL Server]\nDriver=%FREETDS%\n")
+                                          << QStringLiteral("SQL Server") << true;
+        QTest::newRow("Microsoft's only") << QByteArray("[PostgreSQL Unicode]\nDriver=/nonexistent/psqlodbcw.so\n"
+                                                        "[ODBC Driver 17 for SQL Server]\nDriver=/nonexistent/libmsodbcsql-17.so\n")
+                                          << QStringLiteral("ODBC Driver 17 for SQL Server") << false;
+        // No driver at all, and a registered one whose library is gone.
+        QTest::newRow("none registered") << QByteArray("[SQLite3]\nDriver=/nonexistent/libsqlite3odbc.so\n")
+                                         << QStringLiteral("SQL Server") << false;
+        QTest::newRow("library missing") << QByteArray("[FreeTDS]\nDriver=/nonexistent/libtdsodbc.so\n")
+                                         << QStringLiteral("FreeTDS") << false;
+    }
+
+    void driverFoundOrNamed()
+    {
+        QFETCH(QByteArray, registry);
+        QFETCH(QString, chosen);
+        QFETCH(bool, reaches);
+        testsupport::TdsServer server(QStringLiteral("sa"), QStringLiteral("pw"));
+        server.addDatabase(QStringLiteral("KalvexSys"),
+                           QStringLiteral("create table accset(name varchar(50)); insert into accset values ('Shop');"));
+        server.addDatabase(QStringLiteral("acc_Shop"),
+                           testsupport::accountSetSchema()
+                               + QStringLiteral("insert into l_goodsunit values (1, '瓶', 3, 2.5, 2.4, 2.3, 2.2, 2.1);"
+                                                "insert into l_goods values (1, 'A001', '冰红茶', '红茶', '500ml', "
+                                                "'6901028075862', 1, null);"));
+        QTemporaryDir folder;
+        const QString exe = folder.filePath(QStringLiteral("barcode-labels"));
+        QVERIFY(QFile::copy(m_exe, exe));
+        QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("odbc"))));
+        QVERIFY(testsupport::putFile(folder.filePath(QStringLiteral("odbc/odbcinst.ini")),
+                                     registry.replace("%FREETDS%", testsupport::OdbcRegistry::freetdsDriver().toUtf8())));
+        m_environment.insert(QStringLiteral("ODBCSYSINI"), folder.filePath(QStringLiteral("odbc")));
+        m_environment.insert(QStringLiteral("ODBCINSTINI"), QStringLiteral("odbcinst.ini"));
+        // No odbc_driver: the program chooses among the registered drivers.
+        QVERIFY(testsupport::putFile(folder.filePath(QStringLiteral("install.ini")),
+                                     "[install]\nodbc_attributes=Port=" + QByteArray::number(server.port())
+                                         + ";TDS_Version=7.4;Timeout=30;\nencryption=off\n"));
+        const data::CredentialCipher cipher;
+        data::IniFile ini(folder.filePath(QStringLiteral("system.ini")));
+        data::DbSettings settings;
+        settings.serverIp = QStringLiteral("127.0.0.1");
+        settings.userName = QStringLiteral("sa");
+        settings.password = QStringLiteral("pw");
+        data::saveDbSettings(ini, cipher, settings);
+        ini.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), QStringLiteral("KalvexSys"));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), QStringLiteral("acc_"));
+
+        const Run paths = run({QStringLiteral("--paths")}, exe);
+        QCOMPARE(paths.status, 0);
+        const QString driverLine = paths.out.section(QStringLiteral("ODBC 驱动："), 1).section(u'\n', 0, 1);
+        QVERIFY2(driverLine.startsWith(chosen + u'\n'), qPrintable(paths.out));
+        QVERIFY2(driverLine.contains(QStringLiteral("odbc_driver")), qPrintable(driverLine));
+
+        const Run lookup = run({QStringLiteral("--lookup"), QStringLiteral("barcode"), QStringLiteral("6901028075862")}, exe);
+        if (reaches) {
+            QVERIFY2(lookup.status == 0, qPrintable(lookup.err));
+            QCOMPARE(lookup.out.split(QStringLiteral("\r\n")).value(1).section(u',', 0, 0), QStringLiteral("A001"));
+            return;
+        }
+        // A driver to install, named with its package; never a password to check.
+        QCOMPARE(lookup.status, 2);
+        QVERIFY2(lookup.err.contains(QStringLiteral("ODBC 驱动“%1”").arg(chosen)), qPrintable(lookup.err));
+        QVERIFY2(lookup.err.contains(QStringLiteral("tdsodbc")), qPrintable(lookup.err));
+        QVERIFY2(!lookup.err.section(u'\n', 0, 0).contains(QStringLiteral("密码")), qPrintable(lookup.err));
+        QVERIFY2(lookup.err.contains(QStringLiteral("[unixODBC]")), qPrintable(lookup.err));
     }
 
     void aBadPriceIsNamedAndItsGoodsRefused_data()

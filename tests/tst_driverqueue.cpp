@@ -3,13 +3,13 @@
 // private scheduler, what their printers receive is decoded back into bitmaps and compared
 // with the raw ZPL of the same labels, dot by dot.
 #include "ReportFixture.h"
-#include "labels/LabelBitmap.h"
-#include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
-#include "labels/PrinterLanguage.h"
-#include "labels/ReadBack.h"
 #include "labels/StandardTemplates.h"
 #include "labels/TemplateText.h"
+#include "printing/LabelBitmap.h"
+#include "printing/LabelPrinter.h"
+#include "printing/PrinterLanguage.h"
+#include "printing/ReadBack.h"
 #include "testsupport/PrintServers.h"
 #include "testsupport/PrinterStreams.h"
 

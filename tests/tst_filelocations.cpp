@@ -160,6 +160,52 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(QStringLiteral("显示")), qPrintable(r.err));
     }
 
+    void unknownArgumentsAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("alone") << QStringList{QStringLiteral("--no-such-option")} << QStringLiteral("--no-such-option");
+        QTest::newRow("after a look-up") << QStringList{QStringLiteral("--lookup"), QStringLiteral("barcode"),
+                                                        QString::fromLatin1(barcode), QStringLiteral("--no-such-option")}
+                                         << QStringLiteral("--no-such-option");
+        QTest::newRow("before a command") << QStringList{QStringLiteral("--bogus"), QStringLiteral("--version")}
+                                          << QStringLiteral("--bogus");
+        QTest::newRow("after --help") << QStringList{QStringLiteral("--help"), QStringLiteral("--bogus")} << QStringLiteral("--bogus");
+        QTest::newRow("print option") << QStringList{QStringLiteral("--print"), QStringLiteral("barcode"), QString::fromLatin1(barcode),
+                                                     QStringLiteral("--pdf"), QStringLiteral("x.pdf"), QStringLiteral("--copy"),
+                                                     QStringLiteral("2")}
+                                      << QStringLiteral("--copy");
+        QTest::newRow("window, a word") << QStringList{QStringLiteral("stray")} << QStringLiteral("stray");
+        QTest::newRow("window, unknown") << QStringList{QStringLiteral("-x")} << QStringLiteral("-x");
+        QTest::newRow("window, no style") << QStringList{QStringLiteral("-style")} << QStringLiteral("-style");
+    }
+
+    void unknownArgumentsAreRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, named);
+        QTemporaryDir home;
+        const Run r = run(m_exe, home.path(), arguments);
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
+        // Chinese first, the argument named, then the usage.
+        QVERIFY2(r.err.startsWith(QStringLiteral("未知选项")) || r.err.startsWith(QStringLiteral("程序")), qPrintable(r.err));
+        QVERIFY2(r.err.section(QLatin1Char('\n'), 0, 0).contains(named), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("barcode-labels --lookup")), qPrintable(r.err));
+        // Refused before anything starts: no folder, no file.
+        QCOMPARE(filesUnder(home.path()), QStringList());
+    }
+
+    void windowTakesTheToolkitsOptions()
+    {
+        // The toolkit's own options reach the window, which here finds no display.
+        QTemporaryDir home;
+        const Run r = run(m_exe, home.path(), {QStringLiteral("-style"), QStringLiteral("Fusion"), QStringLiteral("-session"),
+                                               QStringLiteral("1234")});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("DISPLAY")), qPrintable(r.err));
+    }
+
     void firstRunLeavesPrivateFiles()
     {
         QTemporaryDir home;

@@ -2,7 +2,7 @@
 // searched by goods and order, pruned by age, kept whole across a writer killed mid-run, and
 // turned into reprints as printed or with today's data.
 
-#include "labels/PrintHistory.h"
+#include "printing/PrintHistory.h"
 
 #include "StoreFixture.h"
 #include "data/Failure.h"

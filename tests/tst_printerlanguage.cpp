@@ -2,8 +2,9 @@
 // read back with the decoders the printing tests use, the darkness each language takes, and
 // how the printers' status answers are read.
 #include "data/Failure.h"
-#include "labels/PrinterDriver.h"
-#include "labels/PrinterLanguage.h"
+#include "labels/Template.h"
+#include "printing/PrinterDriver.h"
+#include "printing/PrinterLanguage.h"
 #include "testsupport/PrinterStreams.h"
 
 #include <QPainter>
@@ -190,6 +191,12 @@ private Q_SLOTS:
         for (const PrinterDriver *driver : printerDrivers())
             QCOMPARE(driver->speaksToDevice, driver->encode != nullptr);
         QVERIFY(defaultDeviceDriver().speaksToDevice);
+        // A template may name exactly the languages of the printer's own.
+        QStringList ownLanguages;
+        for (const PrinterDriver *driver : printerDrivers())
+            if (driver->speaksToDevice)
+                ownLanguages << driver->key;
+        QCOMPARE(ownLanguages, templateLanguages());
     }
 };
 

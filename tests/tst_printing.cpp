@@ -4,16 +4,16 @@
 // office queue, raw ZPL and TSPL queues and a label printer reached directly at socket://.
 // What each printer would receive is decoded back into bitmaps; every label is measured and
 // its barcodes are read with zbarimg.
-#include "ReportFixture.h"
 #include "ProgramFolder.h"
+#include "ReportFixture.h"
 #include "data/Failure.h"
 #include "data/IniFile.h"
-#include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
-#include "labels/PrinterDestination.h"
-#include "labels/PrinterDriver.h"
 #include "labels/StandardTemplates.h"
 #include "labels/TemplateText.h"
+#include "printing/LabelPrinter.h"
+#include "printing/PrinterDestination.h"
+#include "printing/PrinterDriver.h"
 #include "testsupport/PrintServers.h"
 #include "testsupport/PrinterStreams.h"
 #include "testsupport/TcpPort.h"

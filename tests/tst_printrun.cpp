@@ -6,10 +6,12 @@
 #include "data/CredentialCipher.h"
 #include "data/Failure.h"
 #include "data/GoodsRow.h"
+#include "labels/Barcode.h"
 #include "labels/BarcodeCheck.h"
 #include "labels/LabelReport.h"
 #include "labels/TemplateStore.h"
 #include "labels/TemplateText.h"
+#include "printing/ReportPrinting.h"
 #include "testsupport/ScriptedDialogs.h"
 
 #include <QFile>
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<storefixture::StoreFile> m_file;
     std::unique_ptr<testsupport::ScriptedDialogs> m_dialogs;
+    labels::JobPrintPath m_printPath;
     std::vector<GoodsRow> m_rows;
     int m_outputs = 0;
 
@@ -124,6 +127,7 @@ private Q_SLOTS:
         m_file->insert(QStringLiteral("价签"), templateText(allFields));
         m_dialogs.reset();  // uninstalls the previous test's seam before the next installs itself
         m_dialogs = std::make_unique<testsupport::ScriptedDialogs>();
+        labels::setReportPrintPath(&m_printPath);
         m_rows = {goods(QStringLiteral("A1")), goods(QStringLiteral("B2")), goods(QStringLiteral("C3"))};
         m_outputs = 0;
     }
@@ -278,6 +282,29 @@ private Q_SLOTS:
         QCOMPARE(codes(report), QStringList({"A1", "A1", "A1", "C3", "C3"}));
     }
 
+    /// A barcode holding a NUL or another control character (binary data read as text, a
+    /// damaged record) is refused before any barcode is made, naming the goods and the field,
+    /// even where Code 128 could carry it.
+    void barcodeWithControlCharactersRefused()
+    {
+        m_file->insert(QStringLiteral("条码签"), templateText(allFields, QStringLiteral("auto")));
+        m_rows[1] = goods(QStringLiteral("B2"), QStringLiteral("69") + QChar(u'\0') + QStringLiteral("01"));
+        m_rows[2] = goods(QStringLiteral("C3"), QStringLiteral("AB\x1b") + QStringLiteral("CD"));
+        labels::PrintRequest r = request({0, 1, 2}, QStringLiteral("1"));
+        r.templateName = QStringLiteral("条码签");
+        labels::TLabelReport report;
+        const QVector<labels::UnencodableRow> bad = labels::findUnencodableRows(report, store(), r);
+        QCOMPARE(bad.size(), 2);
+        QCOMPARE(bad.at(0).row, 1);
+        QVERIFY2(bad.at(0).goods.contains(QStringLiteral("B2")), qPrintable(bad.at(0).goods));
+        QVERIFY2(bad.at(0).reason.contains(QStringLiteral("U+0000")), qPrintable(bad.at(0).reason));
+        QVERIFY2(bad.at(0).reason.contains(QStringLiteral("条码")), qPrintable(bad.at(0).reason));
+        QCOMPARE(bad.at(1).row, 2);
+        QVERIFY2(bad.at(1).reason.contains(QStringLiteral("U+001b")), qPrintable(bad.at(1).reason));
+        // Printed anyway, the encoder refuses it too: no label carries it as Code 128.
+        QVERIFY_THROWS_EXCEPTION(data::Failure, labels::encodeBarcode(QStringLiteral("code128"), m_rows[1][7]));
+    }
+
     void badCopiesStopAfterTheTemplateIsLoaded()
     {
         labels::TLabelReport report;
@@ -422,7 +449,7 @@ private Q_SLOTS:
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(printed);
-            rep.printTo(&printer);
+            labels::printReportTo(rep, &printer);
         };
         labels::runPrint(report, store(), r);
 

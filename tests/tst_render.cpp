@@ -1,4 +1,5 @@
 #include "labels/Renderer.h"
+#include "labels/ShownText.h"
 
 #include "data/Failure.h"
 #include "labels/LabelReport.h"
@@ -158,6 +159,9 @@ private Q_SLOTS:
     void damagedPictureIsAnError();
     void mergeText_data();
     void mergeText();
+    void shownText_data();
+    void shownText();
+    void controlCharactersShown();
 
 private:
     QTemporaryDir m_dir;
@@ -412,6 +416,52 @@ void TestRender::mergeText()
     c.text = text;
     const Record values{{QStringLiteral("名称"), QStringLiteral("可乐")}, {QStringLiteral("单位"), QStringLiteral("瓶")}};
     QCOMPARE(labels::resolvedText(c, values), expected);
+}
+
+void TestRender::shownText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    const QString cjk(5000, u'茶');
+    const QString words = QStringLiteral("Iced lemon tea ").repeated(400);
+    QTest::newRow("short text as it is") << QStringLiteral("冰红茶 500ml\n瓶") << QStringLiteral("冰红茶 500ml\n瓶");
+    QTest::newRow("NUL shown, the rest kept") << QStringLiteral("冰红") + QChar(u'\0') + QStringLiteral("茶")
+                                             << QStringLiteral("冰红␀茶");
+    QTest::newRow("other controls shown") << QStringLiteral("a\x01\x1b\x7f\tb\r\n") << QStringLiteral("a␁␛␡\tb\r\n");
+    QTest::newRow("as long as a box shows")
+        << cjk.left(labels::kShownTextChars) << cjk.left(labels::kShownTextChars);
+    QTest::newRow("longer: cut with an ellipsis") << cjk << cjk.left(labels::kShownTextChars) + u'…';
+    QTest::newRow("words cut likewise") << words << words.left(labels::kShownTextChars) + u'…';
+    // 𠀀 (U+20000) is two UTF-16 units: the cut falls before it, not between them.
+    const QString pairAtCut = QString(labels::kShownTextChars - 1, u'a') + QStringLiteral("𠀀b");
+    QTest::newRow("no half of a surrogate pair")
+        << pairAtCut << QString(labels::kShownTextChars - 1, u'a') + u'…';
+}
+
+void TestRender::shownText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(labels::shownText(text), shown);
+}
+
+void TestRender::controlCharactersShown()
+{
+    // A NUL inside a name neither vanishes nor ends the text: what follows it is painted too.
+    const auto inkWidth = [](const QString &text) {
+        Template tpl;
+        tpl.unit = labels::Unit::Millimetre;
+        QImage image = whiteImage(QSizeF(60, 20), 300);
+        QPainter painter(&image);
+        painter.scale(300 / 25.4, 300 / 25.4);
+        labels::paintControl(painter, tpl, textBox(text, 20, QRectF(0, 0, 60, 20)), {}, labels::RenderContext{});
+        painter.end();
+        return inkBounds(image).width();
+    };
+    const int both = inkWidth(QStringLiteral("AB"));
+    QVERIFY(both > 0);
+    QVERIFY2(inkWidth(QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B")) > both, "the NUL left no mark");
 }
 
 QTEST_MAIN(TestRender)

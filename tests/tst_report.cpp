@@ -3,6 +3,7 @@
 #include "data/Failure.h"
 #include "labels/StandardTemplates.h"
 #include "labels/TemplateText.h"
+#include "printing/ReportPrinting.h"
 #include "testsupport/ScriptedDialogs.h"
 
 #include <QFile>
@@ -143,11 +144,13 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
+    labels::JobPrintPath m_printPath;
 };
 
 void TestReport::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    labels::setReportPrintPath(&m_printPath);
 }
 
 void TestReport::eventsPerGeneration()
@@ -321,7 +324,7 @@ void TestReport::printerFailure()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m_dir.filePath(QStringLiteral("no-such-folder/out.pdf")));
-    QVERIFY_THROWS_EXCEPTION(data::Failure, report.printTo(&printer));
+    QVERIFY_THROWS_EXCEPTION(data::Failure, labels::printReportTo(report, &printer));
 }
 
 void TestReport::recordset()

@@ -5,7 +5,9 @@
 // braces for FreeTDS. A password FreeTDS cannot carry is refused before connecting, and the
 // refusal names the field and the character, not the password. Over the line to the suite's
 // server (the scripted one, through FreeTDS) neither the user name nor the password travels
-// readable, with the installation's default encryption.
+// readable, with the installation's default encryption; nor does a query or a result when
+// someone between the two answers the program's connections that the server will encrypt
+// the login only.
 
 #include "data/CredentialCipher.h"
 #include "data/IniFile.h"
@@ -14,6 +16,7 @@
 #include "testsupport/LookupCases.h"
 #include "testsupport/OdbcRegistry.h"
 #include "testsupport/SqliteFile.h"
+#include "testsupport/TdsMiddle.h"
 #include "testsupport/TdsServer.h"
 #include "testsupport/TestCertificates.h"
 #include "testsupport/PgServer.h"
@@ -37,6 +40,43 @@ class TestSecrets : public QObject
     Q_OBJECT
 
 private:
+    /// Runs "--lookup barcode 0123" from a program folder of its own whose install.ini
+    /// holds the FreeTDS attributes with @p port and @p lines, as @p clerk with @p secret;
+    /// returns the exit code.
+    int lookup(int port, const QByteArray &lines, const QString &clerk, const QString &secret, QString *out,
+               QString *err)
+    {
+        QTemporaryDir dir;
+        if (!dir.isValid())
+            qFatal("no temporary folder");
+        const QString exe = dir.filePath(QStringLiteral("barcode-labels"));
+        if (!QFile::copy(QStringLiteral(BARCODE_LABELS), exe)
+            || !QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            qFatal("the program cannot be copied");
+        const QByteArray install
+            = "[install]\nodbc_attributes=Port=" + QByteArray::number(port) + ";TDS_Version=7.4;Timeout=30;\n";
+        if (!testsupport::putFile(dir.filePath(QStringLiteral("install.ini")), install + lines))
+            qFatal("install.ini cannot be written");
+        const data::CredentialCipher cipher;
+        data::IniFile ini(dir.filePath(QStringLiteral("system.ini")));
+        data::DbSettings settings;
+        settings.serverIp = QStringLiteral("127.0.0.1");
+        settings.userName = clerk;
+        settings.password = secret;
+        settings.accountSetName = QStringLiteral("Shop");
+        data::saveDbSettings(ini, cipher, settings);
+        ini.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), QStringLiteral("KalvexSys"));
+        ini.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), QStringLiteral("acc_"));
+
+        QProcess process;
+        process.start(exe, {QStringLiteral("--lookup"), QStringLiteral("barcode"), QStringLiteral("0123")});
+        if (!process.waitForFinished(60000))
+            qFatal("the look-up did not end: %s", qPrintable(process.errorString()));
+        *err = QString::fromUtf8(process.readAllStandardError());
+        *out = QString::fromUtf8(process.readAllStandardOutput());
+        return process.exitCode();
+    }
+
     testsupport::OdbcRegistry m_registry;
     std::unique_ptr<testsupport::PgServer> m_pg;
     testsupport::TcpPort m_refused;  // nothing ever listens here
@@ -218,6 +258,68 @@ private Q_SLOTS:
         QVERIFY(!line.isEmpty());
         QCOMPARE(line.contains(user), readable);
         QCOMPARE(line.contains(password), readable);
+    }
+
+    void manInTheMiddleLearnsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("answers");  // the pre-login answers he gives, connection by connection
+        QTest::addColumn<int>("logins");          // that reach the server
+
+        // The look-up makes two connections: the system database's, then the account set's.
+        QTest::newRow("on, then off") << QByteArray("\x01\x00", 2) << 1;
+        QTest::newRow("off, then on") << QByteArray("\x00\x01", 2) << 0;
+        QTest::newRow("not supported, then on") << QByteArray("\x02\x01", 2) << 0;
+        QTest::newRow("on, on: he passes it on") << QByteArray("\x01\x01", 2) << 2;
+    }
+
+    // Someone between the clerk and a server that encrypts everything rewrites the server's
+    // pre-login answer on some of the program's connections to "off" (the login alone
+    // encrypted) or "not supported". The connection that gets such an answer sends nothing of
+    // a login, and the look-up fails naming the server and the encryption; what crossed holds
+    // neither the user name, the query nor a goods name readable.
+    void manInTheMiddleLearnsNothing()
+    {
+        QFETCH(QByteArray, answers);
+        QFETCH(int, logins);
+
+        const QString clerk = QStringLiteral("kalvex_clerk");
+        const QString secret = QStringLiteral("p;w{d'x Secret");
+        testsupport::TdsServer server(clerk, secret);
+        server.addDatabase(QStringLiteral("KalvexSys"),
+                           QStringLiteral("create table accset(name varchar(50)); insert into accset values ('Shop');"));
+        server.addDatabase(QStringLiteral("acc_Shop"), testsupport::accountSetSchema() + testsupport::lookupFixtureRows());
+        server.setEncryption(testsupport::TdsServer::Encryption::On, m_certificates.forLoopback, m_certificates.key);
+        m_registry.add(QStringLiteral("SQL Server"), testsupport::OdbcRegistry::freetdsDriver());
+        testsupport::TdsMiddle middle(server.port(), std::vector<quint8>(answers.begin(), answers.end()));
+
+        QString out;
+        QString err;
+        const int exitCode = lookup(middle.port(), "ca_file=" + m_certificates.caFile.toUtf8() + '\n', clerk,
+                                    secret, &out, &err);
+        QCOMPARE(server.logins(), logins);
+        if (logins == 2) {
+            QVERIFY2(exitCode == 0, qPrintable(err));
+            QVERIFY2(out.contains(QStringLiteral("无编码货品")), qPrintable(out));
+        } else {
+            QCOMPARE(exitCode, 2);
+            const QString refusal
+                = answers.at(logins) == 0 ? QStringLiteral("只肯加密登录") : QStringLiteral("不支持加密");
+            QVERIFY2(err.contains(QStringLiteral("服务器“127.0.0.1”（端口 %1）").arg(middle.port())), qPrintable(err));
+            QVERIFY2(err.contains(refusal), qPrintable(err));
+            QVERIFY2(!err.contains(QStringLiteral("Secret")), qPrintable(err));
+        }
+        QCOMPARE(middle.connections(), logins == 2 ? 2 : logins + 1);
+        const QByteArray line = middle.crossed();
+        QVERIFY(!line.isEmpty());
+        const auto utf16 = [](const QString &text) {
+            return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        };
+        for (const QString &readable : {clerk, QStringLiteral("accset"), QStringLiteral("0123"),
+                                        QStringLiteral("无编码货品"), QStringLiteral("KalvexSys")}) {
+            QVERIFY2(!line.contains(utf16(readable)), qPrintable(readable));
+            QVERIFY2(!line.contains(readable.toUtf8()), qPrintable(readable));
+        }
+        QVERIFY(!line.contains(QByteArray::fromHex("cedeb1e0c2ebbbf5c6b7")));  // 无编码货品 in GBK
     }
 };
 

@@ -166,6 +166,12 @@ void SuiteConnectTest::encryptedServers_data()
     QTest::newRow("certificate for another host name")
         << E::On << c.forOtherHost << caFile
         << QStringLiteral("的证书被拒绝：它是签发给 other.example 的，不是签发给“127.0.0.1”的");
+    // An address counts only in the subjectAltName; the message says where it stands.
+    QTest::newRow("address in the CN only")
+        << E::On << c.ipInCommonNameOnly << caFile
+        << QStringLiteral("的证书被拒绝：它只在主体的通用名（CN）中写了地址 127.0.0.1，而 IP 地址写在 CN 中不算数："
+                          "地址须写在 subjectAltName 中（IP:127.0.0.1）");
+    QTest::newRow("address in the subjectAltName only") << E::On << c.ipInAlternativeOnly << caFile << QString();
     // The test authority is in no system's trust store.
     QTest::newRow("system trust store") << E::On << c.forLoopback << QByteArray()
                                         << QStringLiteral("的证书被拒绝：它不是由系统的受信任证书库中的证书机构签发的");

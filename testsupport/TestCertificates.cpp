@@ -74,6 +74,10 @@ TestCertificates TestCertificates::make(const QString &folder)
     c.forOtherHost = serverCertificate(dir, QStringLiteral("other-host"), "cn = other.example\ndns_name = other.example\n",
                                        c.key, c.caFile, caKey);
     c.ofOtherAuthority = serverCertificate(dir, QStringLiteral("stranger"), loopback, c.key, otherCa, otherKey);
+    c.ipInCommonNameOnly
+        = serverCertificate(dir, QStringLiteral("cn-only"), "cn = 127.0.0.1\n", c.key, c.caFile, caKey);
+    c.ipInAlternativeOnly = serverCertificate(dir, QStringLiteral("san-only"),
+                                              "cn = KalvexServer\nip_address = 127.0.0.1\n", c.key, c.caFile, caKey);
     return c;
 }
 

@@ -42,6 +42,10 @@
         <source>%1 characters, more than any barcode holds</source>
         <translation>%1 个字符，超出任何条码能容纳的长度</translation>
     </message>
+    <message>
+        <source>it holds the control character U+%1 at position %2</source>
+        <translation>第 %2 个字符是控制字符 U+%1</translation>
+    </message>
 </context>
 <context>
     <name>BarcodeCheck</name>
@@ -152,6 +156,14 @@ program opens its window.
 %1</source>
         <translation>已跳过，因为它们的条码对打印机来说太细：
 %1</translation>
+    </message>
+    <message>
+        <source>Unknown option &quot;%1&quot;.</source>
+        <translation>未知选项“%1”。</translation>
+    </message>
+    <message>
+        <source>The program takes no argument &quot;%1&quot; here.</source>
+        <translation>程序在这里不接受参数“%1”。</translation>
     </message>
 </context>
 <context>
@@ -466,6 +478,10 @@ program opens its window.
         <source>Unknown trust_server_certificate &quot;%1&quot; in %2: use yes or no</source>
         <translation>%2 中的 trust_server_certificate “%1”无法识别：请填 yes 或 no</translation>
     </message>
+    <message>
+        <source>odbc_driver in %1</source>
+        <translation>%1 中的 odbc_driver</translation>
+    </message>
 </context>
 <context>
     <name>LabelReport</name>
@@ -536,6 +552,10 @@ Print anyway?</source>
     <message>
         <source>There is no page %1 of the labels.</source>
         <translation>标签没有第 %1 页。</translation>
+    </message>
+    <message>
+        <source>No printing is installed: the labels cannot be printed.</source>
+        <translation>没有安装打印功能：无法打印标签。</translation>
     </message>
 </context>
 <context>
@@ -1237,6 +1257,20 @@ Give the hexadecimal text that --encipher wrote.</source>
         <source>There is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set). Start the program on the desktop, or use the command line: barcode-labels --help</source>
         <translation>没有可以打开窗口的图形显示（DISPLAY 和 WAYLAND_DISPLAY 都未设置）。请在桌面上启动程序，或使用命令行：barcode-labels --help</translation>
     </message>
+    <message>
+        <source>ODBC driver: %1
+  %2
+</source>
+        <translation>ODBC 驱动：%1
+  %2
+</translation>
+    </message>
+    <message>
+        <source>ODBC driver: unknown, the installation settings cannot be read: %1
+</source>
+        <translation>ODBC 驱动：未知，无法读取安装设置：%1
+</translation>
+    </message>
 </context>
 <context>
     <name>data::AccountSets</name>
@@ -1398,6 +1432,29 @@ Give the hexadecimal text that --encipher wrote.</source>
         <source>ca_file and trust_server_certificate in install.ini apply to the FreeTDS driver only, and the driver &quot;%1&quot; is another. Remove them, and set that driver&apos;s own encryption attributes in odbc_attributes.</source>
         <translation>install.ini 中的 ca_file 和 trust_server_certificate 只对 FreeTDS 驱动有效，而驱动“%1”不是 FreeTDS。请删去这两项，改在 odbc_attributes 中设置该驱动自己的加密属性。</translation>
     </message>
+    <message>
+        <source>The encrypted connection to the server &quot;%1&quot; cannot be prepared: %2</source>
+        <translation>无法准备到服务器“%1”的加密连接：%2</translation>
+    </message>
+    <message>
+        <source>odbc_attributes in install.ini names Address: write the server&apos;s address in the server box instead, so that the connection to it is encrypted as encryption=require says.</source>
+        <translation>install.ini 的 odbc_attributes 中写了 Address：请改在服务器框中填写服务器地址，这样到它的连接才会按 encryption=require 加密。</translation>
+    </message>
+</context>
+<context>
+    <name>data::SuiteDriver</name>
+    <message>
+        <source>install.ini names no odbc_driver, and &quot;%1&quot; is the first registered of %2</source>
+        <translation>install.ini 中没有 odbc_driver，而“%1”是 %2 中第一个已注册的驱动</translation>
+    </message>
+    <message>
+        <source>install.ini names no odbc_driver, and none of %1 is registered: install the package tdsodbc</source>
+        <translation>install.ini 中没有 odbc_driver，而 %1 都未注册：请安装软件包 tdsodbc</translation>
+    </message>
+    <message>
+        <source>the ODBC driver &quot;%1&quot; is not installed or not registered. Install the package tdsodbc (the FreeTDS driver, which the program finds by itself), or name a registered driver in odbc_driver of install.ini (odbcinst -q -d lists them).</source>
+        <translation>ODBC 驱动“%1”未安装或未注册。请安装软件包 tdsodbc（FreeTDS 驱动，程序会自动找到它），或在 install.ini 的 odbc_driver 中指定一个已注册的驱动（odbcinst -q -d 可列出）。</translation>
+    </message>
 </context>
 <context>
     <name>data::SuiteFailures</name>
@@ -1505,6 +1562,18 @@ Give the hexadecimal text that --encipher wrote.</source>
         <source>%1, and %2</source>
         <translation>%1，而且%2</translation>
     </message>
+    <message>
+        <source>it names the address %1 only as its subject&apos;s common name (CN), which does not count for an IP address: the address must stand in its subjectAltName (IP:%1)</source>
+        <translation>它只在主体的通用名（CN）中写了地址 %1，而 IP 地址写在 CN 中不算数：地址须写在 subjectAltName 中（IP:%1）</translation>
+    </message>
+    <message>
+        <source>it names &quot;%1&quot; only as its subject&apos;s common name (CN), which does not count beside the names of its subjectAltName (%2): the name must stand in its subjectAltName (DNS:%1)</source>
+        <translation>它只在主体的通用名（CN）中写了“%1”，而证书另有 subjectAltName（%2）时 CN 不算数：该名称须写在 subjectAltName 中（DNS:%1）</translation>
+    </message>
+    <message>
+        <source>it names no host, and not &quot;%1&quot;</source>
+        <translation>它没有写明任何主机名，也没有写“%1”</translation>
+    </message>
 </context>
 <context>
     <name>labels::BarcodeCheck</name>
@@ -1515,6 +1584,18 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>it has no barcode: &quot;%1&quot; gives empty text</source>
         <translation>没有条码：“%1”的内容为空</translation>
+    </message>
+    <message>
+        <source>its barcode holds the control character U+%1, which is binary data or a damaged value, not a barcode: %2</source>
+        <translation>条码中含有控制字符 U+%1，这是二进制数据或损坏的值，不是条码：%2</translation>
+    </message>
+    <message>
+        <source>the barcode text &quot;%1&quot;</source>
+        <translation>条码文字“%1”</translation>
+    </message>
+    <message>
+        <source>the field &quot;%1&quot;</source>
+        <translation>字段“%1”</translation>
     </message>
 </context>
 <context>

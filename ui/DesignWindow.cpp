@@ -2,16 +2,16 @@
 
 #include "data/Failure.h"
 #include "data/IniFile.h"
-#include "data/Quoted.h"
 #include "data/InstallSettings.h"
 #include "data/ProgramDir.h"
+#include "data/Quoted.h"
 #include "designer/DesignCanvas.h"
+#include "designer/LabelDesigner.h"
 #include "designer/Ruler.h"
-#include "labels/LabelPrinter.h"
-#include "labels/PrinterDestination.h"
 #include "labels/DialogSeam.h"
 #include "labels/LabelReport.h"
-#include "designer/LabelDesigner.h"
+#include "printing/LabelPrinter.h"
+#include "printing/PrinterDestination.h"
 #include "ui/ErrorBox.h"
 
 #include <QCloseEvent>

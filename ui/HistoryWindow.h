@@ -1,6 +1,6 @@
 #pragma once
 
-#include "labels/PrintHistory.h"
+#include "printing/PrintHistory.h"
 
 #include <QDialog>
 #include <functional>

@@ -6,9 +6,9 @@
 #include "data/IniFile.h"
 #include "data/InstallSettings.h"
 #include "data/OrderQuantity.h"
-#include "labels/PrintHistory.h"
 #include "data/SuiteConnection.h"
 #include "labels/LabelReport.h"
+#include "printing/PrintHistory.h"
 #include "ui/GoodsListView.h"
 
 #include <QMainWindow>

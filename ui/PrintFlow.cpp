@@ -4,7 +4,7 @@
 #include "data/ProgramDir.h"
 #include "labels/DialogSeam.h"
 #include "labels/LabelReport.h"
-#include "labels/PrintJob.h"
+#include "printing/PrintJob.h"
 #include "ui/PrintProgressDialog.h"
 #include "ui/PrinterPanel.h"
 

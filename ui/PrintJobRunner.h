@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/CredentialCipher.h"
-#include "labels/PrintJob.h"
+#include "printing/PrintJob.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "ui/PrintJobRunner.h"
 
-#include "labels/PrintJob.h"
+#include "printing/PrintJob.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -4,9 +4,9 @@
 #include "data/Failure.h"
 #include "data/IniFile.h"
 #include "data/ProgramDir.h"
-#include "labels/PrinterDriver.h"
-#include "labels/PrinterSettings.h"
-#include "labels/PrinterDestination.h"
+#include "printing/PrinterDestination.h"
+#include "printing/PrinterDriver.h"
+#include "printing/PrinterSettings.h"
 #include "ui/Fonts.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "ui/PrinterSettingsDialog.h"
 
 #include "data/IniFile.h"
-#include "labels/CalibrationLabel.h"
 #include "labels/DialogSeam.h"
-#include "labels/PrinterDestination.h"
-#include "labels/PrinterSettings.h"
+#include "printing/CalibrationLabel.h"
+#include "printing/PrinterDestination.h"
+#include "printing/PrinterSettings.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,6 +1,7 @@
 # Builds each layer probe listed in PROBES (target, library, header, expected) in BUILD_DIR and
 # fails unless every "refused" probe stops at its header not being found and every "compiles"
-# probe compiles.
+# probe compiles; a link probe (expected "link-refused" or "link-links", with the function it
+# calls in place of the header) must stop at that function being undefined, or link.
 file(STRINGS ${PROBES} probes)
 set(faults "")
 foreach(probe IN LISTS probes)
@@ -9,7 +10,28 @@ foreach(probe IN LISTS probes)
   list(GET fields 1 library)
   list(GET fields 2 header)
   list(GET fields 3 expected)
-  if(NOT EXISTS ${SOURCE_DIR}/${header})
+  if(expected MATCHES "^link-")
+    # A link probe: ${header} is the function it calls.
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
+      RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(expected STREQUAL "link-refused")
+      if(result EQUAL 0)
+        list(APPEND faults "${library}: a program calling ${header} linked")
+      elseif(NOT output MATCHES "undefined reference to `${header}'")
+        list(APPEND faults "${library}: a program calling ${header} failed for another reason:\n${output}")
+      else()
+        message(STATUS "${library} does not link ${header}")
+      endif()
+    elseif(NOT result EQUAL 0)
+      list(APPEND faults "${library}: a program calling ${header} did not link:\n${output}")
+    else()
+      message(STATUS "${library} links ${header}")
+    endif()
+    continue()
+  endif()
+  # A header without a folder is a Qt header: its "compiles" probe in another layer shows
+  # that it exists.
+  if(header MATCHES "/" AND NOT EXISTS ${SOURCE_DIR}/${header})
     list(APPEND faults "${library}: the probe's header ${header} does not exist")
     continue()
   endif()

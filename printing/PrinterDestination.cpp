@@ -1,8 +1,8 @@
-#include "labels/PrinterDestination.h"
+#include "printing/PrinterDestination.h"
 
 #include "data/Failure.h"
-#include "labels/CupsHandle.h"
-#include "labels/PrinterAttributes.h"
+#include "printing/CupsHandle.h"
+#include "printing/PrinterAttributes.h"
 
 #include <cups/cups.h>
 

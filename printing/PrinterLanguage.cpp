@@ -1,4 +1,4 @@
-#include "labels/PrinterLanguage.h"
+#include "printing/PrinterLanguage.h"
 
 #include "data/Failure.h"
 

@@ -1,12 +1,12 @@
-#include "labels/LabelPrinter.h"
+#include "printing/LabelPrinter.h"
 
 #include "data/Failure.h"
-#include "data/Quoted.h"
 #include "data/IniFile.h"
+#include "data/Quoted.h"
 #include "labels/Barcode.h"
 #include "labels/LabelReport.h"
-#include "labels/PrinterDestination.h"
 #include "labels/Renderer.h"
+#include "printing/PrinterDestination.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "labels/PrinterDestination.h"
+#include "printing/PrinterDestination.h"
 
 #include <QByteArray>
 #include <QList>

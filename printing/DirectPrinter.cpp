@@ -1,7 +1,7 @@
-#include "labels/DirectPrinter.h"
+#include "printing/DirectPrinter.h"
 
 #include "data/Failure.h"
-#include "labels/PrinterDriver.h"
+#include "printing/PrinterDriver.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "labels/PrintJob.h"
 #include "labels/Template.h"
+#include "printing/PrintJob.h"
 
 #include <QSizeF>
 #include <QString>

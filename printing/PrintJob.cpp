@@ -1,14 +1,14 @@
-#include "labels/PrintJob.h"
+#include "printing/PrintJob.h"
 
 #include "data/Failure.h"
-#include "labels/CupsJob.h"
-#include "labels/DirectPrinter.h"
 #include "labels/Gs1Standing.h"
-#include "labels/LabelBitmap.h"
-#include "labels/LabelPrinter.h"
 #include "labels/LabelReport.h"
-#include "labels/PrinterDriver.h"
 #include "labels/Renderer.h"
+#include "printing/CupsJob.h"
+#include "printing/DirectPrinter.h"
+#include "printing/LabelBitmap.h"
+#include "printing/LabelPrinter.h"
+#include "printing/PrinterDriver.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "labels/PrinterDestination.h"
+#include "printing/PrinterDestination.h"
 
 #include <cups/cups.h>
 

@@ -1,4 +1,4 @@
-#include "labels/LabelBitmap.h"
+#include "printing/LabelBitmap.h"
 
 #include "data/Failure.h"
 

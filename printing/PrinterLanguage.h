@@ -1,6 +1,6 @@
 #pragma once
 
-#include "labels/PrinterSettings.h"
+#include "printing/PrinterSettings.h"
 
 #include <QByteArray>
 #include <QImage>

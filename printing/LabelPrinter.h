@@ -1,14 +1,14 @@
 #pragma once
 
-#include "labels/PrintJob.h"
-#include "labels/PrinterSettings.h"
+#include "printing/PrintJob.h"
+#include "printing/PrinterSettings.h"
 
 #include <QPoint>
 #include <QString>
 #include <functional>
 #include <vector>
 
-// What print jobs (labels/PrintJob.h) need besides the printer: the check that every barcode
+// What print jobs (printing/PrintJob.h) need besides the printer: the check that every barcode
 // gets modules of whole printer dots that scanners can read, and the labels as bitmap pages
 // of a PDF. They touch no shared state and may run on a job's worker thread.
 

@@ -1,11 +1,11 @@
-#include "labels/ReadBack.h"
+#include "printing/ReadBack.h"
 
-#include "labels/Barcode.h"
 #include "data/Failure.h"
+#include "labels/Barcode.h"
 #include "labels/Gs1Standing.h"
-#include "labels/LabelBitmap.h"
 #include "labels/LabelReport.h"
 #include "labels/Renderer.h"
+#include "printing/LabelBitmap.h"
 
 // Results as UTF-8 text, the form ZXing-cpp moves to after 1.4.
 #define ZX_USE_UTF8 1

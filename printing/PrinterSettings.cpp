@@ -1,8 +1,8 @@
-#include "labels/PrinterSettings.h"
+#include "printing/PrinterSettings.h"
 
 #include "data/Failure.h"
 #include "data/LayeredIni.h"
-#include "labels/PrinterDriver.h"
+#include "printing/PrinterDriver.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "labels/PrinterDriver.h"
+#include "printing/PrinterDriver.h"
 
-#include "labels/PrinterDestination.h"
-#include "labels/PrinterLanguage.h"
+#include "printing/PrinterDestination.h"
+#include "printing/PrinterLanguage.h"
 
 #include <QCoreApplication>
 

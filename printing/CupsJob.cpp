@@ -1,7 +1,7 @@
-#include "labels/CupsJob.h"
+#include "printing/CupsJob.h"
 
 #include "data/Failure.h"
-#include "labels/CupsHandle.h"
+#include "printing/CupsHandle.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>

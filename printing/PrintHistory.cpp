@@ -1,12 +1,12 @@
-#include "labels/PrintHistory.h"
+#include "printing/PrintHistory.h"
 
 #include "data/Database.h"
 #include "data/Failure.h"
 #include "data/GoodsQueries.h"
 #include "data/GoodsRow.h"
 #include "data/LayeredIni.h"
-#include "labels/PrintJob.h"
 #include "labels/PrintRun.h"
+#include "printing/PrintJob.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "labels/CalibrationLabel.h"
+#include "printing/CalibrationLabel.h"
 
 #include "labels/LabelReport.h"
-#include "labels/PrinterSettings.h"
+#include "printing/PrinterSettings.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "labels/PrinterAttributes.h"
+#include "printing/PrinterAttributes.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "labels/PrinterDestination.h"
-#include "labels/PrinterSettings.h"
-#include "labels/ReadBack.h"
+#include "printing/PrinterDestination.h"
+#include "printing/PrinterSettings.h"
+#include "printing/ReadBack.h"
 
 #include <QImage>
 #include <QMutex>
