@@ -52,7 +52,11 @@ public:
 
     bool run()
     {
-        if (!connect())
+        // Nothing connects before the first label is ready: a run refused while its labels
+        // are made leaves the printer untouched.
+        if (!m_job.nextPiece(&m_first))
+            return !cancelled();
+        if (cancelled() || !connect())
             return false;
         std::optional<QStringList> status;
         if (!m_job.driver->statusQuery.isEmpty()) {
@@ -127,7 +131,7 @@ private:
                                                             "what it took may not all have printed.")
             .arg(m_taken)
             .arg(labels)
-            .arg(m_job.labels);
+            .arg(m_job.labels());
     }
 
     [[noreturn]] void fail(const QString &why)
@@ -281,7 +285,7 @@ private:
                         .arg(m_job.printer)
                         .arg(maxStatusAnswerBytes)
                         .arg(m_job.driver->title)
-                        .arg(m_job.labels));
+                        .arg(m_job.labels()));
             }
             if (auto status = m_job.driver->readStatus(m_answer))
                 return status;
@@ -291,14 +295,14 @@ private:
     bool send()
     {
         constexpr qsizetype chunk = 16 * 1024;
-        QByteArray piece;
+        QByteArray piece = std::move(m_first);
         qsizetype at = 0;
         for (;;) {
             if (at >= piece.size()) {
                 if (cancelled())
                     return false;
                 if (!m_job.nextPiece(&piece))
-                    return true;
+                    return !cancelled();
                 at = 0;
                 // The time the piece took to make is not the printer's.
                 m_deadline = waitTime();
@@ -343,10 +347,10 @@ private:
                                                                  "status answer that tells what it printed, so whether they printed is not known.")
                         .arg(m_job.printer)
                         .arg(m_written)
-                        .arg(m_job.labels));
+                        .arg(m_job.labels()));
             const int held = m_job.labelsOfLastFormats ? m_job.labelsOfLastFormats(queue->formatsWaiting) : 0;
-            const int unprinted = std::clamp(queue->labelsRemaining + held, 0, m_job.labels);
-            const int printed = m_job.labels - unprinted;
+            const int unprinted = std::clamp(queue->labelsRemaining + held, 0, m_job.labels());
+            const int printed = m_job.labels() - unprinted;
             if (printed != reported) {
                 reported = printed;
                 idle = waitTime();
@@ -366,7 +370,7 @@ private:
                                                                  "last %5 did not print.")
                         .arg(m_job.printer, status->join(QCoreApplication::translate("PrinterStatus", ", ")))
                         .arg(printed)
-                        .arg(m_job.labels)
+                        .arg(m_job.labels())
                         .arg(unprinted));
             if (idle.hasExpired())
                 throw data::Failure(
@@ -375,7 +379,7 @@ private:
                                                 nullptr, m_job.waitS)
                         .arg(m_job.printer)
                         .arg(printed)
-                        .arg(m_job.labels)
+                        .arg(m_job.labels())
                         .arg(unprinted));
             if (!pause(200))
                 return false;
@@ -405,7 +409,7 @@ private:
                                                 nullptr, m_job.waitS)
                         .arg(m_job.printer)
                         .arg(m_written)
-                        .arg(m_job.labels));
+                        .arg(m_job.labels()));
             const Read read = readAnswer();
             if (read == Read::Overflow)
                 fail(QCoreApplication::translate("DirectPrinter", "it sent more than %1 bytes where a status answer was due").arg(maxStatusAnswerBytes));
@@ -426,6 +430,7 @@ private:
     qint64 m_queryBytes = 0;  ///< the bytes of the status query before the document
     qint64 m_taken = 0;       ///< bytes of the document the printer acknowledged
     QByteArray m_answer;
+    QByteArray m_first;       ///< the document's first piece, taken before connecting
     bool m_cancelled = false;
 };
 

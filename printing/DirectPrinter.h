@@ -30,7 +30,8 @@ struct DirectJob
     /// The labels of the last @p formats label formats of the document (a format is one
     /// label's commands with its copy count).
     std::function<int(int formats)> labelsOfLastFormats;
-    int labels = 0;    ///< every label of the job
+    /// Every label of the job so far: all of them once the last piece was taken.
+    std::function<int()> labels;
     /// Called as the printer takes bytes, with the bytes it has taken so far.
     std::function<void(qint64 taken)> progress;
     /// Called when the printer tells how many labels of the job it has printed.

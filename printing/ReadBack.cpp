@@ -42,19 +42,36 @@ ZXing::BarcodeFormat zxingFormat(const QString &symbology)
     return BarcodeFormat::None;
 }
 
-/// The dot at (x, y) of the label as printed: the bitmap moved by @p shift. Beyond the label
-/// is the backing between labels, white to a scanner; what the shift moves past the label's
-/// edge is not printed.
-bool blackAt(const QImage &bitmap, QPoint shift, int x, int y)
+/// The label as printed: the bitmap moved by the printer's offset. Beyond the label is the
+/// backing between labels, white to a scanner; what the shift moves past the label's edge is
+/// not printed. Read a dot at a time, so the image's geometry is taken once.
+class PrintedDots
 {
-    if (x < 0 || y < 0 || x >= bitmap.width() || y >= bitmap.height())
-        return false;
-    x -= shift.x();
-    y -= shift.y();
-    if (x < 0 || y < 0 || x >= bitmap.width() || y >= bitmap.height())
-        return false;
-    return bitmap.constScanLine(y)[x >> 3] & (0x80 >> (x & 7));
-}
+public:
+    PrintedDots(const QImage &bitmap, QPoint shift)
+        : m_bits(bitmap.constBits()), m_stride(bitmap.bytesPerLine()), m_width(bitmap.width()),
+          m_height(bitmap.height()), m_shift(shift)
+    {
+    }
+
+    bool blackAt(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+            return false;
+        x -= m_shift.x();
+        y -= m_shift.y();
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+            return false;
+        return m_bits[qsizetype(y) * m_stride + (x >> 3)] & (0x80 >> (x & 7));
+    }
+
+private:
+    const uchar *m_bits;
+    qsizetype m_stride;
+    int m_width;
+    int m_height;
+    QPoint m_shift;
+};
 
 } // namespace
 
@@ -137,11 +154,12 @@ bool LabelReadBack::readsBack(const QImage &bitmap, const QTransform &toDots, co
     const int width = (turned ? area.height() : area.width()) + 2 * margin;
     const int height = (turned ? area.width() : area.height()) + 2 * margin;
     std::vector<uint8_t> lum(size_t(width) * size_t(height), 255);
+    const PrintedDots dots(bitmap, m_shift);
     for (int v = 0; v < height - 2 * margin; ++v) {
         uint8_t *row = lum.data() + size_t(v + margin) * size_t(width) + margin;
         for (int u = 0; u < width - 2 * margin; ++u) {
-            const bool black = turned ? blackAt(bitmap, m_shift, area.left() + area.width() - 1 - v, area.top() + u)
-                                      : blackAt(bitmap, m_shift, area.left() + u, area.top() + v);
+            const bool black = turned ? dots.blackAt(area.left() + area.width() - 1 - v, area.top() + u)
+                                      : dots.blackAt(area.left() + u, area.top() + v);
             if (black)
                 row[u] = 0;
         }
@@ -235,6 +253,8 @@ int renderCheckedBitmaps(TLabelReport &report, const CheckedRun &run, std::vecto
         }
         if (readUnmoved && !unmoved.checkPage(bitmap, pageIndex).empty())
             readUnmoved = false;
+        if (!skipping && run.firstFailure && readBack.failures().size() == failures.size())
+            run.firstFailure();
         if (skipping && skipped)
             skipped->insert(skipped->end(), failures.begin(), failures.end());
     });

@@ -89,6 +89,9 @@ struct CheckedRun
     QString printer;   ///< for messages
     /// Records not to print at all (roll labels), with the reason each is left out.
     std::vector<UnreadableLabel> leftOut;
+    /// Called once, as soon as a label that refuses the run fails to read back, so that what
+    /// is being sent can be stopped while the rest is still looked at.
+    std::function<void()> firstFailure;
 };
 
 /// Renders the report's pages at run.dpi as the 1-bit bitmaps a printer images (labelBitmap),

@@ -731,6 +731,12 @@ Print anyway?</source>
         <source>The printer &quot;%1&quot; reports %2, which no printer has; nothing is printed on it. Check its driver or the printer&apos;s own settings.</source>
         <translation>打印机“%1”报告的%2不可能属于任何打印机，不会在它上面打印。请检查它的驱动程序或打印机本身的设置。</translation>
     </message>
+    <message>
+        <source>%1
+The first %2 labels of the run had already gone to the printer &quot;%3&quot; and may print.</source>
+        <translation>%1
+这批标签的前 %2 张已经发送到打印机“%3”，可能会打印出来。</translation>
+    </message>
 </context>
 <context>
     <name>PrinterStatus</name>
