@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMutex>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <functional>
 #include <utility>
 
@@ -52,8 +52,8 @@ public:
 
 private:
     const qsizetype m_capacity;
-    mutable QMutex m_mutex;
-    QWaitCondition m_changed;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
     std::deque<QByteArray> m_queue;
     qsizetype m_queued = 0;
     bool m_finished = false;

@@ -17,7 +17,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -262,14 +261,14 @@ CheckedRun PrintJob::checkedRun(const TLabelReport &report, int dpi) const
 
 PrintProgress PrintJob::progress() const
 {
-    QMutexLocker lock(&m_progressMutex);
+    std::lock_guard lock(m_progressMutex);
     return m_progress;
 }
 
 void PrintJob::publish(const PrintProgress &progress)
 {
     {
-        QMutexLocker lock(&m_progressMutex);
+        std::lock_guard lock(m_progressMutex);
         m_progress = progress;
     }
     if (m_progressHandler)

@@ -5,7 +5,7 @@
 #include "printing/ReadBack.h"
 
 #include <QImage>
-#include <QMutex>
+#include <mutex>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -174,7 +174,7 @@ private:
     bool m_skipUnreadable = false;
     std::function<void(const PrintProgress &)> m_progressHandler;
     std::atomic<bool> m_cancel{false};
-    mutable QMutex m_progressMutex;
+    mutable std::mutex m_progressMutex;
     PrintProgress m_progress;
 };
 
