@@ -211,6 +211,7 @@ void DesignCanvas::paintSlots(QPainter &painter)
     const QSizeF label = design::labelSizeMm(tpl);
     const Record values = design::designRecord(tpl);
     RenderContext context;
+    context.cache = &m_renderCache;
     context.dotsPerMm = pixelsPerMm();
     context.mode = DisplayMode::Design;
     const int slots = labelsPerPage(tpl);
@@ -274,6 +275,7 @@ void DesignCanvas::paintContent(QPainter &painter)
 
     const Record values = design::designRecord(tpl);
     RenderContext context;
+    context.cache = &m_renderCache;
     context.dotsPerMm = ppm;
     context.mode = DisplayMode::Design;
     // Barcodes are laid out on the printer's dots, as the print and its preview lay them out:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "labels/RenderCache.h"
 #include "labels/Template.h"
 
 #include <QList>
@@ -97,6 +98,9 @@ protected:
 
 private:
     enum class Gesture { None, Place, Move, Resize, RubberBand };
+
+    /// What painting the labels reuses; UI thread only.
+    RenderCache m_renderCache;
 
     QRectF areaMm() const;       ///< what is shown: the label or the sheet, in label mm
     QPointF contentOffset() const;

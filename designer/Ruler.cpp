@@ -132,6 +132,7 @@ void PreviewPanel::paintContent(QPainter &painter)
     painter.scale(scale, scale);
     painter.setClipRect(QRectF(QPointF(0, 0), label));
     RenderContext context;
+    context.cache = &m_renderCache;
     context.dotsPerMm = scale;
     context.mode = DisplayMode::Preview;
     // Barcodes on the printer's dots, as they print; the rest on the panel's pixels.

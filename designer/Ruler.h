@@ -1,5 +1,6 @@
 #pragma once
 
+#include "labels/RenderCache.h"
 #include "labels/Template.h"
 
 #include <QWidget>
@@ -52,6 +53,8 @@ private:
     const Template *m_template;
     QString m_lastError;
     double m_printerDotsPerMm = 203.0 / 25.4;
+    /// What painting the label reuses; UI thread only.
+    RenderCache m_renderCache;
 };
 
 } // namespace labels

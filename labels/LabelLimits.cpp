@@ -9,8 +9,6 @@
 #include <QStringList>
 
 #include <array>
-#include <cstring>
-#include <deque>
 #include <mutex>
 
 namespace labels {
@@ -150,37 +148,6 @@ QString pictureProblem(const QByteArray &bytes, bool decode)
         }
     }
     return QString();
-}
-
-const QImage &cachedPicture(const QByteArray &bytes)
-{
-    struct Entry
-    {
-        QByteArray bytes;
-        QImage image;
-    };
-    static std::deque<Entry> cache;
-    static qint64 cachedPixels = 0;
-    for (const Entry &entry : cache) {
-        if (entry.bytes.size() != bytes.size())
-            continue;
-        if (entry.bytes.constData() == bytes.constData()
-            || std::memcmp(entry.bytes.constData(), bytes.constData(), size_t(bytes.size())) == 0)
-            return entry.image;
-    }
-    QImage image;
-    // Only pictures within the budget are decoded at all; the template reader refuses the
-    // others, so this guards pictures that reach the renderer by another way.
-    if (pictureProblem(bytes).isEmpty())
-        image = decodePicture(bytes);
-    const qint64 pixels = qint64(image.width()) * image.height();
-    while (!cache.empty() && cachedPixels + pixels > maxCachedPicturePixels) {
-        cachedPixels -= qint64(cache.front().image.width()) * cache.front().image.height();
-        cache.pop_front();
-    }
-    cachedPixels += pixels;
-    cache.push_back({bytes, image});
-    return cache.back().image;
 }
 
 } // namespace labels

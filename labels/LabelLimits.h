@@ -15,8 +15,8 @@ inline constexpr qsizetype maxTemplateTextLength = 32000;
 
 /// The largest encoded picture, in bytes.
 inline constexpr qint64 maxPictureBytes = 10 * 1024 * 1024;
-/// The most pixels of all distinct pictures of one template, and of the pictures that a run
-/// keeps decoded (four bytes a pixel): 32 megapixels, 128 MB.
+/// The most pixels of all distinct pictures of one template, and of the pictures that a
+/// RenderCache keeps decoded (four bytes a pixel): 32 megapixels, 128 MB.
 inline constexpr qint64 maxTemplatePicturePixels = 32'000'000;
 inline constexpr qint64 maxCachedPicturePixels = maxTemplatePicturePixels;
 
@@ -35,11 +35,5 @@ QImage decodePicture(const QByteArray &bytes, QString *warnings = nullptr);
 /// the reason (too large, not a picture, too many pixels, damaged, with what the decoder said).
 QString pictureProblem(const QByteArray &bytes, bool decode = false);
 
-/// The decoded picture of @p bytes from the run's cache, which keeps at most
-/// maxCachedPicturePixels pixels (the oldest go first); a null image when the bytes cannot be
-/// decoded. An entry holds a reference to its encoded bytes, so while it is cached the same
-/// buffer cannot be freed and reused for other bytes: an equal data pointer is a hit.
-/// UI thread only.
-const QImage &cachedPicture(const QByteArray &bytes);
 
 } // namespace labels

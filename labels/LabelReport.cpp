@@ -330,7 +330,7 @@ int TLabelReport::generate(labels::DisplayMode mode, int dpiX, int dpiY,
     const double dotsPerMmX = dpiX / 25.4;
     const double dotsPerMmY = dpiY / 25.4;
     const QTransform base = pageTransform(m_template, dotsPerMmX, dotsPerMmY);
-    const RenderContext context{dotsPerMmX, mode};
+    const RenderContext context{dotsPerMmX, mode, &m_renderCache};
     const Record noValues;
 
     size_t next = first;

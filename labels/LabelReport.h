@@ -2,6 +2,7 @@
 
 #include "labels/DialogSeam.h"
 #include "labels/Record.h"
+#include "labels/RenderCache.h"
 #include "labels/Template.h"
 
 #include <QList>
@@ -217,6 +218,9 @@ private:
     QString m_templateName;
     QString m_printerName;
     labels::DisplayMode m_displayMode = labels::DisplayMode::Design;
+    /// What painting this report's labels reuses; on the report's thread only (a detached
+    /// copy painted on a worker has its own).
+    RenderCache m_renderCache;
 };
 
 } // namespace labels

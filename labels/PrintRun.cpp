@@ -194,87 +194,17 @@ PrintOutcome runPrint(TLabelReport &report, const TemplateStore &store, const Pr
     return PrintOutcome::Done;
 }
 
-namespace {
-
-struct Band
-{
-    double top;
-    double height;
-};
-
-/// Where the information box goes on a page of @p tpl: @p preferred when that covers no label
-/// content; otherwise the free stretch nearest the bottom that holds the box's height, or, when
-/// none does, the tallest free stretch with the box made as low as that stretch.
-Band infoBoxBand(const Template &tpl, Band preferred)
-{
-    // The vertical stretches of the page that the labels' contents (texts, barcodes,
-    // pictures) take; frames and lines around a label do not count, as they often span it.
-    const double k = mmPerUnit(tpl.unit);
-    const double pageLength = pageSizeMm(tpl).height() / k;
-    QList<std::pair<double, double>> taken;
-    const int columns = qMax(1, tpl.layout.columns);
-    for (int row = 0; row < qMax(1, tpl.layout.rows); ++row) {
-        const double labelTop = labelOriginMm(tpl, row * columns).y() / k;
-        for (const Control &c : tpl.controls) {
-            const bool content = c.kind == ControlKind::TextBox || c.kind == ControlKind::MergeText
-                                 || c.kind == ControlKind::FieldText || c.kind == ControlKind::Barcode
-                                 || c.kind == ControlKind::Image;
-            if (c.visible && content)
-                taken.append({labelTop + qMin(c.top, c.top + c.height), labelTop + qMax(c.top, c.top + c.height)});
-        }
-    }
-    const auto isFree = [&taken](double top, double bottom) {
-        for (const auto &t : taken)
-            if (bottom > t.first && top < t.second)
-                return false;
-        return true;
-    };
-    if (preferred.top >= 0 && isFree(preferred.top, preferred.top + preferred.height))
-        return preferred;
-
-    std::sort(taken.begin(), taken.end());
-    QList<std::pair<double, double>> gaps;
-    double from = 0;
-    for (const auto &t : taken) {
-        if (t.first > from)
-            gaps.append({from, t.first});
-        from = qMax(from, t.second);
-    }
-    if (pageLength > from)
-        gaps.append({from, pageLength});
-    const std::pair<double, double> *fitting = nullptr;
-    const std::pair<double, double> *tallest = nullptr;
-    for (const auto &g : gaps) {
-        const double length = g.second - g.first;
-        if (length >= preferred.height)
-            fitting = &g;  // the gaps run down the page: the last one is nearest the bottom
-        if (!tallest || length > tallest->second - tallest->first)
-            tallest = &g;
-    }
-    if (fitting)
-        return {fitting->second - preferred.height, preferred.height};
-    if (tallest)
-        return {tallest->first, tallest->second - tallest->first};
-    return preferred;
-}
-
-} // namespace
-
 void addInfoBox(TLabelReport &report, const data::CredentialCipher &cipher)
 {
     Control *box = report.FloatControls().Add(ControlKind::TextBox);
+    // Along the bottom edge of the paper, in the report's unit.
     box->left = 0.2;
-    // Along the bottom edge of the paper where that covers no label text; otherwise in the
-    // free stretch of the page nearest the bottom.
-    const Band band = infoBoxBand(report.definition(), {report.DesignPaperLength() - 0.4, 0.35});
-    box->top = band.top;
-    box->height = band.height;
+    box->top = report.DesignPaperLength() - 0.4;
     box->width = report.DesignPaperWidth() - 0.3;
+    box->height = 0.35;
     box->text = cipher.decipher(infoBoxCipherText());
     box->color = 0xFF0000;
     box->font.pointSize = 8;
-    if (band.height < 0.35)
-        box->font.pointSize = qMax(4.0, 8 * band.height / 0.35);
     box->name = QStringLiteral("InfoBox");
     box->layer = LayerAbove;
     box->textAlign = AlignHCenter | AlignVCenter;

@@ -3,23 +3,21 @@
 #include "data/Failure.h"
 #include "labels/Barcode.h"
 #include "labels/LabelLimits.h"
+#include "labels/RenderCache.h"
 #include "labels/ShownText.h"
 
 #include <QCoreApplication>
 #include <QFont>
-#include <QFontMetricsF>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
 
 #include <cmath>
-#include <cstring>
-#include <deque>
+#include <memory>
 
-// All painting happens on the UI thread (or the one thread of a command-line or benchmark
-// run); the caches below are therefore unguarded. Each is bounded, so memory stays flat in
-// the number of labels painted.
+// The renderer keeps no state of its own: what it reuses between labels is in the caller's
+// RenderCache (RenderContext::cache), so two threads each painting with their own cache share
+// nothing.
 
 namespace labels {
 
@@ -29,15 +27,6 @@ namespace {
 // a painter in millimetres a whole number is far too coarse for label type. A point size
 // would be converted with the device's resolution and then scaled again by the painter.
 constexpr double kTextUnitsPerMm = 100.0;
-
-const QStringList &fallbackFamilies()
-{
-    static const QStringList families = {
-        QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
-        QStringLiteral("Noto Sans SC"), QStringLiteral("Droid Sans Fallback"),
-        QStringLiteral("DejaVu Sans")};
-    return families;
-}
 
 QColor toQColor(quint32 bgr)
 {
@@ -62,97 +51,13 @@ Qt::Alignment toQtAlignment(int code)
     return alignment;
 }
 
-struct FontKey
-{
-    QString family;
-    int pixelSize;
-    bool bold;
-    bool italic;
-    bool operator==(const FontKey &o) const
-    {
-        return family == o.family && pixelSize == o.pixelSize && bold == o.bold && italic == o.italic;
-    }
-};
-
-size_t qHash(const FontKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.family, key.pixelSize, key.bold, key.italic);
-}
-
-/// A font whose pixel size is in text units (hundredths of a millimetre).
-const QFont &cachedFont(const FontSpec &fontSpec, int pixelSize)
-{
-    static QHash<FontKey, QFont> cache;
-    const FontKey key{fontSpec.family, pixelSize, fontSpec.bold, fontSpec.italic};
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return *it;
-    if (cache.size() > 256)
-        cache.clear();
-    QFont font;
-    QStringList families = fallbackFamilies();
-    if (!fontSpec.family.isEmpty())
-        families.prepend(fontSpec.family);
-    font.setFamilies(families);
-    font.setPixelSize(qMax(1, pixelSize));
-    font.setBold(fontSpec.bold);
-    font.setItalic(fontSpec.italic);
-    font.setStyleStrategy(QFont::PreferAntialias);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return *cache.insert(key, font);
-}
-
 int textPixelSize(double pointSize)
 {
     return qMax(1, qRound(pointSize * 25.4 / 72.0 * kTextUnitsPerMm));
 }
 
-struct FitKey
-{
-    QString text;
-    FontKey font;
-    int width;
-    int height;
-    int flags;
-    bool operator==(const FitKey &o) const
-    {
-        return text == o.text && font == o.font && width == o.width && height == o.height
-               && flags == o.flags;
-    }
-};
-
-size_t qHash(const FitKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.text, key.font, key.width, key.height, key.flags);
-}
-
-/// The largest pixel size, at most @p pixelSize, at which @p text fits @p rect.
-int fittedPixelSize(const FontSpec &fontSpec, int pixelSize, const QRectF &rect, int flags,
-                    const QString &text)
-{
-    static QHash<FitKey, int> cache;
-    const FitKey key{text, FontKey{fontSpec.family, pixelSize, fontSpec.bold, fontSpec.italic},
-                     qRound(rect.width()), qRound(rect.height()), flags};
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return *it;
-    if (cache.size() > 4096)
-        cache.clear();
-
-    int size = pixelSize;
-    const QRectF probe(0, 0, rect.width(), 1e7);
-    while (size > 1) {
-        const QRectF needed = QFontMetricsF(cachedFont(fontSpec, size)).boundingRect(probe, flags, text);
-        if (needed.width() <= rect.width() + 0.5 && needed.height() <= rect.height() + 0.5)
-            break;
-        size = qMin(size - 1, int(size * 0.92));
-    }
-    cache.insert(key, size);
-    return size;
-}
-
 void paintText(QPainter &painter, const Control &control, const QRectF &rectMm,
-               const QString &value)
+               const QString &value, RenderCache &cache)
 {
     if (value.isEmpty() || rectMm.width() <= 0 || rectMm.height() <= 0)
         return;
@@ -164,11 +69,11 @@ void paintText(QPainter &painter, const Control &control, const QRectF &rectMm,
         flags |= Qt::TextWordWrap;
     int pixelSize = textPixelSize(control.font.pointSize);
     if (control.shrinkToFit)
-        pixelSize = fittedPixelSize(control.font, pixelSize, rect, flags, text);
+        pixelSize = cache.fittedPixelSize(control.font, pixelSize, rect, flags, text);
 
     painter.save();
     painter.scale(1.0 / kTextUnitsPerMm, 1.0 / kTextUnitsPerMm);
-    painter.setFont(cachedFont(control.font, pixelSize));
+    painter.setFont(cache.font(control.font, pixelSize));
     painter.setPen(toQColor(control.color));
     painter.drawText(rect, flags, text);
     painter.restore();
@@ -209,11 +114,11 @@ void paintShape(QPainter &painter, const Control &control, const QRectF &rectMm,
     painter.restore();
 }
 
-void paintImage(QPainter &painter, const Control &control, const QRectF &rectMm)
+void paintImage(QPainter &painter, const Control &control, const QRectF &rectMm, RenderCache &cache)
 {
     if (control.image.isEmpty())
         return;
-    const QImage &image = cachedPicture(control.image);
+    const QImage &image = cache.picture(control.image);
     // A picture left out without a word would print labels that look complete.
     if (image.isNull())
         throw data::Failure(QCoreApplication::translate("labels::Renderer",
@@ -232,7 +137,7 @@ void paintImage(QPainter &painter, const Control &control, const QRectF &rectMm)
     painter.restore();
 }
 
-void paintDesignPlaceholder(QPainter &painter, const QRectF &rectMm, const QString &caption)
+void paintDesignPlaceholder(QPainter &painter, const QRectF &rectMm, const QString &caption, RenderCache &cache)
 {
     painter.save();
     QPen pen(QColor(160, 160, 160), 0);
@@ -244,7 +149,7 @@ void paintDesignPlaceholder(QPainter &painter, const QRectF &rectMm, const QStri
     text.font.pointSize = 6;
     text.color = 0xA0A0A0;
     text.textAlign = AlignHCenter | AlignVCenter;
-    paintText(painter, text, rectMm.normalized(), caption);
+    paintText(painter, text, rectMm.normalized(), caption, cache);
     painter.restore();
 }
 
@@ -255,7 +160,7 @@ void paintBarcodeControl(QPainter &painter, const Control &control, const QRectF
     if (data.isEmpty()) {
         // Nothing to encode (goods without a barcode): the label is printed without one.
         if (context.mode == DisplayMode::Design)
-            paintDesignPlaceholder(painter, rectMm, control.symbology);
+            paintDesignPlaceholder(painter, rectMm, control.symbology, *context.cache);
         return;
     }
     const BarcodeSymbol symbol = encodeBarcode(control.symbology, data);
@@ -317,15 +222,23 @@ void paintControl(QPainter &painter, const Template &tpl, const Control &control
 {
     if (!control.visible)
         return;
+    // Without a cache of the caller's, one for this control alone.
+    std::unique_ptr<RenderCache> ownCache;
+    RenderContext withCache = context;
+    if (!withCache.cache) {
+        ownCache = std::make_unique<RenderCache>();
+        withCache.cache = ownCache.get();
+    }
+    RenderCache &cache = *withCache.cache;
     const QRectF rect = controlRectMm(tpl, control);
     switch (control.kind) {
     case ControlKind::TextBox:
     case ControlKind::FieldText:
     case ControlKind::MergeText:
-        paintText(painter, control, rect.normalized(), resolvedText(control, values));
+        paintText(painter, control, rect.normalized(), resolvedText(control, values), cache);
         break;
     case ControlKind::Barcode:
-        paintBarcodeControl(painter, control, rect, values, context);
+        paintBarcodeControl(painter, control, rect, values, withCache);
         break;
     case ControlKind::Line:
     case ControlKind::Box:
@@ -334,9 +247,9 @@ void paintControl(QPainter &painter, const Template &tpl, const Control &control
         break;
     case ControlKind::Image:
         if (control.image.isEmpty() && context.mode == DisplayMode::Design)
-            paintDesignPlaceholder(painter, rect, QStringLiteral("image"));
+            paintDesignPlaceholder(painter, rect, QStringLiteral("image"), cache);
         else
-            paintImage(painter, control, rect);
+            paintImage(painter, control, rect, cache);
         break;
     }
 }

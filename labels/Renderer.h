@@ -11,12 +11,16 @@ class QPainter;
 
 namespace labels {
 
+class RenderCache;
+
 /// How a label is painted: the device's resolution (for barcode module snapping and hairline
-/// widths) and the purpose of the generation.
+/// widths), the purpose of the generation, and the cache of the object that paints (used on
+/// its thread only; null: nothing is kept from one control to the next).
 struct RenderContext
 {
     double dotsPerMm = 300.0 / 25.4;
     DisplayMode mode = DisplayMode::Preview;
+    RenderCache *cache = nullptr;
 };
 
 /// Paints one control. The painter's coordinates are millimetres, with the label's (or, for

@@ -7,6 +7,7 @@
 #include "printing/PrinterDestination.h"
 #include "printing/PrinterDriver.h"
 #include "printing/PrinterSettings.h"
+#include "ui/ElidedLabel.h"
 #include "ui/Fonts.h"
 
 #include <QComboBox>
@@ -146,31 +147,38 @@ PrinterFacts printerFacts(const QString &programDir, const QString &printer)
     return facts;
 }
 
-PrinterPanel::PrinterPanel(QWidget *group, QComboBox *templates, int left, int top, QString codePage)
+PrinterPanel::PrinterPanel(QWidget *group, QComboBox *templates, QString codePage)
     : QObject(group), m_templates(templates), m_codePage(std::move(codePage))
 {
     lblPrinter = new QLabel(QStringLiteral("打印机"), group);
     lblPrinter->setObjectName(QStringLiteral("lblPrinter"));
     lblPrinter->setFont(ui::songti(15));
     lblPrinter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblPrinter->setGeometry(left, top, 52, 23);
     cbbPrinter = new QComboBox(group);
     cbbPrinter->setObjectName(QStringLiteral("cbbPrinter"));
     cbbPrinter->setEditable(false);
     cbbPrinter->setFont(ui::songti(15));
-    cbbPrinter->setGeometry(left + 56, top, 160, 23);
+    cbbPrinter->setMinimumWidth(160);
+    // Wide enough for a whole socket://host:port where the window has the room.
+    cbbPrinter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cbbPrinter->setToolTip(QStringLiteral("这个模板的标签打印到的打印机"));
-    // Below the choice, on up to two lines: state, resolution, media and language.
-    lblPrinterState = new QLabel(group);
+    // Below the choice, on up to two lines broken between its facts: state, resolution, media
+    // and language; what does not fit is elided, and whole in the tool-tip.
+    lblPrinterState = new ElidedLabel(group);
     lblPrinterState->setObjectName(QStringLiteral("lblPrinterState"));
     lblPrinterState->setFont(ui::songti(13));
-    lblPrinterState->setGeometry(left, top + 27, 216, 36);
     lblPrinterState->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblPrinterState->setWordWrap(true);
+    lblPrinterState->setSeparator(QStringLiteral(" · "));
+    lblPrinterState->setMaximumLines(2);
     lblPrinter->setBuddy(cbbPrinter);
 
     connect(cbbPrinter, &QComboBox::activated, this, &PrinterPanel::printerActivated);
     connect(m_templates, &QComboBox::currentIndexChanged, this, &PrinterPanel::templateChanged);
+}
+
+QLabel *PrinterPanel::stateLabel() const
+{
+    return lblPrinterState;
 }
 
 QString PrinterPanel::currentPrinter() const
@@ -186,9 +194,11 @@ void PrinterPanel::refresh()
     QPointer<PrinterPanel> self(this);
     QThread *thread = QThread::create([self, dir, generation] {
         const QStringList names = offeredPrinters(dir);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, names, generation] {
+        // Why there is none: asking the printing system may take a few seconds.
+        const QString noPrinter = names.isEmpty() ? labels::noPrinterReason() : QString();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, names, noPrinter, generation] {
             if (self)
-                self->listArrived(names, generation);
+                self->listArrived(names, noPrinter, generation);
         }, Qt::QueuedConnection);
     });
     track(thread);
@@ -210,11 +220,12 @@ PrinterPanel::~PrinterPanel()
             thread->wait();
 }
 
-void PrinterPanel::listArrived(const QStringList &names, unsigned generation)
+void PrinterPanel::listArrived(const QStringList &names, const QString &noPrinter, unsigned generation)
 {
     --m_pending;
     if (generation != m_listGeneration)
         return;
+    m_noPrinter = noPrinter;
     const QString current = currentPrinter();
     {
         const QSignalBlocker block(cbbPrinter);
@@ -247,7 +258,11 @@ void PrinterPanel::askFacts()
 {
     const QString printer = currentPrinter();
     const unsigned generation = ++m_factsGeneration;
-    lblPrinterState->setText(printer.isEmpty() ? QStringLiteral("没有可用的打印机") : QStringLiteral("正在查询打印机…"));
+    lblPrinterState->setFullText(!printer.isEmpty()      ? QStringLiteral("正在查询打印机…")
+                                 : m_noPrinter.isEmpty() ? QStringLiteral("没有可用的打印机")
+                                                         : QStringLiteral("没有可用的打印机：") + m_noPrinter);
+    cbbPrinter->setToolTip(printer.isEmpty() ? QStringLiteral("这个模板的标签打印到的打印机")
+                                             : QStringLiteral("这个模板的标签打印到：%1").arg(printer));
     if (printer.isEmpty()) {
         m_facts = PrinterFacts();
         Q_EMIT factsChanged();
@@ -273,10 +288,14 @@ void PrinterPanel::showFacts(const PrinterFacts &facts, unsigned generation)
         return;
     m_facts = facts;
     const QString summary = facts.summary();
-    lblPrinterState->setText(summary);
-    lblPrinterState->setToolTip(facts.name + u'\n' + summary);
+    lblPrinterState->setFullText(summary);
+    lblPrinterState->setPlainToolTip(facts.name + u'\n' + summary);
     // A printer that cannot print now stands out.
-    lblPrinterState->setStyleSheet(facts.found && facts.usable ? QString() : QStringLiteral("color: #c00000;"));
+    // In a red that reads on the palette's ground, light or dark.
+    const bool dark = lblPrinterState->parentWidget()->palette().color(QPalette::Window).lightness() < 128;
+    lblPrinterState->setStyleSheet(facts.found && facts.usable ? QString()
+                                   : dark                      ? QStringLiteral("color: #ff7b7b;")
+                                                               : QStringLiteral("color: #c00000;"));
     Q_EMIT factsChanged();
 }
 
@@ -322,7 +341,7 @@ void PrinterPanel::remember(const QString &printer)
         data::IniFile(data::systemIniPath(), m_codePage).writeText(printersSection(), name, printer);
     } catch (const data::Failure &failure) {
         // The labels still print on the chosen printer; only the choice is not kept.
-        lblPrinterState->setToolTip(failure.message());
+        lblPrinterState->setPlainToolTip(failure.message());
     }
 }
 

@@ -12,6 +12,10 @@ class QLabel;
 class QWidget;
 
 namespace ui {
+class ElidedLabel;
+}
+
+namespace ui {
 
 /// What the window shows of one printer.
 struct PrinterFacts
@@ -46,12 +50,16 @@ class PrinterPanel : public QObject
 {
     Q_OBJECT
 public:
-    /// Puts its controls into @p group at @p left, @p top and follows @p templates.
-    PrinterPanel(QWidget *group, QComboBox *templates, int left, int top, QString codePage);
+    /// Makes its controls as children of @p group (the window lays them out) and follows
+    /// @p templates.
+    PrinterPanel(QWidget *group, QComboBox *templates, QString codePage);
     ~PrinterPanel() override;
 
-    /// The printer box, for the window's tab order.
+    /// The printer box, for the window's layout and tab order.
     QComboBox *printerBox() const { return cbbPrinter; }
+    /// The caption 打印机 and the line of the printer's state, for the window's layout.
+    QLabel *captionLabel() const { return lblPrinter; }
+    QLabel *stateLabel() const;
     /// The chosen printer; empty when the printing system offers none.
     QString currentPrinter() const;
     /// The resolution of the chosen printer, 0 while unknown.
@@ -76,7 +84,8 @@ private:
     /// Starts @p thread, a question to the printing system; it deletes itself when done.
     void track(QThread *thread);
     void showFacts(const PrinterFacts &facts, unsigned generation);
-    void listArrived(const QStringList &names, unsigned generation);
+    /// @p noPrinter: why the list is empty (labels::noPrinterReason()), else empty.
+    void listArrived(const QStringList &names, const QString &noPrinter, unsigned generation);
     QString rememberedPrinter() const;
     void remember(const QString &printer);
     void select(const QString &printer);
@@ -84,9 +93,10 @@ private:
     QComboBox *m_templates = nullptr;
     QLabel *lblPrinter = nullptr;
     QComboBox *cbbPrinter = nullptr;
-    QLabel *lblPrinterState = nullptr;
+    ElidedLabel *lblPrinterState = nullptr;
     QString m_codePage;
     PrinterFacts m_facts;
+    QString m_noPrinter;
     // Answers to an earlier question are dropped when a later one is under way.
     unsigned m_listGeneration = 0;
     unsigned m_factsGeneration = 0;
