@@ -24,6 +24,8 @@
 // size, and the share of it the records of the run take before printing starts.
 //
 //   bench_print --stream   the streaming figures only
+//   BENCH_TRACE=1 bench_print --memory N   one memory run, with the memory at each stage and
+//                                          every tenth of the labels
 
 #include "data/Failure.h"
 #include "labels/LabelReport.h"
@@ -300,6 +302,15 @@ int memoryRun(int count)
     timer.start();
     printer.arm(&timer);
     labels::PrintJob job(printer.uri(), zplSettings());
+    int lastTold = 0;
+    job.setProgressHandler([&](const labels::PrintProgress &p) {
+        static int stage = -1;
+        if (qEnvironmentVariableIsSet("BENCH_TRACE") && (p.made >= lastTold + count / 10 || int(p.stage) != stage)) {
+            stage = int(p.stage);
+            lastTold = p.made;
+            std::printf("trace stage=%d made=%d sent=%d rss_mb=%.1f hwm_mb=%.1f\n", int(p.stage), p.made, p.sent, statusKb("VmRSS") / 1024.0, statusKb("VmHWM") / 1024.0);
+        }
+    });
     job.print(report);
     std::printf("case=memory labels=%d peak_rss_mb=%.1f records_loaded_rss_mb=%.1f run_ms=%.0f\n", count,
                 statusKb("VmHWM") / 1024.0, loadedKb / 1024.0, timer.nsecsElapsed() / 1e6);
