@@ -136,19 +136,8 @@ struct PrintJob::Document
 };
 
 PrintJob::PrintJob(const QString &printer, const LabelPrinterSettings &settings)
-    : m_printer(printer), m_settings(settings)
+    : m_printer(printer), m_target(printer, settings)
 {
-    m_direct = printer.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive);
-    if (m_direct) {
-        parseDirectAddress(printer, &m_host, &m_port);
-        m_destination.name = printer;
-        m_destination.raw = true;
-        return;
-    }
-    std::optional<PrinterDestination> found = findPrinter(printer);
-    if (!found)
-        refuseUnknownPrinter(printer);
-    m_destination = std::move(*found);
 }
 
 PrintJob::~PrintJob() = default;
@@ -160,31 +149,17 @@ void PrintJob::setCopies(int copies)
 
 bool PrintJob::rollPrinter() const
 {
-    if (m_destination.raw)
-        return true;
-    // Label printers' drivers say so in their name (CUPS's ZPL and DYMO drivers list office
-    // sheets among their sizes all the same).
-    static const QRegularExpression label(QStringLiteral("label|\\bzpl|\\btspl|\\bepl|\\bcpcl|dymo"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return m_destination.makeAndModel.contains(label);
+    return m_target.rollPrinter();
 }
 
 const PrinterDriver &PrintJob::driverFor(const TLabelReport &report) const
 {
-    // The template's own language first, then the installation's; a raw destination cannot
-    // take a page description, so it gets ZPL, the language most label printers speak.
-    const QString &named = report.definition().printer.language;
-    const PrinterDriver *driver = named.isEmpty() ? m_settings.driver : printerDriver(named);
-    if (!driver)
-        driver = &queueDriver();
-    if (m_destination.raw && !driver->speaksToDevice)
-        driver = &defaultDeviceDriver();
-    return *driver;
+    return m_target.driver(report.definition().printer.language);
 }
 
 int PrintJob::dpiFor(const TLabelReport &report) const
 {
-    return driverFor(report).resolution(m_destination, m_settings);
+    return m_target.dpi(report.definition().printer.language);
 }
 
 QString PrintJob::mediaMisfit(const TLabelReport &report) const

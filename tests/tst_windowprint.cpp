@@ -10,6 +10,8 @@
 #include "labels/StandardTemplates.h"
 #include "labels/TemplateStore.h"
 #include "labels/TemplateText.h"
+#include "printing/PrintJob.h"
+#include "printing/PrinterDriver.h"
 #include "testsupport/Controls.h"
 #include "testsupport/Files.h"
 #include "testsupport/PrintServers.h"
@@ -277,6 +279,47 @@ private Q_SLOTS:
         delete m_window;
         start(narrowTemplate, QStringLiteral("1"), false);
         QTRY_COMPARE(control<QComboBox>("cbbPrinter")->currentText(), QStringLiteral("RawZpl"));
+    }
+
+    /// While the window is open the panel follows the printing system: a queue added appears,
+    /// a queue stopped shows as stopped and started again as ready, each within 5 s. A direct
+    /// printer shows its whole address, and the language the job sends for the template.
+    void panelFollowsThePrintingSystem()
+    {
+        const QString tsplTemplate = QStringLiteral("TSPL标签");
+        labels::Template tspl = standardTemplate(rollTemplate);
+        tspl.printer.language = QStringLiteral("tspl");
+        labels::TemplateStore(data::templateStoreConnectionText(m_dir->path() + u'/'))
+            .addTemplate(tsplTemplate, labels::templateToText(tspl));
+        start(rollTemplate, QStringLiteral("1"), false);
+        QComboBox *box = control<QComboBox>("cbbPrinter");
+        const auto state = [this] { return control<QLabel>("lblPrinterState")->text(); };
+
+        const QString later = QStringLiteral("Later");
+        m_cups->addQueue(later, sink(later).uri());
+        QTRY_VERIFY_WITH_TIMEOUT(box->findText(later) >= 0, 5000);
+        choosePrinter(later);
+        QVERIFY2(state().contains(QStringLiteral("就绪")), qPrintable(state()));
+        m_cups->admin(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("paper jam"), later});
+        QTRY_VERIFY2_WITH_TIMEOUT(state().contains(QStringLiteral("已停止")) && state().contains(QStringLiteral("paper jam")),
+                                  qPrintable(state()), 5000);
+        m_cups->admin(QStringLiteral("cupsenable"), {later});
+        QTRY_VERIFY2_WITH_TIMEOUT(state().contains(QStringLiteral("就绪")), qPrintable(state()), 5000);
+        QCOMPARE(box->currentText(), later);
+
+        // install.ini says ZPL for the direct printer; the template's own TSPL wins, in the
+        // panel as in the job.
+        const QString direct = QStringLiteral("socket://127.0.0.1:%1").arg(m_closedPort);
+        choosePrinter(direct);
+        QVERIFY2(state().contains(direct) && state().contains(QStringLiteral("ZPL")), qPrintable(state()));
+        QComboBox *templates = control<QComboBox>("cbbPrintFile");
+        templates->setCurrentIndex(templates->findText(tsplTemplate));
+        choosePrinter(direct);
+        QTRY_VERIFY2(state().contains(QStringLiteral("TSPL")), qPrintable(state()));
+        labels::TLabelReport report;
+        report.setDefinition(tspl);
+        const labels::PrintJob job(direct, labels::LabelPrinterSettings::load(m_dir->path() + u'/', direct));
+        QCOMPARE(job.driverFor(report).title, QStringLiteral("TSPL"));
     }
 
     /// Printing from the preview goes through the checks of printing: nothing reaches the

@@ -8,6 +8,7 @@
 #include "labels/LabelReport.h"
 #include "labels/PrintRun.h"
 #include "labels/TemplateStore.h"
+#include "labels/TemplateText.h"
 #include "ui/GoodsFill.h"
 #include "ui/GoodsModel.h"
 #include "ui/PrintFlow.h"
@@ -103,6 +104,17 @@ void Tfrmmain::buildPrinting()
     // Under 条码模板, right of the look-ups: the printer the chosen template's labels go to.
     // It stays within the window's design width, where the parameter group ends at 条码模板.
     m_printerPanel = new PrinterPanel(pnl1, cbbPrintFile, 1015, 63, m_install.codePage);
+    // The template's own printer language decides what a job sends, and so what the panel shows.
+    m_printerPanel->setTemplateLanguage([this](const QString &name) {
+        try {
+            if (const std::optional<QString> content = labels::TemplateStore(m_templateStoreText).findContent(name))
+                if (const data::Parsed<labels::Template> tpl = labels::templateFromText(*content))
+                    return tpl.value().printer.language;
+        } catch (const data::Failure &) {
+            // A store that cannot be read is reported where a template is loaded.
+        }
+        return QString();
+    });
     m_printFlow = new PrintFlow(stat1, this, *m_cipher);
     connect(m_printFlow, &PrintFlow::printerChosen, m_printerPanel, &PrinterPanel::choose);
     // A job's end may have changed the printer's state (stopped, out of paper).
