@@ -395,6 +395,11 @@ PrintedJob PrintJob::sendToQueue(const Document &document, const PrinterDriver &
         options.append({QStringLiteral("outputorder"), QStringLiteral("normal")});
         if (m_copies > 1)
             options.append({QStringLiteral("copies"), QString::number(m_copies)});
+        // The installation's speed, through the driver's own option where it has one.
+        if (m_settings.speed > 0)
+            if (const std::optional<DriverOption> speed = speedOption(m_destination.name))
+                if (const QString choice = speedChoice(*speed, m_settings.speed); !choice.isEmpty())
+                    options.append({speed->keyword, choice});
     }
     const QString title = report.templateName().isEmpty() ? QStringLiteral("labels") : report.templateName();
     CupsJob job(m_destination, title, driver.documentFormat, options);
