@@ -1,6 +1,7 @@
 #include "app/Cli.h"
 
 #include "app/CliInfo.h"
+#include "app/CliTemplates.h"
 #include "data/AccountSets.h"
 #include "data/ConnectionText.h"
 #include "data/CredentialCipher.h"
@@ -15,6 +16,7 @@
 #include "data/ProgramDir.h"
 #include "data/Quoted.h"
 #include "data/SettingsIo.h"
+#include "data/SharedStoreSettings.h"
 #include "data/SuiteConnection.h"
 #include "data/Text.h"
 #include "labels/BarcodeCheck.h"
@@ -23,6 +25,7 @@
 #include "labels/TemplateStore.h"
 #include "printing/LabelPrinter.h"
 #include "printing/PrintHistory.h"
+#include "printing/SharedHistory.h"
 #include "printing/PrintJob.h"
 #include "printing/ReadBack.h"
 
@@ -90,6 +93,9 @@ const char usage[] = QT_TRANSLATE_NOOP("Cli",
     "       barcode-labels --history [TEXT]         (the last print runs; TEXT: goods or order)\n"
     "       barcode-labels --reprint ID [--goods CODE[,CODE...]] [--today] [--template NAME]\n"
     "                      [--printer NAME] [--pdf FILE]\n"
+    "       barcode-labels --templates | --init-shared-store | --publish NAME\n"
+    "       barcode-labels --export-template NAME FILE\n"
+    "       barcode-labels --import-template FILE NAME [--base REVISION]\n"
     "       barcode-labels --paths | --version | --help\n"
     "KIND is one of barcode, code, name, purchase, sales.\n"
     "--paths tells which settings and template files are used, and why. Without arguments the\n"
@@ -216,11 +222,16 @@ QString optionValue(const QStringList &args, const QString &name, bool *present 
 }
 
 /// Writes @p run to the print history. The labels are printed either way, so a history that
-/// cannot be written is said on standard error, not a failure of the run.
-void recordHistory(const labels::HistoryRun &run)
+/// cannot be written is said on standard error, not a failure of the run. @p shareNow: the
+/// shared store answered at the command's start, so the run goes up at once; otherwise it
+/// waits in the spool, the server's absence said once already.
+void recordHistory(const labels::HistoryRun &run, bool shareNow)
 {
     try {
-        labels::PrintHistory(data::templateStoreConnectionText(data::templateStoreDir())).record(run);
+        const QString offline
+            = labels::recordPrintRun(data::templateStoreConnectionText(data::templateStoreDir()), run, shareNow);
+        if (!offline.isEmpty())
+            writeErr(offline);
     } catch (const data::Failure &failure) {
         writeErr(QCoreApplication::translate("Cli", "The print run is not in the print history: %1").arg(failure.message()));
     }
@@ -230,9 +241,9 @@ void recordHistory(const labels::HistoryRun &run)
 /// goods taken from @p request at the time it prints, with how the job ended.
 std::function<void(labels::TLabelReport &)> printAndRecord(labels::PrintJob &job, const labels::PrintRequest &request,
                                                            labels::HistoryRun base,
-                                                           std::optional<labels::PrintedJob> &printed)
+                                                           std::optional<labels::PrintedJob> &printed, bool shareNow)
 {
-    return [&job, &request, base, &printed](labels::TLabelReport &report) {
+    return [&job, &request, base, &printed, shareNow](labels::TLabelReport &report) {
         labels::HistoryRun run = labels::historyDraft(request, labels::copiesPerRow(request));
         run.accountSet = base.accountSet;
         run.lookup = base.lookup;
@@ -241,11 +252,11 @@ std::function<void(labels::TLabelReport &)> printAndRecord(labels::PrintJob &job
             printed = job.print(report);
         } catch (const data::Failure &failure) {
             labels::setHistoryEnd(run, job.printer(), nullptr, failure.message());
-            recordHistory(run);
+            recordHistory(run, shareNow);
             throw;
         }
         labels::setHistoryEnd(run, job.printer(), &*printed, QString());
-        recordHistory(run);
+        recordHistory(run, shareNow);
         reportJob(*printed);
     };
 }
@@ -270,24 +281,47 @@ void connectInfoBox(labels::TLabelReport &report, const data::CredentialCipher &
                      [&report](labels::LabelSection *) { labels::hideInfoBoxWhenPrinting(report); });
 }
 
-int listHistory(const QStringList &args)
+int listHistory(const QStringList &args, const data::CredentialCipher &cipher)
 {
     pruneHistory();
-    const labels::PrintHistory history(data::templateStoreConnectionText(data::templateStoreDir()));
+    syncWithSharedStore(cipher);
+    const data::SharedStoreSettings settings = data::SharedStoreSettings::load(data::programDir(), cipher);
+    QList<labels::HistoryRun> runs;
+    bool fromServer = false;
+    if (settings.configured) {
+        // The chain's history; the counter's own when its server is away.
+        try {
+            const QString text = args.value(2);
+            for (const labels::HistoryRun &run :
+                 labels::SharedHistory(settings, data::templateStoreConnectionText(data::templateStoreDir()))
+                     .recent(text.isEmpty() ? 100 : 1000)) {
+                if (text.isEmpty() || run.lookupText.contains(text, Qt::CaseInsensitive))
+                    runs << run;
+            }
+            runs = runs.mid(0, 100);
+            fromServer = true;
+        } catch (const data::Failure &) {
+        }
+    }
+    if (!fromServer) {
+        runs = labels::PrintHistory(data::templateStoreConnectionText(data::templateStoreDir())).recent(100, args.value(2));
+        for (labels::HistoryRun &run : runs)
+            run.counter = settings.counterName;
+    }
     QString out;
-    for (const labels::HistoryRun &run : history.recent(100, args.value(2)))
-        out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\n")
+    for (const labels::HistoryRun &run : runs)
+        out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\t%10\n")
                    .arg(run.id)
                    .arg(run.when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                         run.accountSet, run.lookupTitle(), run.templateName, run.printer)
                    .arg(run.labels)
-                   .arg(run.endTitle(), run.jobId > 0 ? QString::number(run.jobId) : QString());
+                   .arg(run.endTitle(), run.jobId > 0 ? QString::number(run.jobId) : QString(), run.counter);
     writeOut(out);
     return 0;
 }
 
 int reprint(const QStringList &args, const data::InstallSettings &install, data::DbSettings settings,
-            const data::CredentialCipher &cipher)
+            const data::CredentialCipher &cipher, bool shareNow)
 {
     bool ok = false;
     const qint64 id = args.value(2).toLongLong(&ok);
@@ -357,7 +391,7 @@ int reprint(const QStringList &args, const data::InstallSettings &install, data:
     else if (hasPdf)
         request.output = [&pdf](labels::TLabelReport &r) { r.exportPdf(pdf, labels::DisplayMode::Print); };
     else
-        request.output = printAndRecord(*job, request, *run, printed);
+        request.output = printAndRecord(*job, request, *run, printed, shareNow);
     const labels::PrintOutcome outcome = labels::runPrint(report, labels::TemplateStore(storeText), request);
     if (outcome != labels::PrintOutcome::Done)
         throw data::Failure::refusal(labels::printRefusalText(outcome));
@@ -400,10 +434,14 @@ int run(const QStringList &args)
         return 0;
     }
 
+    if (isTemplateCommand(mode))
+        return runTemplateCommand(args, cipher);
     if (mode == QLatin1String("--history"))
-        return listHistory(args);
+        return listHistory(args, cipher);
+    const bool shareNow
+        = (mode == QLatin1String("--print") || mode == QLatin1String("--reprint")) && syncWithSharedStore(cipher);
     if (mode == QLatin1String("--reprint"))
-        return reprint(args, install, dbSettings(install, cipher), cipher);
+        return reprint(args, install, dbSettings(install, cipher), cipher, shareNow);
     if (mode != QLatin1String("--lookup") && mode != QLatin1String("--print"))
         throw data::Failure::refusal(usageText());
     if (args.size() < 4)
@@ -506,7 +544,7 @@ int run(const QStringList &args)
         base.lookup = args.at(2);
         base.lookupText = text;
         pruneHistory();
-        request.output = printAndRecord(*job, request, base, printed);
+        request.output = printAndRecord(*job, request, base, printed, shareNow);
     }
     const labels::TemplateStore store(data::templateStoreConnectionText(data::templateStoreDir()));
     // Goods whose barcode cannot be encoded stop the run, naming every one of them, unless
@@ -554,7 +592,7 @@ bool isCommandLine(const QStringList &arguments)
                                       QStringLiteral("--help"), QStringLiteral("--version"),
                                       QStringLiteral("--paths"), QStringLiteral("--history"),
                                       QStringLiteral("--reprint")};
-    return arguments.size() > 1 && modes.contains(arguments.at(1));
+    return arguments.size() > 1 && (modes.contains(arguments.at(1)) || isTemplateCommand(arguments.at(1)));
 }
 
 QString unknownArgument(const QStringList &arguments)

@@ -1,6 +1,9 @@
 #include "app/Application.h"
 #include "app/Cli.h"
 #include "app/CliInfo.h"
+#include "app/TerminationSignals.h"
+#include "data/PrivateFiles.h"
+#include "data/SuiteDriver.h"
 #include "printing/ReportPrinting.h"
 #include "translations/Translations.h"
 #include "ui/ColumnViewDialog.h"
@@ -12,7 +15,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPointer>
+#include <QSessionManager>
 #include <csignal>
+#include <memory>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -31,6 +37,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s", app::unknownArgumentText(unknown).toUtf8().constData());
         return 1;
     }
+
+    // Before any connection and any thread: what the ODBC driver manager and a killed run of
+    // FreeTDS's configuration would leave behind.
+    data::avoidOdbcUserFile();
+    data::removeLeftDriverFolders();
 
     if (app::isCommandLine(arguments)) {
         // Standard error carries the command's own messages only; the toolkit's notes about
@@ -64,6 +75,8 @@ int main(int argc, char **argv)
     // The desktop matches the window to its menu entry and icon by this name (Wayland's app id).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.barcodelabels.BarcodeLabels"));
     app::Application application(argc, argv);
+    // From here on SIGTERM and SIGHUP wait for the event loop, which closes the window.
+    app::TerminationSignals terminationSignals;
     // The installed icon, from the desktop's icon theme; none when run from a build folder.
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("barcode-labels")));
     translations::installChinese(application);
@@ -79,6 +92,25 @@ int main(int argc, char **argv)
     auto *colView = new ui::TfrmColView(mainWindow->findChild<ui::GoodsListView *>(QStringLiteral("lv1")), nullptr);
     mainWindow->setColumnViewDialog(colView);
     QObject::connect(mainWindow, &QObject::destroyed, &application, &QCoreApplication::quit);
+    // A termination signal and the desktop's logout close the window as Ctrl+Q does, through
+    // the close sequence that saves system.ini. A logout that the clerk cancels there (a
+    // designer's 取消) is cancelled. A second signal while the first one's close still asks
+    // is the same request.
+    QPointer<ui::Tfrmmain> window(mainWindow);
+    auto closing = std::make_shared<bool>(false);
+    const auto closeWindow = [window, closing]() -> bool {
+        if (!window || *closing)
+            return true;
+        *closing = true;
+        const bool closed = window->close();
+        *closing = false;
+        return closed;
+    };
+    QObject::connect(&terminationSignals, &app::TerminationSignals::received, mainWindow, [closeWindow] { closeWindow(); });
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, mainWindow, [closeWindow](QSessionManager &manager) {
+        if (!closeWindow())
+            manager.cancel();
+    });
     mainWindow->showMaximized();
     const int status = application.exec();
     delete colView;

@@ -200,10 +200,9 @@ Replacement replaceFile(const QString &path, const QByteArray &bytes, std::optio
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return {Replaced::NoNewFile, errno};
-    // A new file gets the rights a file created by open() would have; an old one keeps its own.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    // mkstemp makes the file 0600, which a new file keeps: settings hold the login. An old file
+    // keeps its own rights, given to the copy once it is written.
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     int error = ok ? 0 : errno;
     ::close(fd);
     if (ok && permissions) {

@@ -1,11 +1,15 @@
 #include "data/ProgramDir.h"
 
 #include "data/Failure.h"
+#include "data/PrivateFiles.h"
+#include "data/StarterTemplates.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QStandardPaths>
 
 #ifdef Q_OS_UNIX
@@ -73,16 +77,16 @@ FileLocations portableIn(const QString &dir, QString reason)
     return l;
 }
 
-// Folders of the user's own, readable by no one else.
+// Folders of the user's own, readable by no one else, as are the folders above them that the
+// program makes (~/.config, ~/.local/share).
 void makePrivateDir(const QString &dir)
 {
     if (QFileInfo(dir).isDir())
         return;
-    if (!QDir().mkpath(dir))
+    if (!makePrivateDirs(dir))
         throw Failure(QCoreApplication::translate("data::ProgramDir", "Unable to create the folder %1: a file stands in its "
                                                                       "place, or the folder above it cannot be written.")
                           .arg(QDir::toNativeSeparators(dir)));
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void createPrivateFile(const QString &path)
@@ -148,19 +152,49 @@ QString systemIniPath()
     return l.systemIni;
 }
 
+namespace {
+void copyStarterStore(const FileLocations &l);
+void addNewStartersOnce(const FileLocations &l);
+} // namespace
+
 QString templateStoreDir()
 {
     const FileLocations l = fileLocations();
-    if (l.portable || QFileInfo::exists(l.templateStore) || !QFileInfo::exists(l.starterTemplateStore))
+    if (l.portable || !QFileInfo::exists(l.starterTemplateStore))
         return l.templateStoreDir;
+    // A fresh copy holds every starter template already.
+    if (!QFileInfo::exists(l.templateStore))
+        copyStarterStore(l);
+    else
+        addNewStartersOnce(l);
+    return l.templateStoreDir;
+}
+
+namespace {
+
+void addNewStartersOnce(const FileLocations &l)
+{
+    // The stores this process has brought up to date, so that it happens at the first use
+    // only, before anything else opens the store. Guarded by the mutex: any thread may ask.
+    static QMutex mutex;
+    static QSet<QString> done;
+    const QMutexLocker lock(&mutex);
+    if (done.contains(l.templateStore))
+        return;
+    // Tried once: a store that cannot take them now is said once, and used as it is.
+    done.insert(l.templateStore);
+    addNewStarterTemplates(l.templateStore, l.starterTemplateStore);
+}
+
+void copyStarterStore(const FileLocations &l)
+{
     makePrivateDir(l.templateStoreDir);
     // Copied under a name of this process and renamed, so that a copy cut short is never taken
     // for the user's store, and two programs started at once do not write into one file.
     const QString partial = l.templateStore + QStringLiteral(".part%1").arg(QCoreApplication::applicationPid());
     QFile::remove(partial);
-    QFile starter(l.starterTemplateStore);
-    const bool copied = starter.copy(partial) && QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
-    const QString reason = starter.errorString();
+    QString reason;
+    const bool copied = copyToPrivateFile(l.starterTemplateStore, partial, &reason);
     // A rename refused because the other program's copy is there already is no failure.
     if (!copied || (!QFile::rename(partial, l.templateStore) && !QFileInfo::exists(l.templateStore))) {
         QFile::remove(partial);
@@ -169,8 +203,9 @@ QString templateStoreDir()
                       reason);
     }
     QFile::remove(partial);
-    return l.templateStoreDir;
 }
+
+} // namespace
 
 QStringList installIniPaths(const QString &dir)
 {

@@ -54,7 +54,9 @@ QString systemIniPath();
 
 /// The folder of barcode.mdb, ending with "/". In the per-user form the folder is created
 /// (mode 700) and the starter store copied into it (mode 600) where barcode.mdb is missing;
-/// throws Failure naming both files when that copy fails. A missing starter store leaves the
+/// throws Failure naming both files when that copy fails. Where the user's store exists, its
+/// first use in a process adds the starter templates that are new to it (a new version's;
+/// see addNewStarterTemplates()), throwing that Failure once when they cannot be added. A missing starter store leaves the
 /// folder without barcode.mdb, which the template store then reports.
 QString templateStoreDir();
 

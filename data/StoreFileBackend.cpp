@@ -17,6 +17,11 @@ namespace {
 // How long a statement waits for another program's lock before it reports the file locked.
 constexpr int BusyTimeoutMs = 3000;
 
+// The largest value the store reads or writes, in bytes of UTF-8: a template text is at most
+// 32 MiB characters, of which at most 32,000 are texts that may take three bytes each. A
+// larger value is refused from the length in its record, before any of it is read.
+constexpr int MaxValueBytes = 33 * 1024 * 1024;
+
 [[noreturn]] void failFile(const QString &file, int code, const QString &engineMessage)
 {
     switch (code & 0xff) {
@@ -38,6 +43,12 @@ constexpr int BusyTimeoutMs = 3000;
         throw Failure(QCoreApplication::translate("TemplateStore", "The template store \"%1\" cannot be written: the disk is "
                                                                    "full. Free some space and try again.\n%2")
                           .arg(file, engineMessage));
+    case SQLITE_TOOBIG:
+        throw Failure(QCoreApplication::translate("TemplateStore",
+                                                  "The template store \"%1\" holds a value larger than %2 MB, more "
+                                                  "than any template may be: it was refused without being read.")
+                          .arg(file)
+                          .arg(MaxValueBytes / (1024 * 1024)));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         throw Failure(QCoreApplication::translate("TemplateStore", "The template store \"%1\" is damaged or not a database: %2")
@@ -175,6 +186,7 @@ public:
         }
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+        sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, MaxValueBytes);
         // The engine reads the file lazily; read the schema now so that a damaged file fails
         // the open rather than the first query.
         char *error = nullptr;

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/DatabaseBackend.h"
 #include "data/Failure.h"
+#include "data/PrivateFiles.h"
 #include "data/SuiteFailures.h"
 #include "data/TdsProbe.h"
 #include "data/TdsRelay.h"
@@ -44,13 +45,13 @@ public:
             if (it.value() == body)
                 return it.key();
         if (!m_dir) {
-            m_dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("barcode-labels-XXXXXX")));
+            // Made 0700; the folder of a run that was killed is removed by the next run.
+            m_dir = std::make_unique<QTemporaryDir>(driverFolderTemplate());
             if (!m_dir->isValid())
                 throw Failure(
                     QCoreApplication::translate("data::SuiteConnection",
                                                 "The connection settings for the database driver cannot be written: %1")
                         .arg(m_dir->errorString()));
-            QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         const QString name = QStringLiteral("kalvex-%1").arg(m_sections.size() + 1);
         m_sections.insert(name, body);
@@ -58,12 +59,12 @@ public:
         for (auto it = m_sections.cbegin(); it != m_sections.cend(); ++it)
             text += QLatin1Char('[') + it.key() + QStringLiteral("]\n") + it.value();
         const QString path = QDir(m_dir->path()).filePath(QStringLiteral("freetds.conf"));
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        QString error;
+        if (!writePrivateFile(path, text.toUtf8(), &error))
             throw Failure(
                 QCoreApplication::translate("data::SuiteConnection",
                                             "The connection settings for the database driver cannot be written: %1")
-                    .arg(file.errorString()));
+                    .arg(error));
         qputenv("FREETDSCONF", QFile::encodeName(path));
         return name;
     }
@@ -192,7 +193,8 @@ void SuiteConnector::open(Connection &connection, const SuiteLogin &login, const
             // Asked of the relay that carried this very connection: it knows why it closed it.
             if (const std::optional<RelayRefusal> refused
                 = relay->refusalSince(mark, connection.loginTimeout() * 1000 + 2000))
-                throw Failure(relayRefusalMessage(context, *refused, failure.message()), failure.message());
+                throw Failure(withoutPassword(relayRefusalMessage(context, *refused, failure.message()), text),
+                              failure.message());
         } else if (context.port > 0 && mayBeCertificateRefusal(context, failure.message()))
             context.certificate
                 = checkCertificate(context.host, context.port, m_install.caFile, connection.loginTimeout() * 1000);

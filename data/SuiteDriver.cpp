@@ -1,8 +1,12 @@
 #include "data/SuiteDriver.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <odbcinst.h>
 
+#include <pwd.h>
+#include <unistd.h>
 #include <vector>
 
 namespace data {
@@ -40,6 +44,19 @@ SuiteDriverChoice chooseSuiteDriver(const QStringList &registered)
                                                             "install.ini names no odbc_driver, and none of %1 is "
                                                             "registered: install the package tdsodbc")
                                     .arg(candidates.join(QStringLiteral(", ")))};
+}
+
+void avoidOdbcUserFile()
+{
+    if (qEnvironmentVariableIsSet("ODBCINI"))
+        return;
+    // The driver manager takes the home of the user's account, not $HOME.
+    const passwd *account = ::getpwuid(::getuid());
+    if (!account || !account->pw_dir)
+        return;
+    if (QFileInfo::exists(QFile::decodeName(account->pw_dir) + QStringLiteral("/.odbc.ini")))
+        return;
+    qputenv("ODBCINI", "/dev/null");
 }
 
 bool isMissingDriver(const QString &driverText)

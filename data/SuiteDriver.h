@@ -26,6 +26,12 @@ struct SuiteDriverChoice
 /// first candidate, which then fails to connect with missingDriverReason().
 SuiteDriverChoice chooseSuiteDriver(const QStringList &registered);
 
+/// Keeps the driver manager from creating an empty ~/.odbc.ini, which it does at a connection
+/// when the user has none: where ODBCINI is unset and the user has no such file, ODBCINI names
+/// an empty file instead (the user has no data sources to read). Call before the first ODBC
+/// call and before other threads start: it sets an environment variable.
+void avoidOdbcUserFile();
+
 /// True when @p driverText is the driver manager's word that the driver named in the
 /// connection text is not registered ("Data source name not found") or that its library is
 /// missing ("Can't open lib"): a driver to install, never a login to check.

@@ -192,19 +192,22 @@ QByteArray packets(quint8 type, const QByteArray &payload)
 namespace {
 
 /// Where option @p token's data starts and how long it is; false when the list ends first
-/// or is malformed.
+/// or is malformed. Option data must lie after the list's terminator: data that overlapped
+/// the list would change the list itself when it is rewritten.
 bool findOption(const QByteArray &payload, quint8 token, int *offset, int *length)
 {
-    for (qsizetype at = 0; at < payload.size(); at += 5) {
-        const quint8 here = quint8(payload.at(at));
-        if (here == optionTerminator)
-            return false;
-        if (at + 5 > payload.size())
+    qsizetype end = 0;
+    while (end < payload.size() && quint8(payload.at(end)) != optionTerminator)
+        end += 5;
+    if (end >= payload.size())
+        return false;
+    for (qsizetype at = 0; at < end; at += 5) {
+        if (at + 5 > end)
             return false;
         const int o = qFromBigEndian<quint16>(payload.constData() + at + 1);
         const int l = qFromBigEndian<quint16>(payload.constData() + at + 3);
-        if (here == token) {
-            if (l < 1 || qsizetype(o) + l > payload.size())
+        if (quint8(payload.at(at)) == token) {
+            if (l < 1 || o <= end || qsizetype(o) + l > payload.size())
                 return false;
             *offset = o;
             *length = l;

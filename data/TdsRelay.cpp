@@ -1,12 +1,14 @@
 #include "data/TdsRelay.h"
 
 #include "data/TdsIo.h"
+#include "data/TdsResults.h"
 
 #include <QScopeGuard>
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <system_error>
 #include <sys/eventfd.h>
@@ -222,6 +224,10 @@ void TdsRelay::serve(int clientFd, quint64 id)
         return;
     }
     watch(id, server.fd());
+    // Every write is a whole TDS packet or TLS record the peer waits for: no waiting for more.
+    const int on = 1;
+    ::setsockopt(server.fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::setsockopt(client.fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     if (!tds::sendAll(server.fd(), tds::packets(tds::preloginPacket, *asking), timeoutMs)) {
         settle(id, refusal(RelayRefusal::Kind::Silent));
         return;
@@ -268,7 +274,9 @@ void TdsRelay::serve(int clientFd, quint64 id)
         return;
     settle(id, std::nullopt);
 
-    // From here on the driver's bytes go only inside TLS, and the server's come out of it.
+    // From here on the driver's bytes go only inside TLS, and the server's come out of it,
+    // every value checked against its column's declared size.
+    tds::ResultFilter results;
     char buffer[16384];
     for (;;) {
         pollfd fds[3] = {{client.fd(), POLLIN, 0}, {server.fd(), POLLIN, 0}, {m_stop, POLLIN, 0}};
@@ -281,7 +289,11 @@ void TdsRelay::serve(int clientFd, quint64 id)
             return;
         if (tls.hasPending() || fds[1].revents) {
             const qsizetype n = tls.receive(buffer, sizeof buffer);
-            if (n <= 0 || !tds::sendAll(client.fd(), buffer, n, -1))
+            if (n <= 0)
+                return;
+            results.feed(buffer, n);
+            const QByteArray checked = results.take();
+            if (results.failed() || !tds::sendAll(client.fd(), checked, -1))
                 return;
         }
         if (fds[0].revents) {

@@ -19,6 +19,16 @@ namespace labels {
 namespace {
 
 constexpr double maxLengthMm = 2000.0;
+
+/// A length of the catalogue as the clerk reads it: to a tenth of a millimetre, without a
+/// trailing ".0" (69.9999 is "70", 33.3333 is "33.3").
+QString tenthsOfMm(double mm)
+{
+    QString text = QString::number(std::round(mm * 10.0) / 10.0, 'f', 1);
+    if (text.endsWith(QLatin1String(".0")))
+        text.chop(2);
+    return text;
+}
 constexpr double fitToleranceMm = 0.05;
 
 } // namespace
@@ -110,7 +120,8 @@ PageSetupPanel::PageSetupPanel(DesignDocument *document, QWidget *parent)
     general->addRow(tr("标签纸"), m_stockSearch);
     m_stockList = new QListWidget(this);
     m_stockList->setObjectName(QStringLiteral("lstStock"));
-    m_stockList->setMaximumHeight(140);
+    // Ten rows at least, so that a search's few results are seen at once.
+    m_stockList->setMinimumHeight(10 * (m_stockList->fontMetrics().height() + 4) + 2 * m_stockList->frameWidth());
     m_stockList->setToolTip(tr("回车或双击套用所选标签纸"));
     general->addRow(m_stockList);
     connect(m_stockSearch, &QLineEdit::textChanged, this, &PageSetupPanel::filterStocks);
@@ -211,13 +222,14 @@ void PageSetupPanel::filterStocks()
         const QString grid = stock.columns * stock.rows > 1
                                  ? tr("%1×%2 张").arg(stock.columns).arg(stock.rows)
                                  : tr("单张");
-        const QString paper = stock.paper == QLatin1String("Other") ? tr("%1×%2 mm 纸")
-                                                                          .arg(design::formatNumber(stock.paperWidthMm),
-                                                                               design::formatNumber(stock.paperHeightMm))
-                                                                    : stock.paper;
-        m_stockList->addItem(QStringLiteral("%1  %2×%3 mm  %4  %5  %6")
-                                 .arg(stock.title(), design::formatNumber(stock.labelWidthMm),
-                                      design::formatNumber(stock.labelHeightMm), grid, paper, stock.description));
+        const QString paper = stock.paper == QLatin1String("Other")
+            ? tr("%1 × %2 mm 纸").arg(tenthsOfMm(stock.paperWidthMm), tenthsOfMm(stock.paperHeightMm))
+            : stock.paper;
+        const QString text = QStringLiteral("%1  %2 × %3 mm  %4  %5  %6")
+                                 .arg(stock.title(), tenthsOfMm(stock.labelWidthMm), tenthsOfMm(stock.labelHeightMm),
+                                      grid, paper, stock.description);
+        auto *item = new QListWidgetItem(text, m_stockList);
+        item->setToolTip(text);
     }
     if (!m_shownStocks.isEmpty())
         m_stockList->setCurrentRow(0);

@@ -97,6 +97,40 @@ PropertyPanel::PropertyPanel(DesignDocument *document, QWidget *parent)
     });
     m_editors << m_field;
 
+    auto addCheck = [this](const QString &objectName, const QString &caption,
+                           const std::function<void(Control &, bool)> &set) {
+        auto *box = new QCheckBox(caption, this);
+        box->setObjectName(objectName);
+        connect(box, &QCheckBox::toggled, this, [this, caption, set](bool on) {
+            if (!m_updating)
+                apply(tr("修改") + caption, [&](Control &c) { set(c, on); });
+        });
+        m_editors << box;
+        return box;
+    };
+    // A barcode's own rows come before the font's, so that how it will print is in view
+    // without scrolling on a screen of 768 pixels.
+    m_symbology = new QComboBox(this);
+    m_symbology->setObjectName(QStringLiteral("cbbSymbology"));
+    QStringList symbologies = supportedSymbologies();
+    if (!symbologies.contains(QStringLiteral("auto")))
+        symbologies.prepend(QStringLiteral("auto"));
+    for (const QString &s : symbologies)
+        m_symbology->addItem(s == QLatin1String("auto") ? tr("自动") : symbologyTitle(s), s);
+    m_form->addRow(tr("条码类型"), m_symbology);
+    connect(m_symbology, &QComboBox::activated, this, [this](int index) {
+        const QString symbology = m_symbology->itemData(index).toString();
+        apply(tr("修改条码类型"), [&](Control &c) { c.symbology = symbology; });
+    });
+    m_editors << m_symbology;
+    m_showText = addCheck(QStringLiteral("chkShowText"), tr("显示条码文字"), [](Control &c, bool on) { c.showText = on; });
+    m_form->addRow(QString(), m_showText);
+    // The barcode's module on the common label printers and its GS1 standing, as it will print.
+    m_barcodeMeasure = new QLabel(this);
+    m_barcodeMeasure->setObjectName(QStringLiteral("lblBarcodeMeasure"));
+    m_barcodeMeasure->setWordWrap(true);
+    m_form->addRow(tr("打印效果"), m_barcodeMeasure);
+
     m_fontFamily = new QComboBox(this);
     m_fontFamily->setObjectName(QStringLiteral("cbbFontFamily"));
     m_fontFamily->addItem(tr("默认字体"), QString());
@@ -121,17 +155,6 @@ PropertyPanel::PropertyPanel(DesignDocument *document, QWidget *parent)
     });
     m_editors << m_fontSize;
 
-    auto addCheck = [this](const QString &objectName, const QString &caption,
-                           const std::function<void(Control &, bool)> &set) {
-        auto *box = new QCheckBox(caption, this);
-        box->setObjectName(objectName);
-        connect(box, &QCheckBox::toggled, this, [this, caption, set](bool on) {
-            if (!m_updating)
-                apply(tr("修改") + caption, [&](Control &c) { set(c, on); });
-        });
-        m_editors << box;
-        return box;
-    };
     m_bold = addCheck(QStringLiteral("chkBold"), tr("粗体"), [](Control &c, bool on) { c.font.bold = on; });
     m_italic = addCheck(QStringLiteral("chkItalic"), tr("斜体"), [](Control &c, bool on) { c.font.italic = on; });
     auto *styleRow = new QWidget(this);
@@ -173,27 +196,6 @@ PropertyPanel::PropertyPanel(DesignDocument *document, QWidget *parent)
     m_shrink = addCheck(QStringLiteral("chkShrink"), tr("缩小字体填充"), [](Control &c, bool on) { c.shrinkToFit = on; });
     m_form->addRow(QString(), m_wordWrap);
     m_form->addRow(QString(), m_shrink);
-
-    m_symbology = new QComboBox(this);
-    m_symbology->setObjectName(QStringLiteral("cbbSymbology"));
-    QStringList symbologies = supportedSymbologies();
-    if (!symbologies.contains(QStringLiteral("auto")))
-        symbologies.prepend(QStringLiteral("auto"));
-    for (const QString &s : symbologies)
-        m_symbology->addItem(s == QLatin1String("auto") ? tr("自动") : symbologyTitle(s), s);
-    m_form->addRow(tr("条码类型"), m_symbology);
-    connect(m_symbology, &QComboBox::activated, this, [this](int index) {
-        const QString symbology = m_symbology->itemData(index).toString();
-        apply(tr("修改条码类型"), [&](Control &c) { c.symbology = symbology; });
-    });
-    m_editors << m_symbology;
-    m_showText = addCheck(QStringLiteral("chkShowText"), tr("显示条码文字"), [](Control &c, bool on) { c.showText = on; });
-    m_form->addRow(QString(), m_showText);
-    // The barcode's module on the common label printers and its GS1 standing, as it will print.
-    m_barcodeMeasure = new QLabel(this);
-    m_barcodeMeasure->setObjectName(QStringLiteral("lblBarcodeMeasure"));
-    m_barcodeMeasure->setWordWrap(true);
-    m_form->addRow(tr("打印效果"), m_barcodeMeasure);
 
     m_lineWidth = addNumberEdit(QStringLiteral("edtLineWidth"));
     m_form->addRow(tr("线宽 (mm)"), m_lineWidth);

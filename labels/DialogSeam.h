@@ -42,6 +42,33 @@ struct PreviewSource
     std::function<void(const QString &path)> exportPdf;
 };
 
+/// What a print asks before it starts, where the clerk chooses more than OK: a reprint from
+/// 打印记录 (how many labels, to which printer, the data as printed or today's), or the rest of
+/// a failed job on another printer.
+struct PrintQuestion
+{
+    QString caption;       ///< the box's title: "重打整批"
+    QString what;          ///< what is printed, in the clerk's words
+    int labels = 0;        ///< labels, copies included
+    QStringList printers;  ///< the printers to choose from
+    /// The printer chosen at first; empty: none, and 打印 waits until the clerk chooses one
+    /// (when there are printers to choose from).
+    QString printer;
+    /// Whether the choice between the data as printed and today's is offered, and its start.
+    bool offerToday = false;
+    bool today = false;
+    /// 取消 is the default (the answer to Enter) above this many labels, 打印 otherwise.
+    int askAbove = 1000;
+};
+
+/// The clerk's answer to a PrintQuestion: 打印 on this printer (empty when none was offered),
+/// with today's data or as printed.
+struct PrintAnswer
+{
+    QString printer;
+    bool today = false;
+};
+
 /// Everything that the program shows modally goes through this seam: message boxes, the text
 /// input box, the print dialog and the print preview. ui/ installs the Qt implementation at
 /// start-up; tests install a scripted one that records what was shown and answers as told, so
@@ -61,6 +88,17 @@ public:
     /// the close box.
     virtual int choose(QWidget *parent, const QString &caption, const QString &text, MessageIcon icon,
                        const QStringList &buttons, int defaultButton, int escapeButton) = 0;
+
+    /// Asks @p question. @return the answer to 打印, or nothing for 取消 (also Esc and the close
+    /// box).
+    virtual std::optional<PrintAnswer> confirmPrint(QWidget *parent, const PrintQuestion &question) = 0;
+
+    /// A print that failed, with the next steps: @p text in the clerk's words; @p details the
+    /// printing system's or the driver's own text, shown only under 详细信息 (no such button when
+    /// empty); @p buttons the next steps, left to right, the last one the answer to Esc and the
+    /// close box. @return the index of the button chosen; @p defaultButton answers Enter.
+    virtual int failure(QWidget *parent, const QString &caption, const QString &text, const QString &details,
+                        const QStringList &buttons, int defaultButton) = 0;
 
     /// Asks whether to keep unsaved edits, with the buttons 保存, 不保存 and 取消 (the default
     /// and the answer to Esc or the close box).

@@ -454,31 +454,81 @@ const StockCatalogue &stockCatalogue()
 {
     static const StockCatalogue catalogue = [] {
         StockCatalogue installed = loadStockCatalogue(systemStockFolder());
-        if (installed.stocks.isEmpty())
+        if (installed.stocks.isEmpty()) {
             installed.stocks = builtInStocks();
+            return installed;
+        }
+        // The installed catalogue is one of sheets; the thermal rolls of a shop's label
+        // printer come first, from the built-in list.
+        QList<LabelStock> rolls;
+        for (const LabelStock &stock : builtInStocks())
+            if (stock.paper == QLatin1String("Other"))
+                rolls.append(stock);
+        installed.stocks = rolls + installed.stocks;
         return installed;
     }();
     return catalogue;
 }
 
+namespace {
+
+/// A size asked for, "60x40": two lengths in millimetres, each with the tolerance its digits
+/// give (half of its last place: 60 is 59.5 to 60.5, 33.3 is 33.25 to 33.35).
+struct SizeAsked
+{
+    double first = 0, second = 0;
+    double firstTolerance = 0, secondTolerance = 0;
+
+    static double tolerance(const QString &number)
+    {
+        const qsizetype point = number.indexOf(u'.');
+        return 0.5 * std::pow(10.0, -(point < 0 ? 0 : double(number.size() - point - 1)));
+    }
+
+    bool near(double a, double b, double lengthA, double lengthB) const
+    {
+        return std::abs(lengthA - a) <= firstTolerance + 1e-9 && std::abs(lengthB - b) <= secondTolerance + 1e-9;
+    }
+
+    /// The label's size with its sides in either order, or the sheet's grid of columns and rows.
+    bool matches(const LabelStock &stock) const
+    {
+        const bool size = near(first, second, stock.labelWidthMm, stock.labelHeightMm)
+            || near(first, second, stock.labelHeightMm, stock.labelWidthMm);
+        const bool grid = firstTolerance >= 0.5 && secondTolerance >= 0.5 && stock.columns == int(first)
+            && stock.rows == int(second);
+        return size || grid;
+    }
+};
+
+} // namespace
+
 QList<LabelStock> searchStocks(const QList<LabelStock> &stocks, const QString &text)
 {
-    // "3 x 8", "3×8" and "3X8" all become "3x8".
-    static const QRegularExpression grid(QStringLiteral("(\\d)\\s*[x×X*]\\s*(\\d)"));
-    QString normal = text.toCaseFolded();
-    normal.replace(grid, QStringLiteral("\\1x\\2"));
-    const QStringList words = normal.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    if (words.isEmpty())
+    // "60x40", "60×40", "60 x 40", "60*40" and "60X40" all ask for one size.
+    static const QRegularExpression pair(
+        QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*[x×*＊]\\s*(\\d+(?:\\.\\d+)?)"));
+    QString rest = text.toCaseFolded();
+    QList<SizeAsked> sizes;
+    for (QRegularExpressionMatchIterator it = pair.globalMatch(rest); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        SizeAsked size;
+        size.first = m.captured(1).toDouble();
+        size.second = m.captured(2).toDouble();
+        size.firstTolerance = SizeAsked::tolerance(m.captured(1));
+        size.secondTolerance = SizeAsked::tolerance(m.captured(2));
+        sizes.append(size);
+    }
+    rest.replace(pair, QStringLiteral(" "));
+    const QStringList words = rest.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (words.isEmpty() && sizes.isEmpty())
         return stocks;
     QList<LabelStock> found;
     for (const LabelStock &stock : stocks) {
-        QString haystack = QStringLiteral("%1 %2 %3 %4x%5 %6x%7")
-                               .arg(stock.title(), stock.description, stock.paper)
-                               .arg(stock.columns).arg(stock.rows)
-                               .arg(stock.labelWidthMm, 0, 'g', 4).arg(stock.labelHeightMm, 0, 'g', 4)
-                               .toCaseFolded();
-        haystack.replace(grid, QStringLiteral("\\1x\\2"));
-        if (std::all_of(words.begin(), words.end(), [&haystack](const QString &w) { return haystack.contains(w); }))
+        const QString haystack =
+            QStringLiteral("%1 %2 %3").arg(stock.title(), stock.description, stock.paper).toCaseFolded();
+        if (std::all_of(words.begin(), words.end(), [&haystack](const QString &w) { return haystack.contains(w); })
+            && std::all_of(sizes.begin(), sizes.end(), [&stock](const SizeAsked &size) { return size.matches(stock); }))
             found.append(stock);
     }
     return found;

@@ -72,15 +72,19 @@ StockCatalogue loadStockCatalogue(const QString &folder);
 /// Where the Debian package of the label catalogue keeps its files.
 QString systemStockFolder();
 
-/// The installed catalogue when there is one, otherwise a small built-in list of common A4
-/// sheets and thermal rolls. Read once per process and kept; safe from any thread.
+/// The built-in thermal rolls followed by the installed catalogue when there is one, otherwise
+/// the whole built-in list of common A4 sheets and thermal rolls. Read once per process and
+/// kept; safe from any thread.
 const StockCatalogue &stockCatalogue();
 
 /// The built-in list.
 QList<LabelStock> builtInStocks();
 
-/// The stocks whose title or description contains every word of @p text (letter case
-/// ignored; "3x8" also matches "3 x 8" and "3×8").
+/// The stocks whose title, description or paper contains every word of @p text (letter case
+/// ignored) and that have every size it asks for. A size is two numbers joined by x, X, × or
+/// * (with or without blanks): the label's width and height in millimetres, in either order,
+/// each to within half its last digit ("60x40" finds 59.99 × 40.01 and 40 × 60), or a sheet's
+/// grid of columns and rows ("3x8").
 QList<LabelStock> searchStocks(const QList<LabelStock> &stocks, const QString &text);
 
 } // namespace labels

@@ -27,6 +27,9 @@ constexpr char goodsSchema[] =
     "copies INTEGER NOT NULL, code TEXT, name TEXT, barcode TEXT, cells TEXT NOT NULL, "
     "PRIMARY KEY (run_id, position))";
 
+constexpr char spoolSchema[] =
+    "CREATE TABLE IF NOT EXISTS shared_spool (run_uid TEXT PRIMARY KEY, run_id INTEGER NOT NULL)";
+
 constexpr char runColumns[] =
     "SELECT id, printed_at, account_set, lookup, lookup_text, template, printer, job_id, job_end, end_text, "
     "labels, goods_count FROM print_runs ";
@@ -182,6 +185,11 @@ qint64 PrintHistory::record(const HistoryRun &run)
                   QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(goods.cells)).toJson(QJsonDocument::Compact))})
                 insert.addBindValue(value);
             insert.execute();
+        }
+        if (!run.uid.isEmpty()) {
+            execute(connection, QString::fromLatin1(spoolSchema));
+            execute(connection, QStringLiteral("INSERT INTO shared_spool (run_uid, run_id) VALUES (?, ?)"),
+                    {run.uid, QString::number(id)});
         }
     });
     connection.close();

@@ -39,6 +39,10 @@ struct HistoryRun
     QString endText;         ///< why it failed, in the clerk's words; empty otherwise
     int labels = 0;          ///< labels of the run, copies included
     int goodsCount = 0;      ///< goods items of the run (goods may be left unread)
+    QString counter;         ///< the counter that printed it (the shared history's runs)
+    /// The run's id across the chain, with which it goes up to the shared history exactly
+    /// once; empty for a counter without a shared store.
+    QString uid;
     QList<HistoryGoods> goods;
 
     /// The look-up in the clerk's words: "采购订单 CG20261201-001".
@@ -65,7 +69,9 @@ class PrintHistory
 public:
     explicit PrintHistory(QString storeConnectionText);
 
-    /// Writes @p run with its goods; returns its id.
+    /// Writes @p run with its goods; returns its id. A run with a uid is also put in the spool
+    /// of runs for the shared history (table shared_spool), in the same transaction, so that
+    /// no recorded run misses the upload.
     qint64 record(const HistoryRun &run);
     /// The last @p limit runs, newest first, without their goods. @p search, when not empty,
     /// keeps the runs whose look-up text, or one of whose goods' code, name or barcode,

@@ -256,18 +256,38 @@ std::optional<PrinterDestination> findPrinter(const QString &name)
     return out;
 }
 
+QString noPrinterReason()
+{
+    const QString server = QString::fromUtf8(cupsServer());
+    if (http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 3000, nullptr)) {
+        httpClose(http);
+        return QCoreApplication::translate("Printing", "no printer is set up on this computer (add one in the printing system first).");
+    }
+    // The scheduler of this computer: its socket, or "localhost" where there is none.
+    const bool local = server.startsWith(QLatin1Char('/')) || server == QLatin1String("localhost");
+    if (local && !QFile::exists(QStringLiteral("/usr/sbin/cupsd")))
+        return QCoreApplication::translate("Printing", "no printing system is installed on this computer. Install the "
+                                                       "package cups (the CUPS printing system), then add the printer; "
+                                                       "PDF files and label printers at socket:// print without it.");
+    if (local)
+        return QCoreApplication::translate("Printing", "the printing system (CUPS) of this computer is not running. "
+                                                       "Start it (systemctl start cups).");
+    return QCoreApplication::translate("Printing", "the printing system at \"%1\" cannot be reached (CUPS_SERVER or "
+                                                   "/etc/cups/client.conf names it).")
+        .arg(QStringLiteral("%1:%2").arg(server).arg(ippPort()));
+}
+
 void refuseUnknownPrinter(const QString &name)
 {
     const QStringList names = printerNames();
     if (name.isEmpty())
         throw data::Failure::printerRefusal(
-            names.isEmpty() ? QCoreApplication::translate("Printing", "No printer is set up on this computer (add one in the printing system first).")
+            names.isEmpty() ? QCoreApplication::translate("Printing", "There is no printer to print on: %1").arg(noPrinterReason())
                             : QCoreApplication::translate("Printing", "No printer is chosen. The printers are: %1")
                                   .arg(names.join(QStringLiteral(", "))));
     if (names.isEmpty())
         throw data::Failure::printerRefusal(
-            QCoreApplication::translate("Printing", "There is no printer \"%1\": no printer is set up on this computer "
-                                                    "(add one in the printing system first).").arg(name));
+            QCoreApplication::translate("Printing", "There is no printer \"%1\": %2").arg(name, noPrinterReason()));
     throw data::Failure::printerRefusal(QCoreApplication::translate("Printing", "There is no printer \"%1\". The printers are: %2")
                                             .arg(name, names.join(QStringLiteral(", "))));
 }

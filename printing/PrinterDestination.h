@@ -76,6 +76,11 @@ QString speedChoice(const DriverOption &option, int speed);
 /// the server cannot be reached.
 QStringList printerNames();
 
+/// Why the printing system offers no printer, for a message that goes on after a colon: no
+/// printer set up, no printing system installed (with the package that brings one), its
+/// scheduler not running, or a scheduler elsewhere that cannot be reached.
+QString noPrinterReason();
+
 /// The destination of that name, or nothing when CUPS has none.
 std::optional<PrinterDestination> findPrinter(const QString &name);
 

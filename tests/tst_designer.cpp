@@ -62,6 +62,7 @@ private Q_SLOTS:
     void zOrder();
     void unitChangeKeepsGeometry();
     void sheetPresetAndOversizedLayout();
+    void stockSizesFoundEitherWayAndShownToTenths();
     void renamedFieldFollowsControls();
     void standardFieldsWhenNoneDeclared();
     void unencodableBarcodeShowsMessage();
@@ -469,6 +470,36 @@ void TestDesigner::sheetPresetAndOversizedLayout()
     QTest::keyClick(labelWidth, Qt::Key_Return);
     QCOMPARE(tpl.layout.labelWidth, 80.0);
     QVERIFY(m_designer->pageSetup()->layoutWarning().contains(QStringLiteral("210")));
+}
+
+void TestDesigner::stockSizesFoundEitherWayAndShownToTenths()
+{
+    auto *search = m_designer->pageSetup()->findChild<QLineEdit *>(QStringLiteral("edtStockSearch"));
+    auto *list = m_designer->pageSetup()->findChild<QListWidget *>(QStringLiteral("lstStock"));
+    QVERIFY(search && list);
+    // The list shows ten rows at least.
+    QVERIFY2(list->minimumHeight() >= 10 * list->sizeHintForRow(0),
+             qPrintable(QStringLiteral("%1 px for rows of %2").arg(list->minimumHeight()).arg(list->sizeHintForRow(0))));
+    const QRegularExpression size(QStringLiteral("  (\\d+(?:\\.\\d)?) × (\\d+(?:\\.\\d)?) mm  "));
+    QStringList found[2];
+    int side = 0;
+    for (const QString &text : {QStringLiteral("60x40"), QStringLiteral("40 x 60")}) {
+        search->setFocus();
+        search->clear();
+        QTest::keyClicks(search, text);
+        QVERIFY2(list->count() > 0, qPrintable(text));
+        for (int row = 0; row < list->count(); ++row) {
+            const QString item = list->item(row)->text();
+            const QRegularExpressionMatch m = size.match(item);
+            QVERIFY2(m.hasMatch(), qPrintable(item));
+            const double w = m.captured(1).toDouble(), h = m.captured(2).toDouble();
+            QVERIFY2((qAbs(w - 60) <= 0.5 && qAbs(h - 40) <= 0.5) || (qAbs(w - 40) <= 0.5 && qAbs(h - 60) <= 0.5),
+                     qPrintable(item));
+            found[side] << item;
+        }
+        ++side;
+    }
+    QCOMPARE(found[1], found[0]);
 }
 
 void TestDesigner::renamedFieldFollowsControls()

@@ -5,14 +5,17 @@
 #include "data/IniFile.h"
 #include "data/LayeredIni.h"
 #include "testsupport/Files.h"
+#include "testsupport/SqliteFile.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -25,6 +28,27 @@ int modeOf(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 07777);
+}
+
+/// The rows of @p sql on the SQLite file @p path, each row's columns joined by "|".
+QStringList sqliteRows(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    QStringList rows;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                QStringList columns;
+                for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                    columns << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)));
+                rows << columns.join(u'|');
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
 }
 
 QStringList filesUnder(const QString &dir)
@@ -58,10 +82,12 @@ private:
 
     // No DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM and no XDG folders: a terminal
     // without a desktop.
-    static Run run(const QString &exe, const QString &home, const QStringList &arguments)
+    static Run run(const QString &exe, const QString &home, const QStringList &arguments, const QString &tmp = QString())
     {
         QProcessEnvironment env;
         env.insert(QStringLiteral("HOME"), home);
+        if (!tmp.isEmpty())
+            env.insert(QStringLiteral("TMPDIR"), tmp);
         env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         // The sanitizer build's settings, with its suppressions, hold for the program too.
@@ -214,6 +240,131 @@ private Q_SLOTS:
         run(m_exe, home.path(), {QStringLiteral("--lookup"), QStringLiteral("barcode"), QString::fromLatin1(barcode)});
         QCOMPARE(modeOf(configDir(home.path())), 0700);
         QCOMPARE(modeOf(configDir(home.path()) + QStringLiteral("/system.ini")), 0600);
+    }
+
+    void privateWhateverTheMask()
+    {
+        if (QFile::exists(QStringLiteral("/etc/barcode-labels/install.ini")))
+            QSKIP("this machine has an administrator's /etc/barcode-labels/install.ini, which would change what is read");
+        // A mask that takes nothing away: every folder and file the program makes, the XDG
+        // folders above its own among them, is the user's alone all the same.
+        QTemporaryDir home;
+        const mode_t mask = ::umask(0);
+        const auto restore = qScopeGuard([mask] { ::umask(mask); });
+        run(m_exe, home.path(), {QStringLiteral("--lookup"), QStringLiteral("barcode"), QString::fromLatin1(barcode)});
+        writeSettings(home.path());
+        const Run r = run(m_exe, home.path(), {QStringLiteral("--print"), QStringLiteral("barcode"), QString::fromLatin1(barcode),
+                                               QStringLiteral("--pdf"), home.filePath(QStringLiteral("labels.pdf"))});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        for (const char *folder : {".config", ".config/barcode-labels", ".local", ".local/share", ".local/share/barcode-labels"})
+            QVERIFY2(modeOf(home.filePath(QLatin1String(folder))) == 0700,
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(folder)).arg(modeOf(home.filePath(QLatin1String(folder))), 0, 8)));
+        QCOMPARE(modeOf(configDir(home.path()) + QStringLiteral("/system.ini")), 0600);
+        QCOMPARE(modeOf(dataDir(home.path()) + QStringLiteral("/barcode.mdb")), 0600);
+    }
+
+    void driverFoldersOfKilledRunsAreRemoved()
+    {
+        // Folders as runs leave them: one of a process that is gone, one of a process that
+        // still runs (this test), and one of another program.
+        QTemporaryDir tmp;
+        QProcess gone;
+        gone.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+        QVERIFY(gone.waitForFinished());
+        const QString pid = QString::fromLatin1(gone.readAllStandardOutput().trimmed());
+        QVERIFY(pid.toInt() > 0);
+        const QString left = tmp.filePath(QStringLiteral("barcode-labels-%1-AbC123").arg(pid));
+        const QString running = tmp.filePath(QStringLiteral("barcode-labels-%1-XyZ789").arg(QCoreApplication::applicationPid()));
+        const QString other = tmp.filePath(QStringLiteral("barcode-labels-notes"));
+        for (const QString &folder : {left, running, other}) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(testsupport::putFile(folder + QStringLiteral("/freetds.conf"), "[global]\n"));
+        }
+        QTemporaryDir home;
+        const Run r = run(m_exe, home.path(), {QStringLiteral("--version")}, tmp.path());
+        QCOMPARE(r.status, 0);
+        QVERIFY(!QFileInfo::exists(left));
+        QVERIFY(QFileInfo::exists(running + QStringLiteral("/freetds.conf")));
+        QVERIFY(QFileInfo::exists(other + QStringLiteral("/freetds.conf")));
+    }
+
+    void upgradeBringsNewStarterTemplates_data()
+    {
+        QTest::addColumn<bool>("storeFromBefore");
+        // A store copied by this version knows which starter templates it was given.
+        QTest::newRow("store of this version") << false;
+        // One copied before the store kept that: it takes each starter template it lacks once.
+        QTest::newRow("store from before") << true;
+    }
+
+    void upgradeBringsNewStarterTemplates()
+    {
+        QFETCH(bool, storeFromBefore);
+        if (QFile::exists(QStringLiteral("/etc/barcode-labels/install.ini")))
+            QSKIP("this machine has an administrator's /etc/barcode-labels/install.ini, which would change what is read");
+        // An installation of its own, whose starter store the upgrade replaces.
+        QTemporaryDir root;
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("usr/bin"))));
+        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("usr/share/barcode-labels"))));
+        const QString exe = root.filePath(QStringLiteral("usr/bin/barcode-labels"));
+        QVERIFY(QFile::copy(m_exe, exe));
+        QVERIFY(QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString starter = root.filePath(QStringLiteral("usr/share/barcode-labels/barcode.mdb"));
+        QVERIFY(QFile::copy(m_starter, starter));
+        const QStringList starters = sqliteRows(starter, "SELECT 名称 FROM 模板 ORDER BY rowid");
+        QVERIFY2(starters.size() >= 2 && starters.first() == QStringLiteral("标准模板"), qPrintable(starters.join(u',')));
+        const QString deleted = starters.at(1);
+
+        QTemporaryDir home;
+        writeSettings(home.path());
+        const QString pdf = home.filePath(QStringLiteral("labels.pdf"));
+        const QStringList print{QStringLiteral("--print"), QStringLiteral("barcode"), QString::fromLatin1(barcode),
+                                QStringLiteral("--pdf"), pdf};
+        Run r = run(exe, home.path(), print);
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        const QString store = dataDir(home.path()) + QStringLiteral("/barcode.mdb");
+        QCOMPARE(testsupport::fileBytes(store), testsupport::fileBytes(starter));
+
+        // The user's edits: a starter template changed, one deleted, one of the user's own.
+        const QString standard = sqliteRows(store, "SELECT 内容 FROM 模板 WHERE 名称 = '标准模板'").value(0);
+        QCOMPARE(testsupport::sqliteExec(store, QStringLiteral("UPDATE 模板 SET 内容 = 内容 || ' ' WHERE 名称 = '标准模板';"
+                                                               "DELETE FROM 模板 WHERE 名称 = '%1';"
+                                                               "INSERT INTO 模板 VALUES ('我的模板', 'mine');")
+                                                    .arg(deleted)),
+                 QString());
+        if (storeFromBefore)
+            QCOMPARE(testsupport::sqliteExec(store, QStringLiteral("DROP TABLE starter_templates;")), QString());
+
+        // The new version's starter store: a new template, another of the name the user gave
+        // their own, and its own 标准模板.
+        QCOMPARE(testsupport::sqliteExec(starter, QStringLiteral("INSERT INTO 模板 VALUES ('新模板', 'new');"
+                                                                 "INSERT INTO 模板 VALUES ('我的模板', 'starter');"
+                                                                 "UPDATE 模板 SET 内容 = 'changed' WHERE 名称 = '标准模板';"
+                                                                 "INSERT OR IGNORE INTO starter_templates SELECT 名称 FROM 模板;")),
+                 QString());
+        for (int start = 0; start < 2; ++start) {
+            r = run(exe, home.path(), print);
+            QVERIFY2(r.status == 0, qPrintable(r.err));
+            QStringList expected{QStringLiteral("标准模板|") + standard + u' '};
+            for (const QString &name : starters.mid(2))
+                expected << name;
+            expected << QStringLiteral("我的模板|mine");
+            // A store from before cannot tell a deleted starter template from a new one: it
+            // comes back, once, in the starter store's order.
+            if (storeFromBefore && start == 0)
+                expected << deleted;
+            expected << QStringLiteral("新模板|new");
+            QStringList rows = sqliteRows(store, "SELECT 名称, 内容 FROM 模板 ORDER BY rowid");
+            for (QString &row : rows) {
+                if (!row.startsWith(QStringLiteral("标准模板|")) && !row.startsWith(QStringLiteral("我的模板|"))
+                    && !row.startsWith(QStringLiteral("新模板|")))
+                    row = row.section(u'|', 0, 0);
+            }
+            QCOMPARE(rows, expected);
+            if (storeFromBefore && start == 0)
+                QCOMPARE(testsupport::sqliteExec(store, QStringLiteral("DELETE FROM 模板 WHERE 名称 = '%1';").arg(deleted)), QString());
+        }
+        QCOMPARE(modeOf(store), 0600);
     }
 
     void perUserLookupAndPrint()

@@ -12,7 +12,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 using data::IniFile;
@@ -44,6 +49,8 @@ private Q_SLOTS:
     void garbage();
     void permissions_data();
     void permissions();
+    void privateFromTheFirstByte_data();
+    void privateFromTheFirstByte();
     void fileSizeLimit_data();
     void fileSizeLimit();
     void badFilesAreRefusedAtOnce_data();
@@ -290,6 +297,68 @@ void TestIniFile::permissions()
         QCOMPARE(message, QString());
         QCOMPARE(fileBytes(m_path), QByteArray("[db]\r\nserverip=CCCCCC\r\nname=BBB\r\n"));
     }
+}
+
+void TestIniFile::privateFromTheFirstByte_data()
+{
+    QTest::addColumn<int>("oldMode");  // -1: no file yet
+    QTest::addColumn<int>("newMode");
+    // A new file holds the login: the user's alone, whatever the mask. An old one keeps its
+    // rights.
+    QTest::newRow("new file") << -1 << 0600;
+    QTest::newRow("old file, private") << 0600 << 0600;
+    QTest::newRow("old file, the owner's choice") << 0640 << 0640;
+}
+
+void TestIniFile::privateFromTheFirstByte()
+{
+    QFETCH(int, oldMode);
+    QFETCH(int, newMode);
+    if (oldMode >= 0) {
+        QVERIFY(putFile(m_path, "[db]\r\nserverip=AAA\r\n"));
+        QVERIFY(::chmod(QFile::encodeName(m_path).constData(), mode_t(oldMode)) == 0);
+    }
+    // Every copy written beside the file while it is rewritten is watched for as another
+    // user's reader would: none may ever be readable by others.
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(m_dir->path()).constData(), IN_CREATE) >= 0);
+    std::atomic<bool> done{false};
+    QStringList seen;
+    std::thread reader([&] {
+        alignas(inotify_event) char buffer[4096];
+        pollfd poll{watch, POLLIN, 0};
+        while (!done.load()) {
+            if (::poll(&poll, 1, 50) <= 0)
+                continue;
+            const ssize_t n = ::read(watch, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                struct stat st{};
+                const QByteArray path = QFile::encodeName(m_dir->path()) + '/' + QByteArray(event->name);
+                if (event->len > 0 && ::stat(path.constData(), &st) == 0)
+                    seen << QStringLiteral("%1 %2").arg(QString::fromLocal8Bit(event->name)).arg(st.st_mode & 0777, 0, 8);
+                at += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        }
+    });
+    const mode_t mask = ::umask(0);
+    for (int i = 0; i < 50; ++i) {
+        IniFile ini(m_path);
+        ini.writeText(QStringLiteral("db"), QStringLiteral("pwd"), QString::number(i).repeated(2000));
+    }
+    ::umask(mask);
+    done = true;
+    reader.join();
+
+    struct stat st{};
+    QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), newMode);
+    for (const QString &file : std::as_const(seen))
+        QVERIFY2(file.endsWith(QStringLiteral(" 600")) || file.endsWith(QStringLiteral(" %1").arg(newMode, 0, 8)), qPrintable(file));
+    // No copy is left beside the file.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QFileInfo(m_path).fileName()});
 }
 
 void TestIniFile::fileSizeLimit_data()

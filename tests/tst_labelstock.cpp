@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 using labels::LabelStock;
 
 namespace {
@@ -47,6 +49,7 @@ private Q_SLOTS:
     void equivalentWithoutOriginalIsNamed();
     void search_data();
     void search();
+    void sizesFoundInTheInstalledCatalogue();
 };
 
 void TestLabelStock::installedCatalogueReadsWhole()
@@ -71,7 +74,13 @@ void TestLabelStock::installedCatalogueReadsWhole()
         QVERIFY2(s.paperWidthMm > 0 && s.paperHeightMm > 0, qPrintable(s.title()));
     }
     QCOMPARE(&labels::stockCatalogue() == &labels::stockCatalogue(), true);
-    QCOMPARE(labels::stockCatalogue().stocks.size(), elements);
+    // The program's catalogue: the built-in thermal rolls, then every stock of the package.
+    int rolls = 0;
+    for (const LabelStock &s : labels::builtInStocks())
+        rolls += s.paper == QLatin1String("Other") ? 1 : 0;
+    QVERIFY(rolls > 0);
+    QCOMPARE(labels::stockCatalogue().stocks.size(), elements + rolls);
+    QCOMPARE(labels::stockCatalogue().stocks.at(rolls).title(), catalogue.stocks.first().title());
 }
 
 void TestLabelStock::knownProducts_data()
@@ -244,6 +253,17 @@ void TestLabelStock::search_data()
     QTest::newRow("grid and paper") << "3 x 8 a4" << QStringList{QStringLiteral("3x8 A4")};
     QTest::newRow("grid with ×") << "3×7" << QStringList{QStringLiteral("L7160")};
     QTest::newRow("roll size") << "60x40" << QStringList{QStringLiteral("60×40")};
+    QTest::newRow("sides swapped") << "40x60" << QStringList{QStringLiteral("60×40")};
+    QTest::newRow("with ×") << "60×40" << QStringList{QStringLiteral("60×40")};
+    QTest::newRow("with blanks") << "60 x 40" << QStringList{QStringLiteral("60×40")};
+    QTest::newRow("with *") << "60*40" << QStringList{QStringLiteral("60×40")};
+    QTest::newRow("with X") << "60X40" << QStringList{QStringLiteral("60×40")};
+    QTest::newRow("decimals to their last digit") << "63.5x38.1" << QStringList{QStringLiteral("L7160")};
+    QTest::newRow("decimals that differ") << "63.4x38.1" << QStringList{};
+    QTest::newRow("maker") << "AVERY" << QStringList{QStringLiteral("L7160"), QStringLiteral("L7163"), QStringLiteral("L7651"), QStringLiteral("L7173")};
+    QTest::newRow("maker and size") << "avery 99x57" << QStringList{QStringLiteral("L7173")};
+    QTest::newRow("product code") << "l7651" << QStringList{QStringLiteral("L7651")};
+    QTest::newRow("a size none has") << "50x40" << QStringList{};
     QTest::newRow("nothing") << "zzz" << QStringList{};
 }
 
@@ -255,6 +275,29 @@ void TestLabelStock::search()
     for (const LabelStock &s : labels::searchStocks(labels::builtInStocks(), text))
         found << s.part;
     QCOMPARE(found, parts);
+}
+
+void TestLabelStock::sizesFoundInTheInstalledCatalogue()
+{
+    // The catalogue gives its sizes in points, inches and millimetres alike: 60 × 40 mm stocks
+    // are found by the size however the sides are ordered, and only those; the rolls of a
+    // shop's label printer are among them.
+    const QList<LabelStock> stocks = labels::stockCatalogue().stocks;
+    QVERIFY(stocks.size() > labels::builtInStocks().size());
+    QVERIFY(!stocks.isEmpty());
+    const QList<LabelStock> wide = labels::searchStocks(stocks, QStringLiteral("60x40"));
+    const QList<LabelStock> tall = labels::searchStocks(stocks, QStringLiteral("40x60"));
+    QVERIFY(!wide.isEmpty());
+    QCOMPARE(tall.size(), wide.size());
+    int expected = 0;
+    for (const LabelStock &s : stocks) {
+        const bool sized = (std::abs(s.labelWidthMm - 60) <= 0.5 && std::abs(s.labelHeightMm - 40) <= 0.5)
+            || (std::abs(s.labelWidthMm - 40) <= 0.5 && std::abs(s.labelHeightMm - 60) <= 0.5);
+        expected += sized ? 1 : 0;
+    }
+    QCOMPARE(int(wide.size()), expected);
+    for (int i = 0; i < wide.size(); ++i)
+        QCOMPARE(tall.at(i).title(), wide.at(i).title());
 }
 
 QTEST_GUILESS_MAIN(TestLabelStock)

@@ -42,6 +42,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 using testsupport::fileBytes;
@@ -157,12 +159,76 @@ private Q_SLOTS:
         QVERIFY(history);
         pdf = path(QStringLiteral("as-printed.pdf"));
         testsupport::control<QPushButton>(history, "btnReprintRun")->click();
+        // The reprint asked first: its count, no printer of the run to start on, the data.
+        const auto question = std::find_if(m_dialogs->shown.cbegin(), m_dialogs->shown.cend(),
+                                           [](const auto &s) { return s.kind == QLatin1String("question"); });
+        QVERIFY(question != m_dialogs->shown.cend());
+        QCOMPARE(question->question.labels, 1);
+        QCOMPARE(question->question.printer, QString());
+        QVERIFY(question->question.offerToday && !question->question.today);
         QVERIFY2(printedText().contains(QStringLiteral("旧名称茶")), qPrintable(printedText()));
         pdf = path(QStringLiteral("today.pdf"));
         testsupport::control<QRadioButton>(history, "rbToday")->setChecked(true);
         testsupport::control<QPushButton>(history, "btnReprintRun")->click();
         QVERIFY2(printedText().contains(QStringLiteral("冰红茶")), qPrintable(printedText()));
         QVERIFY(!printedText().contains(QStringLiteral("旧名称茶")));
+        history->close();
+        QVERIFY(w->close());
+        QTRY_VERIFY(w.isNull());
+    }
+
+    /// A reprint starts on the run's printer where the run printed well, and on none where it
+    /// failed there; 取消 prints nothing.
+    void aReprintStartsOnTheRunsPrinterOnlyWhereItPrinted_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("startsOn");
+        const QString direct = QStringLiteral("socket://127.0.0.1:9");
+        QTest::newRow("completed") << QStringLiteral("completed") << direct;
+        QTest::newRow("failed") << QStringLiteral("failed") << QString();
+    }
+
+    void aReprintStartsOnTheRunsPrinterOnlyWhereItPrinted()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, startsOn);
+        newFolder();
+        QVERIFY(putFile(path(QStringLiteral("install.ini")), "[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\n"
+                                                             "[printer socket://127.0.0.1:9]\nlanguage=zpl\n"));
+        makeAccountSets(m_dir->path());
+        connectSettings("selztname=Shop\nIsPrintPreview=0\nPrintQuantity=1\n");
+        QPointer<ui::Tfrmmain> w = start();
+        labels::HistoryRun run;
+        run.when = QDateTime::currentDateTimeUtc();
+        run.accountSet = QStringLiteral("Shop");
+        run.lookup = QStringLiteral("purchase");
+        run.lookupText = QStringLiteral("CG-1");
+        run.templateName = testsupport::control<QComboBox>(w, "cbbPrintFile")->currentText();
+        run.printer = QStringLiteral("socket://127.0.0.1:9");
+        run.end = end;
+        QStringList cells(13);
+        cells[0] = QStringLiteral("A001");
+        cells[7] = QStringLiteral("6901234567892");
+        run.goods.append({cells, 3});
+        cells[0] = QStringLiteral("A002");
+        run.goods.append({cells, 2});
+        labels::PrintHistory(data::templateStoreConnectionText(m_dir->path() + u'/')).record(run);
+
+        w->findChild<QAction *>(QStringLiteral("actHistory"))->trigger();
+        auto *history = w->findChild<ui::TfrmHistory *>();
+        QVERIFY(history);
+        m_dialogs->printAnswers = {std::nullopt};
+        testsupport::control<QPushButton>(history, "btnReprintRun")->click();
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        const labels::PrintQuestion &asked = m_dialogs->shown.first().question;
+        QCOMPARE(m_dialogs->shown.first().kind, QStringLiteral("question"));
+        QCOMPARE(asked.labels, 5);
+        QVERIFY(asked.printers.contains(QStringLiteral("socket://127.0.0.1:9")));
+        QCOMPARE(asked.printer, startsOn);
+        QVERIFY2(asked.what.contains(QStringLiteral("CG-1")) && asked.what.contains(QStringLiteral("2 种货品")),
+                 qPrintable(asked.what));
+        // 取消: nothing printed, nothing recorded.
+        QCOMPARE(labels::PrintHistory(data::templateStoreConnectionText(m_dir->path() + u'/')).recent(10).size(), 1);
         history->close();
         QVERIFY(w->close());
         QTRY_VERIFY(w.isNull());

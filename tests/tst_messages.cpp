@@ -17,8 +17,15 @@
 #include "testsupport/Files.h"
 #include "testsupport/Messages.h"
 #include "testsupport/TestMain.h"
+#include "ui/PrintFlow.h"
+#include "ui/PrintQuestionDialog.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -73,6 +80,124 @@ private Q_SLOTS:
         QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
         QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
         QCOMPARE(box.button(QMessageBox::Save)->text(), QStringLiteral("保存"));
+    }
+
+    /// A printing system's own English leaves the clerk's text for 详细信息; names in quotes
+    /// and single words stay.
+    void systemTextStandsApart_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("after a colon") << QStringLiteral("打印机“Label”拒绝了打印作业：Broken pipe")
+                                       << QStringLiteral("打印机“Label”拒绝了打印作业。") << QStringLiteral("Broken pipe");
+        QTest::newRow("in a list of reasons")
+            << QStringLiteral("打印机“Zebra”没有打印作业 7：打印系统中止了该作业（缺纸，Rendering completed）。")
+            << QStringLiteral("打印机“Zebra”没有打印作业 7：打印系统中止了该作业（缺纸）。") << QStringLiteral("Rendering completed");
+        QTest::newRow("alone in brackets") << QStringLiteral("打印机“socket://127.0.0.1:9100”已停止（out of labels）。")
+                                           << QStringLiteral("打印机“socket://127.0.0.1:9100”已停止。")
+                                           << QStringLiteral("out of labels");
+        QTest::newRow("a name of words in quotes") << QStringLiteral("打印机“Front Desk Printer”缺纸。")
+                                                   << QStringLiteral("打印机“Front Desk Printer”缺纸。") << QString();
+        QTest::newRow("single words") << QStringLiteral("已打印 3 张到 RawZpl，203 dpi，ZPL")
+                                      << QStringLiteral("已打印 3 张到 RawZpl，203 dpi，ZPL") << QString();
+        QTest::newRow("CUPS named") << QStringLiteral("CUPS 没有给出原因") << QStringLiteral("CUPS 没有给出原因") << QString();
+    }
+
+    void systemTextStandsApart()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, text);
+        QFETCH(QString, details);
+        const ui::SplitMessage split = ui::splitSystemText(message);
+        QCOMPARE(split.text, text);
+        QCOMPARE(split.details, details);
+    }
+
+    /// The question before a reprint shows the count and the printer and waits for 打印:
+    /// Enter prints on the printer given, except above 1,000 labels, where it cancels; with
+    /// no printer given, 打印 waits until one is chosen.
+    void aReprintWaitsForPrint_data()
+    {
+        QTest::addColumn<int>("labels");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("printsOnEnter");
+        QTest::newRow("48 labels on the run's printer") << 48 << QStringLiteral("Counter2") << true;
+        QTest::newRow("1,001 labels") << 1001 << QStringLiteral("Counter2") << false;
+        QTest::newRow("no printer given") << 48 << QString() << false;
+    }
+
+    void aReprintWaitsForPrint()
+    {
+        QFETCH(int, labels);
+        QFETCH(QString, given);
+        QFETCH(bool, printsOnEnter);
+        labels::PrintQuestion question;
+        question.caption = QStringLiteral("重打整批");
+        question.what = QStringLiteral("重打采购订单 CG-1 的 2 种货品。");
+        question.labels = labels;
+        question.printers = {QStringLiteral("Counter1"), QStringLiteral("Counter2")};
+        question.printer = given;
+        question.offerToday = true;
+        ui::PrintQuestionDialog dialog(question);
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *what = dialog.findChild<QLabel *>(QStringLiteral("lblPrintWhat"));
+        QVERIFY2(what->text().contains(QStringLiteral("共 %1 张标签").arg(labels)), qPrintable(what->text()));
+        auto *printer = dialog.findChild<QComboBox *>(QStringLiteral("cbbPrintPrinter"));
+        QCOMPARE(printer->currentText(), given);
+        auto *print = dialog.findChild<QPushButton *>(QStringLiteral("btnPrintGo"));
+        QCOMPARE(print->isEnabled(), !given.isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(dialog.result() == QDialog::Accepted, printsOnEnter);
+        if (printsOnEnter) {
+            QCOMPARE(dialog.answer().printer, given);
+            QCOMPARE(dialog.answer().today, false);
+            return;
+        }
+        if (given.isEmpty()) {
+            // The clerk chooses the first printer and today's data, then presses 打印.
+            QVERIFY(dialog.isVisible());
+            printer->setFocus();
+            QTest::keyClick(printer, Qt::Key_Down);
+            QCOMPARE(printer->currentText(), QStringLiteral("Counter1"));
+            QVERIFY(print->isEnabled());
+            dialog.findChild<QRadioButton *>(QStringLiteral("rbPrintToday"))->click();
+            QTest::mouseClick(print, Qt::LeftButton);
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(dialog.answer().printer, QStringLiteral("Counter1"));
+            QCOMPARE(dialog.answer().today, true);
+        }
+    }
+
+    /// A failure box shows the clerk's text and its next steps; the system's words only after
+    /// a press of 详细信息; Esc answers with the last step.
+    void aFailureShowsTheSystemOnlyUnderDetails()
+    {
+        ui::FailureDialog box(QStringLiteral("打印失败"), QStringLiteral("打印机“Zebra”没有打印作业 7。"),
+                              QStringLiteral("Rendering completed"),
+                              {QStringLiteral("重新打印"), QStringLiteral("换一台打印机"), QStringLiteral("打开打印机设置"),
+                               QStringLiteral("关闭")},
+                              3);
+        box.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto *details = box.findChild<QPlainTextEdit *>(QStringLiteral("txtFailureDetails"));
+        QVERIFY(details && !details->isVisible());
+        for (QLabel *label : box.findChildren<QLabel *>())
+            QVERIFY2(!label->text().contains(QStringLiteral("Rendering")), qPrintable(label->text()));
+        QTest::mouseClick(box.findChild<QPushButton *>(QStringLiteral("btnFailureDetails")), Qt::LeftButton);
+        QVERIFY(details->isVisible());
+        QCOMPARE(details->toPlainText(), QStringLiteral("Rendering completed"));
+        QTest::keyClick(&box, Qt::Key_Escape);
+        QCOMPARE(box.chosen(), 3);
+
+        ui::FailureDialog again(QStringLiteral("没有打印"), QStringLiteral("打印机“Stopped”已停止。"), QString(),
+                                {QStringLiteral("重试"), QStringLiteral("关闭")}, 0);
+        again.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QVERIFY(!again.findChild<QPushButton *>(QStringLiteral("btnFailureDetails")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(again.chosen(), 0);
     }
 
     void theErrorBoxEndsEachMessageOnce_data()

@@ -486,7 +486,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("message");
         // The command line speaks Chinese.
         QTest::newRow("unknown printer") << false << "NoSuch" << QStringList{"没有打印机“NoSuch”", "Zebra203", "RawZpl"};
-        QTest::newRow("no printer at all") << true << "Zebra203" << QStringList{"“Zebra203”", "本机没有设置任何打印机"};
+        // The printing system named by CUPS_SERVER is not there: said so, with its address.
+        QTest::newRow("no printing system") << true << "Zebra203" << QStringList{"“Zebra203”", "无法连接打印系统“127.0.0.1"};
     }
 
     void commandLineRefusesPrinter()

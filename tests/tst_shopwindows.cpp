@@ -11,6 +11,7 @@
 #include "testsupport/PrintServers.h"
 #include "testsupport/PrinterStreams.h"
 #include "testsupport/ScriptedDialogs.h"
+#include "testsupport/TcpPort.h"
 #include "testsupport/TestMain.h"
 #include "ui/HistoryWindow.h"
 #include "ui/PrinterSettingsDialog.h"
@@ -95,6 +96,25 @@ void TestShopWindows::printerSetupSavesAndPrintsACalibrationLabel()
     QCOMPARE(saved.offsetYMm, -0.5);
     QCOMPARE(saved.speed, 3);
     QCOMPARE(labels::LabelPrinterSettings::load(dir.path(), QStringLiteral("Other")).offsetXMm, 0.0);
+
+    // A printer that cannot be reached says so, with 重试; a second try that fails again and
+    // 关闭 end it.
+    {
+        testsupport::TcpPort closed;
+        auto *printer = testsupport::control<QComboBox>(dialog, "cbbPrinter");
+        const QString reachable = printer->currentText();
+        printer->setEditText(QStringLiteral("socket://127.0.0.1:%1").arg(closed.port()));
+        dialogs.choiceAnswers = {0, 1};
+        testsupport::control<QPushButton>(dialog, "btnTestLabel")->click();
+        QCOMPARE(dialogs.shown.size(), 2);
+        for (const auto &box : dialogs.shown) {
+            QCOMPARE(box.kind, QStringLiteral("failure"));
+            QCOMPARE(box.choices, QStringList({QStringLiteral("重试"), QStringLiteral("关闭")}));
+            QVERIFY2(box.text.contains(QString::number(closed.port())), qPrintable(box.text));
+        }
+        dialogs.clear();
+        printer->setEditText(reachable);
+    }
 
     // A name that cannot head an install.ini section is refused before anything is written.
     testsupport::control<QComboBox>(dialog, "cbbPrinter")->setEditText(QStringLiteral("bad]name"));

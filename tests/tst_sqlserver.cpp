@@ -85,6 +85,12 @@ private Q_SLOTS:
     void serverSilentAfterLogin();
     void longResultStreamed();
     void chineseAccountSetOpens();
+    void tsqlAsSqlServerReadsIt_data();
+    void tsqlAsSqlServerReadsIt();
+    void oneDatabaseForEveryConnection();
+    void comparesAsChinesePrcCiAs_data();
+    void comparesAsChinesePrcCiAs();
+    void storedAsSqlServerStores();
 
 private:
     /// The installation settings read from an install.ini holding @p lines, which name the
@@ -119,6 +125,12 @@ void SqlServerTest::initTestCase()
     m_server->addDatabase(QStringLiteral("acc_总店"), testsupport::accountSetSchema() + testsupport::lookupFixtureRows());
     m_server->addDatabase(QStringLiteral("acc_Bulk"),
                           testsupport::accountSetSchema() + testsupport::bulkGoodsRows(bulkCount));
+    // Tables the statements of the T-SQL tests write to; every connection sees the same rows.
+    m_server->addDatabase(QStringLiteral("Scratch"),
+                          QStringLiteral("create table t(id integer primary key, name nvarchar(20));"
+                                         "insert into t values (1, '可乐'), (2, '雪碧'), (3, '芬达');"
+                                         "create table w(id integer primary key, nv nvarchar(20), vc varchar(20), "
+                                         "ch char(6));"));
     m_install = installSettings({});
     m_account = connectTo(accountDatabase, m_install);
 }
@@ -153,6 +165,37 @@ std::unique_ptr<data::Connection> SqlServerTest::connectTo(const QString &databa
     connection->open();
     return connection;
 }
+
+namespace {
+
+/// The rows of @p sql with @p values bound, each row's columns joined by '|'.
+QStringList rowsOf(data::Connection &connection, const QString &sql, const QStringList &values = {})
+{
+    data::Query query(&connection);
+    query.setSql(sql);
+    for (const QString &value : values)
+        query.addBindValue(value);
+    query.open();
+    QStringList rows;
+    for (; !query.atEnd(); query.next()) {
+        QStringList row;
+        for (int c = 0; c < query.columnCount(); ++c)
+            row << query.text(c);
+        rows << row.join(u'|');
+    }
+    return rows;
+}
+
+qint64 executed(data::Connection &connection, const QString &sql, const QStringList &values = {})
+{
+    data::Query query(&connection);
+    query.setSql(sql);
+    for (const QString &value : values)
+        query.addBindValue(value);
+    return query.execute();
+}
+
+} // namespace
 
 QString SqlServerTest::failureOf(data::Connection &connection, const QString &sql, qint64 *elapsedMs)
 {
@@ -460,6 +503,154 @@ void SqlServerTest::serverRefusalsSurfaceWhole()
     QVERIFY2(!message.contains(QStringLiteral("Wrong")), qPrintable(message));
     // An answer, not a time-out.
     QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
+}
+
+void SqlServerTest::tsqlAsSqlServerReadsIt_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("rows");   // what an accepted statement gives
+    QTest::addColumn<QString>("refusal");    // SQL Server's text for a refused one
+
+    const QStringList none;
+    const QString ok;
+    // What SQL Server takes.
+    QTest::newRow("TOP (n)") << "SELECT TOP (2) name FROM t ORDER BY id" << QStringList{"可乐", "雪碧"} << ok;
+    QTest::newRow("TOP n in a sub-select")
+        << "SELECT name FROM t WHERE id IN (SELECT TOP 1 id FROM t ORDER BY id DESC)" << QStringList{"芬达"} << ok;
+    QTest::newRow("N'', [names], dbo.") << "SELECT [name] FROM dbo.[t] WHERE [name] = N'雪碧'" << QStringList{"雪碧"} << ok;
+    QTest::newRow("table hints") << "SELECT id FROM t WITH (UPDLOCK, HOLDLOCK) WHERE name = N'可乐'" << QStringList{"1"}
+                                 << ok;
+    QTest::newRow("ISNULL") << "SELECT ISNULL(NULL, N'空')" << QStringList{"空"} << ok;
+    QTest::newRow("INFORMATION_SCHEMA")
+        << "SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = 't'" << QStringList{"1"} << ok;
+    QTest::newRow("OUTPUT inserted")
+        << "INSERT INTO t (id, name) OUTPUT inserted.id, inserted.name VALUES (40, N'冰茶')" << QStringList{"40|冰茶"} << ok;
+    // What SQLite takes and SQL Server does not.
+    QTest::newRow("LIMIT") << "SELECT name FROM t ORDER BY id LIMIT 2" << none << "Incorrect syntax near 'LIMIT'.";
+    QTest::newRow("||") << "SELECT name || 'x' FROM t" << none << "Incorrect syntax near '|'.";
+    QTest::newRow("AUTOINCREMENT") << "CREATE TABLE u (id integer PRIMARY KEY AUTOINCREMENT)" << none
+                                   << "Incorrect syntax near 'AUTOINCREMENT'.";
+    QTest::newRow("INSERT OR") << "INSERT OR REPLACE INTO t (id, name) VALUES (1, 'x')" << none
+                               << "Incorrect syntax near 'OR'.";
+    QTest::newRow("ON CONFLICT") << "INSERT INTO t (id, name) VALUES (1, 'x') ON CONFLICT DO NOTHING" << none
+                                 << "Incorrect syntax near 'CONFLICT'.";
+    QTest::newRow("SQLite's functions") << "SELECT ifnull(name, '') FROM t" << none
+                                        << "'ifnull' is not a recognized built-in function name.";
+}
+
+void SqlServerTest::tsqlAsSqlServerReadsIt()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, refusal);
+    const auto connection = connectTo(QStringLiteral("Scratch"), m_install);
+    QString message;
+    QStringList got;
+    try {
+        got = rowsOf(*connection, sql);
+    } catch (const data::Failure &failure) {
+        message = failure.message();
+    }
+    if (refusal.isEmpty()) {
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QCOMPARE(got, rows);
+    } else {
+        QVERIFY2(message.contains(QStringLiteral("[FreeTDS][SQL Server]") + refusal), qPrintable(message));
+    }
+    executed(*connection, QStringLiteral("DELETE FROM t WHERE id > 3"));
+}
+
+void SqlServerTest::oneDatabaseForEveryConnection()
+{
+    const auto first = connectTo(QStringLiteral("Scratch"), m_install);
+    const auto second = connectTo(QStringLiteral("Scratch"), m_install);
+    const auto cleanUp = qScopeGuard([&] { executed(*first, QStringLiteral("DELETE FROM t WHERE id > 3")); });
+
+    // A commit is seen by the other connection, a rollback by neither.
+    data::inTransaction(*first, [&] { executed(*first, QStringLiteral("INSERT INTO t VALUES (10, N'冰红茶')")); });
+    QCOMPARE(rowsOf(*second, QStringLiteral("SELECT name FROM t WHERE id = 10")), QStringList{QStringLiteral("冰红茶")});
+    try {
+        data::inTransaction(*first, [&] {
+            executed(*first, QStringLiteral("INSERT INTO t VALUES (11, N'绿茶')"));
+            throw data::Failure(QStringLiteral("given up"));
+        });
+    } catch (const data::Failure &) {
+    }
+    QVERIFY(rowsOf(*second, QStringLiteral("SELECT name FROM t WHERE id = 11")).isEmpty());
+
+    // A transaction holds the database: the other connection waits, here past the time-out.
+    m_server->setLockTimeout(300);
+    const auto restore = qScopeGuard([&] { m_server->setLockTimeout(10000); });
+    QString waited;
+    data::inTransaction(*first, [&] {
+        executed(*first, QStringLiteral("UPDATE t SET name = N'可口可乐' WHERE id = 1"));
+        try {
+            rowsOf(*second, QStringLiteral("SELECT name FROM t WHERE id = 1"));
+        } catch (const data::Failure &failure) {
+            waited = failure.message();
+        }
+        executed(*first, QStringLiteral("UPDATE t SET name = N'可乐' WHERE id = 1"));
+    });
+    QVERIFY2(waited.contains(QStringLiteral("Lock request time out period exceeded.")), qPrintable(waited));
+
+    // SQL Server's answers to a conflict.
+    QString duplicate;
+    try {
+        executed(*second, QStringLiteral("INSERT INTO t VALUES (10, N'重复')"));
+    } catch (const data::Failure &failure) {
+        duplicate = failure.message();
+    }
+    QVERIFY2(duplicate.contains(QStringLiteral("Violation of PRIMARY KEY constraint")), qPrintable(duplicate));
+    QCOMPARE(executed(*second, QStringLiteral("UPDATE t SET name = N'x' WHERE id = 10 AND name = N'不是它'")), 0);
+}
+
+void SqlServerTest::comparesAsChinesePrcCiAs_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("searched");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("hiragana as katakana") << "あ" << "ア" << true;
+    QTest::newRow("half-width katakana") << "ｺｰﾗ" << "コーラ" << true;
+    QTest::newRow("half-width voiced mark") << "ｶﾞﾑ" << "ガム" << true;
+    QTest::newRow("half-width as hiragana") << "ｺｰﾗ" << "こーら" << true;
+    QTest::newRow("full-width letters") << "ＡＢＣ" << "abc" << true;
+    QTest::newRow("full-width yen sign") << "￥5" << "¥5" << true;
+    QTest::newRow("ideographic space") << "可　乐" << "可 乐" << true;
+    QTest::newRow("other kana") << "あ" << "い" << false;
+    QTest::newRow("voiced differs") << "カム" << "ガム" << false;
+}
+
+void SqlServerTest::comparesAsChinesePrcCiAs()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, searched);
+    QFETCH(bool, found);
+    const auto connection = connectTo(QStringLiteral("Scratch"), m_install);
+    executed(*connection, QStringLiteral("DELETE FROM w"));
+    executed(*connection, QStringLiteral("INSERT INTO w (id, nv) VALUES (1, ?)"), {stored});
+    QCOMPARE(rowsOf(*connection, QStringLiteral("SELECT COUNT(*) FROM w WHERE nv = ?"), {searched}),
+             QStringList{found ? QStringLiteral("1") : QStringLiteral("0")});
+    QCOMPARE(rowsOf(*connection, QStringLiteral("SELECT COUNT(*) FROM w WHERE nv LIKE ?"), {searched + u'%'}),
+             QStringList{found ? QStringLiteral("1") : QStringLiteral("0")});
+}
+
+void SqlServerTest::storedAsSqlServerStores()
+{
+    const auto connection = connectTo(QStringLiteral("Scratch"), m_install);
+    executed(*connection, QStringLiteral("DELETE FROM w"));
+    // Hangul is not in GBK: a varchar column stores '?'; nvarchar keeps it. char(6) is padded.
+    executed(*connection, QStringLiteral("INSERT INTO w (id, nv, vc, ch) VALUES (1, ?, ?, ?)"),
+             {QStringLiteral("果汁한"), QStringLiteral("果汁한"), QStringLiteral("ab")});
+    QCOMPARE(rowsOf(*connection, QStringLiteral("SELECT nv, vc FROM w")), QStringList{QStringLiteral("果汁한|果汁?")});
+    QCOMPARE(rowsOf(*connection, QStringLiteral("SELECT COUNT(*) FROM w WHERE vc = ?"), {QStringLiteral("果汁?")}),
+             QStringList{QStringLiteral("1")});
+    QCOMPARE(rowsOf(*connection, QStringLiteral("SELECT COUNT(*) FROM w WHERE ch LIKE 'ab    '")), QStringList{QStringLiteral("1")});
+    QCOMPARE(rowsOf(*connection, QStringLiteral("SELECT COUNT(*) FROM w WHERE ch LIKE 'ab'")), QStringList{QStringLiteral("0")});
+    QCOMPARE(rowsOf(*connection, QStringLiteral("SELECT COUNT(*) FROM w WHERE ch = 'ab'")), QStringList{QStringLiteral("1")});
+    // An update is stored the same way.
+    executed(*connection, QStringLiteral("UPDATE w SET vc = ? WHERE id = 1"), {QStringLiteral("한")});
+    QCOMPARE(rowsOf(*connection, QStringLiteral("SELECT vc FROM w")), QStringList{QStringLiteral("?")});
 }
 
 void SqlServerTest::connectionDroppedMidFetch()

@@ -61,6 +61,8 @@ private Q_SLOTS:
     void connectFailuresSayWhatToCheck_data();
     void connectFailuresSayWhatToCheck();
     void silentServerRefusedByThePreloginQuestion();
+    void valuesLongerThanTheirColumnRefused_data();
+    void valuesLongerThanTheirColumnRefused();
 
 private:
     /// The installation settings read from an install.ini holding @p lines, which name the
@@ -381,6 +383,68 @@ void SuiteConnectTest::silentServerRefusedByThePreloginQuestion()
                                      "但没有应答。请检查地址和端口是否是 SQL Server 的。")
                           .arg(silent.port()));
     QVERIFY2(timer.elapsed() >= 1900 && timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void SuiteConnectTest::valuesLongerThanTheirColumnRefused_data()
+{
+    QTest::addColumn<QByteArray>("lines");  // of install.ini
+    QTest::addColumn<QString>("type");      // the server declares for the column short_name
+    QTest::addColumn<QString>("value");     // that it sends
+    QTest::addColumn<QString>("size");      // the value's bytes and the declared ones, as the message says
+
+    const QByteArray require = "ca_file=%1\n";
+    // 冰红茶 is six bytes of GBK in a varchar, six of UTF-16 in an nvarchar.
+    QTest::newRow("varchar(2), three characters") << require << QStringLiteral("varchar(2)")
+                                                  << QStringLiteral("冰红茶") << QStringLiteral("6 字节，长于该列声明的 2 字节");
+    QTest::newRow("nvarchar(2), three characters") << require << QStringLiteral("nvarchar(2)")
+                                                   << QStringLiteral("冰红茶") << QStringLiteral("6 字节，长于该列声明的 4 字节");
+    QTest::newRow("char(4), five letters") << require << QStringLiteral("char(4)") << QStringLiteral("abcde")
+                                           << QStringLiteral("5 字节，长于该列声明的 4 字节");
+}
+
+// A server that declares a text column shorter than the values it sends: FreeTDS would keep
+// what the declared size holds and drop the rest without a word. The rows before such a value
+// come; at the value, the read fails naming the column, the sizes and the goods code, and no
+// part of the value is shown.
+void SuiteConnectTest::valuesLongerThanTheirColumnRefused()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, type);
+    QFETCH(QString, value);
+    QFETCH(QString, size);
+
+    testsupport::TdsServer server(user, password);
+    server.addDatabase(systemDatabase,
+                       QStringLiteral("create table goods(code varchar(10), short_name varchar(50));"
+                                      "insert into goods values ('A1', '冰');"
+                                      "insert into goods values ('A2', '%1');").arg(value));
+    server.setColumnType(QStringLiteral("short_name"), type);
+    server.setEncryption(testsupport::TdsServer::Encryption::On, m_certificates.forLoopback, m_certificates.key);
+    QVERIFY(testsupport::putFile(m_dir.filePath(QStringLiteral("install.ini")),
+                                 "[install]\nodbc_attributes=Port=" + QByteArray::number(server.port())
+                                     + ";TDS_Version=7.4;Timeout=30;\n"
+                                     + QString::fromUtf8(lines).arg(m_certificates.caFile).toUtf8()));
+    data::Connection connection;
+    data::SuiteConnector(data::InstallSettings::load(m_dir.path()))
+        .openSystem(connection, {QStringLiteral("127.0.0.1"), user, password}, systemDatabase);
+    data::Query query(&connection);
+    query.setSql(QStringLiteral("select code, short_name from goods order by code"));
+    QStringList read;
+    QString message;
+    try {
+        for (query.open(); !query.atEnd(); query.next())
+            read << query.text(0) + u'=' + query.text(1);
+    } catch (const data::Failure &failure) {
+        message = failure.message();
+    }
+    QCOMPARE(read, QStringList{QStringLiteral("A1=冰")});
+    QVERIFY2(message.contains(QStringLiteral("列“short_name”的一个值有 ") + size), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("“A2”")), qPrintable(message));
+    // The connection serves the next statement.
+    query.close();
+    query.setSql(QStringLiteral("select code from goods where code = 'A1'"));
+    query.open();
+    QCOMPARE(query.text(0), QStringLiteral("A1"));
 }
 
 QTEST_GUILESS_MAIN(SuiteConnectTest)

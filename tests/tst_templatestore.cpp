@@ -92,6 +92,23 @@ private Q_SLOTS:
                                              {QStringLiteral("其他"), QStringLiteral("other")}}));
     }
 
+    // A template larger than the store holds is refused from the length in its record, with
+    // the file named; the other templates stay readable.
+    void oversizedTemplateRefusedUnread()
+    {
+        m_file->insert(QStringLiteral("巨大"), QString(34 * 1024 * 1024, u'x'));
+        labels::TemplateStore s = store();
+        try {
+            s.findContent(QStringLiteral("巨大"));
+            QFAIL("an oversized template was read");
+        } catch (const data::Failure &failure) {
+            QVERIFY2(failure.message().contains(QStringLiteral("33 MB")), qPrintable(failure.message()));
+            QVERIFY2(failure.message().contains(QDir::toNativeSeparators(m_dir->path())), qPrintable(failure.message()));
+        }
+        QCOMPARE(s.readContent(QStringLiteral("标准模板")), QStringLiteral("standard"));
+        QCOMPARE(s.listNames(), QStringList({QStringLiteral("标准模板"), QStringLiteral("巨大")}));
+    }
+
     void savingAMissingNameAddsNoRow()
     {
         QVERIFY(!store().saveContent(QStringLiteral("已删除"), QStringLiteral("content")));

@@ -20,6 +20,7 @@
 #include "testsupport/SqliteFile.h"
 #include "testsupport/TcpPort.h"
 #include "testsupport/TestMain.h"
+#include "ui/ElidedLabel.h"
 #include "ui/GoodsModel.h"
 #include "ui/LabelPreview.h"
 #include "ui/MainWindow.h"
@@ -253,15 +254,17 @@ private Q_SLOTS:
             QVERIFY2(box->findText(QLatin1String(queue)) >= 0, queue);
 
         choosePrinter(QStringLiteral("Zebra203"));
-        QString state = control<QLabel>("lblPrinterState")->text();
+        // The whole state: on this small screen the line shows the first facts, elided.
+        const auto wholeState = [this] { return control<QLabel>("lblPrinterState")->toolTip(); };
+        QString state = wholeState();
         QVERIFY2(state.contains(QStringLiteral("就绪")) && state.contains(QStringLiteral("203 dpi"))
                      && state.contains(QStringLiteral("介质最宽")) && state.contains(QStringLiteral("驱动")),
                  qPrintable(state));
         choosePrinter(QStringLiteral("Stopped"));
-        state = control<QLabel>("lblPrinterState")->text();
+        state = wholeState();
         QVERIFY2(state.contains(QStringLiteral("已停止")) && state.contains(QStringLiteral("out of labels")), qPrintable(state));
         choosePrinter(direct);
-        state = control<QLabel>("lblPrinterState")->text();
+        state = wholeState();
         QVERIFY2(state.contains(QStringLiteral("直连")) && state.contains(QStringLiteral("ZPL")), qPrintable(state));
 
         // Another template has a printer of its own; coming back brings the first one back.
@@ -293,7 +296,7 @@ private Q_SLOTS:
             .addTemplate(tsplTemplate, labels::templateToText(tspl));
         start(rollTemplate, QStringLiteral("1"), false);
         QComboBox *box = control<QComboBox>("cbbPrinter");
-        const auto state = [this] { return control<QLabel>("lblPrinterState")->text(); };
+        const auto state = [this] { return control<ui::ElidedLabel>("lblPrinterState")->fullText(); };
 
         const QString later = QStringLiteral("Later");
         m_cups->addQueue(later, sink(later).uri());
@@ -323,17 +326,20 @@ private Q_SLOTS:
     }
 
     /// Printing from the preview goes through the checks of printing: nothing reaches the
-    /// printer, the clerk is told why, and the status bar says so.
+    /// printer, the clerk is told why with the next steps, and the status bar says so; the
+    /// printing system's own English stands only under 详细信息.
     void previewPrintIsChecked_data()
     {
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<QString>("printer");
         QTest::addColumn<QStringList>("told");
+        QTest::addColumn<QString>("system");
         QTest::newRow("barcode too small for 203 dpi")
             << narrowTemplate << QStringLiteral("Zebra203")
-            << QStringList{QStringLiteral("203 dpi"), narrowTemplate, QStringLiteral("冰红茶")};
+            << QStringList{QStringLiteral("203 dpi"), narrowTemplate, QStringLiteral("冰红茶")} << QString();
         QTest::newRow("stopped queue") << rollTemplate << QStringLiteral("Stopped")
-                                       << QStringList{QStringLiteral("Stopped"), QStringLiteral("out of labels")};
+                                       << QStringList{QStringLiteral("Stopped"), QStringLiteral("已停止")}
+                                       << QStringLiteral("out of labels");
     }
 
     void previewPrintIsChecked()
@@ -341,9 +347,10 @@ private Q_SLOTS:
         QFETCH(QString, templateName);
         QFETCH(QString, printer);
         QFETCH(QStringList, told);
+        QFETCH(QString, system);
         start(templateName, QStringLiteral("1"), true);
         choosePrinter(printer);
-        // Where the clerk is offered to print again, the clerk declines.
+        // The clerk closes the box without a next step.
         m_dialogs->messageAnswers = {false};
         bool printed = true;
         int pages = 0;
@@ -356,9 +363,18 @@ private Q_SLOTS:
         QVERIFY(!printed);
         const QStringList messages = m_dialogs->messages();
         QCOMPARE(messages.size(), 1);
+        const testsupport::ScriptedDialogs::Shown &box = m_dialogs->shown.last();
+        QCOMPARE(box.kind, QStringLiteral("failure"));
+        QCOMPARE(box.choices, QStringList({QStringLiteral("重试"), QStringLiteral("换一台打印机"),
+                                           QStringLiteral("打开打印机设置"), QStringLiteral("关闭")}));
         for (const QString &text : told) {
             QVERIFY2(messages.first().contains(text), qPrintable(messages.first()));
             QVERIFY2(statusLine().contains(text), qPrintable(statusLine()));
+        }
+        if (!system.isEmpty()) {
+            QVERIFY2(box.details.contains(system), qPrintable(box.details));
+            QVERIFY2(!box.text.contains(system), qPrintable(box.text));
+            QVERIFY2(!statusLine().contains(system), qPrintable(statusLine()));
         }
         QCOMPARE(labelsAt(printer, 1, 1500), 0);
     }
@@ -417,19 +433,26 @@ private Q_SLOTS:
         QCOMPARE(labelsAt(QStringLiteral("RawZpl"), 1, 1500), 0);
     }
 
-    /// A job that fails says so, with 重新打印; printing again sends the labels once more.
+    /// A job that fails says so, with 重新打印 and the other next steps; printing again sends
+    /// the labels once more.
     void aFailedJobOffersReprint()
     {
         start(rollTemplate, QStringLiteral("1"), false);
         const QString direct = QStringLiteral("socket://127.0.0.1:%1").arg(m_closedPort);
         choosePrinter(direct);
-        m_dialogs->messageAnswers = {true, false};
+        m_dialogs->choiceAnswers = {0, 3};
         printAll();
         const QList<testsupport::ScriptedDialogs::Shown> &shown = m_dialogs->shown;
         QCOMPARE(shown.size(), 2);
         for (const auto &box : shown) {
-            QCOMPARE(box.buttons, labels::MessageButtons::Reprint);
+            QCOMPARE(box.kind, QStringLiteral("failure"));
+            QCOMPARE(box.choices, QStringList({QStringLiteral("重新打印"), QStringLiteral("换一台打印机"),
+                                               QStringLiteral("打开打印机设置"), QStringLiteral("关闭")}));
+            // 关闭 is the answer to Enter: only a deliberate press prints again.
+            QCOMPARE(box.defaultChoice, 3);
             QVERIFY2(box.text.contains(direct) && box.text.contains(QStringLiteral("重新打印未打印的 3 张")), qPrintable(box.text));
+            // The program's own words for the refused connection: nothing for 详细信息.
+            QVERIFY2(box.details.isEmpty(), qPrintable(box.details));
         }
         QVERIFY2(statusLine().startsWith(QStringLiteral("打印失败")) && statusLine().contains(direct), qPrintable(statusLine()));
     }
@@ -478,7 +501,7 @@ private Q_SLOTS:
         start(rollTemplate, QStringLiteral("4"), false);
         choosePrinter(QStringLiteral("RunsOut"));
         int printed = -1;
-        m_dialogs->messageAnswers = {true};
+        m_dialogs->choiceAnswers = {0};
         m_dialogs->onMessage = [&](const testsupport::ScriptedDialogs::Shown &box) {
             const QRegularExpressionMatch counts =
                 QRegularExpression(QStringLiteral("12 张标签中已打印 (\\d+) 张")).match(box.text);
@@ -495,7 +518,8 @@ private Q_SLOTS:
         QVERIFY2(messages.first().contains(QStringLiteral("RunsOut")) && messages.first().contains(QStringLiteral("缺纸")),
                  qPrintable(messages.first()));
         QVERIFY2(printed >= 0 && printed < 12, qPrintable(messages.first()));
-        QCOMPARE(m_dialogs->shown.last().buttons, labels::MessageButtons::Reprint);
+        QCOMPARE(m_dialogs->shown.last().kind, QStringLiteral("failure"));
+        QCOMPARE(m_dialogs->shown.last().choices.first(), QStringLiteral("重新打印"));
         QCOMPARE(labelsAt(QStringLiteral("RunsOut"), 12 - printed), 12 - printed);
         QTest::qWait(500);
         QCOMPARE(labelsAt(QStringLiteral("RunsOut"), 12 - printed, 0), 12 - printed);

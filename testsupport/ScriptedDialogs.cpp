@@ -43,7 +43,7 @@ QStringList ScriptedDialogs::messages() const
 {
     QStringList texts;
     for (const Shown &s : shown)
-        if (s.kind == QLatin1String("message"))
+        if (s.kind == QLatin1String("message") || s.kind == QLatin1String("failure"))
             texts << s.text;
     return texts;
 }
@@ -66,6 +66,33 @@ int ScriptedDialogs::choose(QWidget *, const QString &caption, const QString &te
     s.defaultChoice = defaultButton;
     shown.append(s);
     return choiceAnswers.isEmpty() ? escapeButton : choiceAnswers.takeFirst();
+}
+
+std::optional<labels::PrintAnswer> ScriptedDialogs::confirmPrint(QWidget *, const labels::PrintQuestion &question)
+{
+    checkChinese(question.what);
+    Shown s = entry(QStringLiteral("question"), question.caption, question.what);
+    s.question = question;
+    shown.append(s);
+    if (!printAnswers.isEmpty())
+        return printAnswers.takeFirst();
+    if (question.labels > question.askAbove)
+        return std::nullopt;
+    return labels::PrintAnswer{question.printer, question.today};
+}
+
+int ScriptedDialogs::failure(QWidget *, const QString &caption, const QString &text, const QString &details,
+                             const QStringList &buttons, int defaultButton)
+{
+    checkChinese(text);
+    Shown s = entry(QStringLiteral("failure"), caption, text, labels::MessageIcon::Error);
+    s.choices = buttons;
+    s.defaultChoice = defaultButton;
+    s.details = details;
+    shown.append(s);
+    if (onMessage)
+        onMessage(shown.last());
+    return choiceAnswers.isEmpty() ? int(buttons.size()) - 1 : choiceAnswers.takeFirst();
 }
 
 QStringList ScriptedDialogs::saveQuestions() const

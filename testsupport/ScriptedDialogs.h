@@ -20,13 +20,15 @@ class ScriptedDialogs : public labels::DialogSeam
 public:
     struct Shown
     {
-        QString kind;  ///< "message", "choice", "save", "input", "print", "preview"
+        QString kind;  ///< "message", "failure", "choice", "question", "save", "input", "print", "preview"
         QString caption;
         QString text;
         labels::MessageIcon icon = labels::MessageIcon::None;
         labels::MessageButtons buttons = labels::MessageButtons::Ok;
         QStringList choices;  ///< a choice's buttons
         int defaultChoice = -1;
+        QString details;  ///< a failure's text under 详细信息
+        labels::PrintQuestion question;  ///< what a print question asked
     };
 
     ScriptedDialogs();   ///< installs itself
@@ -35,9 +37,13 @@ public:
     QList<Shown> shown;
     /// Answers of OK/Cancel boxes, in order; nothing queued: the box's default button.
     QList<bool> messageAnswers;
-    /// Answers of the choices, as button indexes; nothing queued: the escape button.
+    /// Answers of the choices and of the failure boxes, as button indexes; nothing queued: the
+    /// escape button (a failure box's last).
     QList<int> choiceAnswers;
-    /// Called with each message box as it is shown, before it is answered.
+    /// Answers of the print questions; nothing queued: the default, 打印 with what the question
+    /// gave (nothing above its askAbove labels, where 取消 is the default).
+    QList<std::optional<labels::PrintAnswer>> printAnswers;
+    /// Called with each message and failure box as it is shown, before it is answered.
     std::function<void(const Shown &)> onMessage;
     /// Answers of the save questions, in order; nothing queued: cancelled.
     QList<labels::SaveChoice> saveAnswers;
@@ -51,7 +57,7 @@ public:
     /// Called with what the preview shows and does, before previewHook.
     std::function<void(const labels::PreviewSource &)> previewSourceHook;
 
-    QStringList messages() const;  ///< texts of the message boxes shown, in order
+    QStringList messages() const;  ///< texts of the message and failure boxes shown, in order
     QStringList choices() const;   ///< texts of the choices shown, in order
     QStringList saveQuestions() const;  ///< texts of the save questions asked, in order
     void clear() { shown.clear(); }
@@ -60,6 +66,9 @@ public:
                  labels::MessageIcon icon, labels::MessageButtons buttons) override;
     int choose(QWidget *parent, const QString &caption, const QString &text, labels::MessageIcon icon,
                const QStringList &buttons, int defaultButton, int escapeButton) override;
+    std::optional<labels::PrintAnswer> confirmPrint(QWidget *parent, const labels::PrintQuestion &question) override;
+    int failure(QWidget *parent, const QString &caption, const QString &text, const QString &details,
+                const QStringList &buttons, int defaultButton) override;
     labels::SaveChoice askToSave(QWidget *parent, const QString &caption, const QString &text) override;
     std::optional<QString> inputText(QWidget *parent, const QString &caption,
                                      const QString &prompt, const QString &initial,

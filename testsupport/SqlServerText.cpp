@@ -1,6 +1,9 @@
 #include "testsupport/SqlServerText.h"
 
+#include "data/CodePage.h"
+
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -8,21 +11,54 @@ namespace testsupport {
 
 namespace {
 
-QChar folded(QChar c)
+/// A full-width or half-width form as its ordinary character (U+FF21 'Ａ' as 'A', U+3000 as a
+/// blank, U+FF76 'ｶ' as 'カ', U+FF9E as the combining voiced mark, U+FFE5 '￥' as '¥').
+QChar unwidened(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u >= 0xff01 && u <= 0xff5e)
-        c = QChar(char16_t(u - 0xfee0));
-    else if (u == 0x3000)
-        c = QChar(u' ');
-    return c.toCaseFolded();
+    const QChar::Decomposition tag = c.decompositionTag();
+    if (tag == QChar::Wide || tag == QChar::Narrow) {
+        const QString plain = c.decomposition();
+        if (plain.size() == 1)
+            return plain.at(0);
+    }
+    return c;
 }
 
-QString foldedText(const QString &text)
+/// Katakana as hiragana: the kana-insensitive compare takes them as one.
+QChar hiragana(QChar c)
 {
-    QString out(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = folded(text.at(i));
+    const char16_t u = c.unicode();
+    if ((u >= 0x30a1 && u <= 0x30f6) || u == 0x30fd || u == 0x30fe)
+        return QChar(char16_t(u - 0x60));
+    return c;
+}
+
+QChar folded(QChar c)
+{
+    return hiragana(unwidened(c)).toCaseFolded();
+}
+
+/// @p text as Chinese_PRC_CI_AS compares it: width, kana and letter case ignored. A kana
+/// written half-width with its voiced mark apart (ｶﾞ) is the one character (が).
+/// @p keep lists characters left as written, with their wide forms (a pattern's wildcards).
+QString foldedText(const QString &text, QStringView keep = {})
+{
+    QString out;
+    out.reserve(text.size());
+    bool composed = false;
+    for (const QChar c : text) {
+        const QChar plain = unwidened(c);
+        if (!keep.isEmpty() && plain != c && keep.contains(plain)) {
+            out += c;
+            continue;
+        }
+        composed = composed || plain.unicode() == 0x3099 || plain.unicode() == 0x309a;
+        out += plain;
+    }
+    if (composed)
+        out = out.normalized(QString::NormalizationForm_C);
+    for (QChar &c : out)
+        c = hiragana(c).toCaseFolded();
     return out;
 }
 
@@ -67,8 +103,12 @@ struct Element
     }
 };
 
-QVector<Element> parse(const QString &pattern, QChar escape)
+QVector<Element> parse(const QString &written, QChar escape)
 {
+    QString keep = QStringLiteral("%_[]^-");
+    if (!escape.isNull())
+        keep += escape;
+    const QString pattern = foldedText(written, keep);
     QVector<Element> elements;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern.at(i);
@@ -166,6 +206,83 @@ void installSqlServerText(sqlite3 *db)
     sqlite3_create_collation(db, "chinese_prc_ci_as", SQLITE_UTF8, nullptr, compare);
     sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, like, nullptr, nullptr);
     sqlite3_create_function(db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, like, nullptr, nullptr);
+}
+
+QString storedAsSqlServer(const QString &value, int charLength)
+{
+    // The code page the server's answers are written in, so that what is stored and what is
+    // sent agree on every character GBK lacks.
+    thread_local const data::CodePage gbk(QStringLiteral("GBK"));
+    QByteArray bytes = gbk.fromText(value);
+    if (charLength > 0 && bytes.size() < charLength)
+        bytes += QByteArray(charLength - bytes.size(), ' ');
+    return gbk.toText(bytes);
+}
+
+namespace {
+
+void stored(sqlite3_context *context, int, sqlite3_value **values)
+{
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray text = storedAsSqlServer(argument(values[0]), sqlite3_value_int(values[1])).toUtf8();
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+QStringList column(sqlite3 *db, const QString &sql, int at = 0)
+{
+    QStringList values;
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, at)));
+    }
+    sqlite3_finalize(statement);
+    return values;
+}
+
+QString quotedName(QString name)
+{
+    return QLatin1Char('"') + name.replace(u'"', QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
+
+void keepAsSqlServerStores(sqlite3 *db)
+{
+    sqlite3_create_function(db, "sqlserver_stored", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, stored, nullptr,
+                            nullptr);
+    static const QRegularExpression byteText(QRegularExpression::anchoredPattern(
+                                                 QStringLiteral("(var)?char(?:\\s*\\(\\s*(\\d+|max)\\s*\\))?(\\s.*)?")),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QStringList tables = column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                                         "name NOT LIKE 'sqlite%'"));
+    const QStringList triggers = column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+    for (const QString &table : tables) {
+        const QString info = QStringLiteral("PRAGMA table_info(%1)").arg(quotedName(table));
+        const QStringList names = column(db, info, 1);
+        const QStringList types = column(db, info, 2);
+        for (int i = 0; i < names.size() && i < types.size(); ++i) {
+            const QRegularExpressionMatch match = byteText.match(types.at(i));
+            if (!match.hasMatch())
+                continue;
+            const bool isChar = match.captured(1).isEmpty();
+            const int length = isChar ? qMax(1, match.captured(2).toInt()) : 0;
+            const QString trigger = QStringLiteral("sqlserver_stored_%1_%2").arg(table, names.at(i));
+            if (triggers.contains(trigger + QLatin1String("_i")))
+                continue;
+            const QString t = quotedName(table), c = quotedName(names.at(i));
+            const QString set = QStringLiteral("UPDATE %1 SET %2 = sqlserver_stored(%2, %3)").arg(t, c).arg(length);
+            const QString sql = QStringLiteral("%1;"
+                                               "CREATE TRIGGER %2 AFTER INSERT ON %3 BEGIN %1 WHERE rowid = NEW.rowid; END;"
+                                               "CREATE TRIGGER %4 AFTER UPDATE OF %5 ON %3 BEGIN %1 WHERE rowid = NEW.rowid; END;")
+                                    .arg(set, quotedName(trigger + QLatin1String("_i")), t,
+                                         quotedName(trigger + QLatin1String("_u")), c);
+            sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        }
+    }
 }
 
 QString withSqlServerCollation(const QString &script)

@@ -4,6 +4,7 @@
 #include "testsupport/SqlServerText.h"
 #include "testsupport/TdsTls.h"
 #include "testsupport/TdsWire.h"
+#include "testsupport/TsqlText.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -15,7 +16,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -26,13 +29,23 @@ using namespace tds;
 
 namespace {
 
-struct SqlError
+using SqlError = TsqlError;
+
+} // namespace
+
+/// One database of the server, shared by every connection that logged in to it. A statement
+/// runs while its connection owns the database; a connection in a transaction owns it until
+/// the transaction ends.
+struct SharedDatabase
 {
-    quint32 number;
-    quint8 severity;
-    QString text;
+    std::shared_ptr<sqlite3> db;
+    std::mutex mutex;
+    std::condition_variable released;
+    const void *owner = nullptr;
 };
 
+namespace {
+std::shared_ptr<SharedDatabase> emptyDatabase();
 } // namespace
 
 /// One client connection, served on a thread of its own until the client leaves or a fault
@@ -43,8 +56,16 @@ public:
     Client(TdsServer &server, int socket) : m_server(server), m_socket(socket) {}
     ~Client()
     {
-        if (m_db)
-            sqlite3_close(m_db);
+        if (!m_shared)
+            return;
+        std::lock_guard lock(m_shared->mutex);
+        if (m_shared->owner == this) {
+            // A connection that leaves in a transaction has it rolled back.
+            if (!sqlite3_get_autocommit(m_db))
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            m_shared->owner = nullptr;
+            m_shared->released.notify_all();
+        }
     }
 
     void run()
@@ -191,8 +212,10 @@ private:
             case rpcRequest:
                 answerRpc(payload);
                 break;
-            case attention:
-            case transactionManager: {
+            case transactionManager:
+                answerTransaction(payload);
+                break;
+            case attention: {
                 Writer w;
                 writeDone(w, tokenDone, type == attention ? doneAttention : 0, 0, 0);
                 finish(w);
@@ -263,8 +286,8 @@ private:
         QString database = loginField(payload, 68);
         if (database.isEmpty())
             database = QStringLiteral("master");
-        std::shared_ptr<sqlite3> content;
-        bool known = database == QLatin1String("master");
+        std::shared_ptr<SharedDatabase> content;
+        bool known = false;
         {
             std::lock_guard lock(m_server.m_mutex);
             ++m_server.m_logins;
@@ -275,10 +298,21 @@ private:
                     content = master;
                 }
             }
+            if (!known && database.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0) {
+                content = emptyDatabase();
+                m_server.m_databases.emplace_back(QStringLiteral("master"), content);
+                known = true;
+            }
         }
         Writer w;
         const QString loginFailed = QStringLiteral("Login failed for user '%1'.").arg(user);
-        if (user != m_server.m_user || password != m_server.m_password) {
+        bool readOnly = false;
+        {
+            std::lock_guard lock(m_server.m_mutex);
+            readOnly = m_server.m_readOnlyLogins.contains(user) && m_server.m_readOnlyLogins.value(user) == password;
+        }
+        m_readOnly = readOnly;
+        if (!readOnly && (user != m_server.m_user || password != m_server.m_password)) {
             writeMessage(w, tokenError, 18456, 1, 14, loginFailed);
             writeDone(w, tokenDone, doneError, 0, 0);
             finish(w);
@@ -292,7 +326,8 @@ private:
             finish(w);
             return false;
         }
-        openDatabase(content.get());
+        m_shared = content;
+        m_db = content->db.get();
         m_database = database;
         writeEnvChange(w, 1, database, QStringLiteral("master"));
         writeMessage(w, tokenInfo, 5701, 2, 0, QStringLiteral("Changed database context to '%1'.").arg(database));
@@ -320,17 +355,151 @@ private:
         return true;
     }
 
-    /// A copy of @p master (null: an empty database) for this connection alone.
-    void openDatabase(sqlite3 *master)
+    /// Waits until this connection owns the database; false after the lock time-out.
+    bool acquire()
     {
-        if (sqlite3_open(":memory:", &m_db) != SQLITE_OK)
-            throw std::runtime_error("no in-memory database");
-        installSqlServerText(m_db);
-        if (!master)
+        int timeoutMs;
+        {
+            std::lock_guard lock(m_server.m_mutex);
+            timeoutMs = m_server.m_lockTimeoutMs;
+        }
+        std::unique_lock lock(m_shared->mutex);
+        return m_shared->released.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
+            return m_shared->owner == nullptr || m_shared->owner == this;
+        }) && (m_shared->owner = this);
+    }
+
+    /// Gives the database up unless a transaction of this connection is open.
+    void releaseUnlessInTransaction()
+    {
+        std::lock_guard lock(m_shared->mutex);
+        if (m_shared->owner == this && sqlite3_get_autocommit(m_db)) {
+            m_shared->owner = nullptr;
+            m_shared->released.notify_all();
+        }
+    }
+
+    /// Owns the database while it lives, and keeps it past that for an open transaction.
+    struct Hold
+    {
+        Client *client;
+        bool held;
+        explicit Hold(Client *c) : client(c), held(c->acquire()) {}
+        ~Hold()
+        {
+            if (held)
+                client->releaseUnlessInTransaction();
+        }
+    };
+
+    static void hasPerms(sqlite3_context *context, int, sqlite3_value **values)
+    {
+        const auto *client = static_cast<const Client *>(sqlite3_user_data(context));
+        const QString right = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(values[2]))).toUpper();
+        static const QStringList writing{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                         QStringLiteral("ALTER"), QStringLiteral("CONTROL")};
+        sqlite3_result_int(context, client->m_readOnly && writing.contains(right) ? 0 : 1);
+    }
+
+    /// The SQL Server type of a result column from the type its table declares: text columns
+    /// with their lengths (nvarchar without one is nvarchar(max), whose "(max)" SQLite does not
+    /// keep), int for the integer ones; empty for the rest, which go by their values.
+    static QString declaredType(const char *declared)
+    {
+        if (!declared)
+            return QString();
+        const QString type = QString::fromUtf8(declared).trimmed().toLower();
+        static const QRegularExpression text(QStringLiteral("^(n?(?:var)?char)\\s*(\\(\\s*\\d+\\s*\\))?$"));
+        const QRegularExpressionMatch match = text.match(type);
+        if (match.hasMatch()) {
+            if (match.captured(2).isEmpty())
+                return match.captured(1) == QLatin1String("nvarchar") ? QStringLiteral("nvarchar(max)") : QString();
+            return match.captured(1) + QString(match.captured(2)).remove(u' ');
+        }
+        if (type == QLatin1String("int") || type == QLatin1String("integer"))
+            return QStringLiteral("int");
+        return QString();
+    }
+
+    static SqlError lockTimeout()
+    {
+        return {1222, 16, QStringLiteral("Lock request time out period exceeded.")};
+    }
+
+    /// Runs @p sqlite on the owned database; false with SQLite's message in @p error.
+    bool exec(const char *sqlite, QString *error = nullptr)
+    {
+        char *message = nullptr;
+        const bool ok = sqlite3_exec(m_db, sqlite, nullptr, nullptr, &message) == SQLITE_OK;
+        if (!ok && error)
+            *error = QString::fromUtf8(message ? message : "?");
+        sqlite3_free(message);
+        return ok;
+    }
+
+    /// The transaction manager's requests (MS-TDS 2.2.6.9): begin, commit and rollback, the
+    /// last two optionally beginning the next transaction at once.
+    void answerTransaction(const QByteArray &payload)
+    {
+        Reader r(payload);
+        skipHeaders(r);
+        const quint16 request = r.u16();
+        Request recorded;
+        recorded.kind = QStringLiteral("transaction");
+        recorded.procedure = request == 5 ? QStringLiteral("begin") : request == 7 ? QStringLiteral("commit")
+                             : request == 8 ? QStringLiteral("rollback") : QString::number(request);
+        record(recorded);
+        Writer w;
+        bool beginAfter = false;
+        if (request == 7 || request == 8) {
+            const int nameLength = r.u8();
+            r.take(nameLength * 2);
+            beginAfter = !r.atEnd() && r.u8() != 0;
+        }
+        Hold hold(this);
+        if (!hold.held) {
+            const SqlError error = lockTimeout();
+            writeMessage(w, tokenError, error.number, 1, error.severity, error.text);
+            writeDone(w, tokenDone, doneError, 0, 0);
+            finish(w);
             return;
-        sqlite3_backup *copy = sqlite3_backup_init(m_db, "main", master, "main");
-        if (!copy || sqlite3_backup_step(copy, -1) != SQLITE_DONE || sqlite3_backup_finish(copy) != SQLITE_OK)
-            throw std::runtime_error("the database cannot be copied for the connection");
+        }
+        if (request == 5 || beginAfter) {
+            if (request != 5) {
+                const bool open = !sqlite3_get_autocommit(m_db);
+                if (open)
+                    exec(request == 7 ? "COMMIT" : "ROLLBACK");
+                writeTransactionChange(w, request == 7 ? 9 : 10, false);
+            }
+            if (sqlite3_get_autocommit(m_db))
+                exec("BEGIN");
+            writeTransactionChange(w, 8, true);
+        } else if (request == 7 || request == 8) {
+            if (!sqlite3_get_autocommit(m_db))
+                exec(request == 7 ? "COMMIT" : "ROLLBACK");
+            writeTransactionChange(w, request == 7 ? 9 : 10, false);
+        }
+        writeDone(w, tokenDone, 0, 0, 0);
+        finish(w);
+    }
+
+    /// ENVCHANGE of a transaction begun (8, its descriptor as new value), committed (9) or
+    /// rolled back (10, the descriptor as old value).
+    void writeTransactionChange(Writer &w, quint8 type, bool begun)
+    {
+        if (begun)
+            ++m_transaction;
+        Writer body;
+        body.u8(type);
+        QByteArray descriptor(8, 0);
+        qToLittleEndian(m_transaction, descriptor.data());
+        body.u8(begun ? 8 : 0);
+        if (begun)
+            body.bytes.append(descriptor);
+        body.u8(begun ? 0 : 8);
+        if (!begun)
+            body.bytes.append(descriptor);
+        w.token(tokenEnvChange, body);
     }
 
     void record(Request request)
@@ -357,7 +526,22 @@ private:
         record(request);
         Writer w;
         const QString trimmed = request.sql.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("set "), Qt::CaseInsensitive)) {
+        static const QRegularExpression implicit(QStringLiteral("^set\\s+implicit_transactions\\s+(on|off)\\s*;?$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression trancount(
+            QStringLiteral("^if\\s+@@trancount\\s*>\\s*0\\s+(commit|rollback)(\\s+tran(saction)?)?\\s*;?$"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch implicitMatch = implicit.match(trimmed);
+        const QRegularExpressionMatch trancountMatch = trancount.match(trimmed);
+        if (implicitMatch.hasMatch()) {
+            m_implicitTransactions = implicitMatch.captured(1).compare(QLatin1String("on"), Qt::CaseInsensitive) == 0;
+            writeDone(w, tokenDone, 0, 0, 0);
+        } else if (trancountMatch.hasMatch()) {
+            Hold hold(this);
+            if (hold.held && !sqlite3_get_autocommit(m_db))
+                exec(trancountMatch.captured(1).toLower() == QLatin1String("commit") ? "COMMIT" : "ROLLBACK");
+            writeDone(w, tokenDone, 0, 0, 0);
+        } else if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("set "), Qt::CaseInsensitive)) {
             writeDone(w, tokenDone, 0, 0, 0);
         } else {
             runStatement(w, request.sql, {}, false);
@@ -520,8 +704,22 @@ private:
         w.u32(quint32(handle));
     }
 
-    static SqlError translate(const QString &sqliteMessage)
+    static SqlError translate(const QString &sqliteMessage, int code)
     {
+        static const QRegularExpression failedColumns(QStringLiteral("constraint failed: (\\w+)\\.(\\w+)"));
+        const QRegularExpressionMatch constraint = failedColumns.match(sqliteMessage);
+        const QString table = constraint.captured(1);
+        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) {
+            const bool primary = code == SQLITE_CONSTRAINT_PRIMARYKEY;
+            return {2627, 14, QStringLiteral("Violation of %1 constraint '%2_%3'. Cannot insert duplicate key in object "
+                                             "'dbo.%3'.")
+                                  .arg(primary ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE KEY"),
+                                       primary ? QStringLiteral("PK") : QStringLiteral("UQ"), table)};
+        }
+        if (code == SQLITE_CONSTRAINT_NOTNULL)
+            return {515, 16, QStringLiteral("Cannot insert the value NULL into column '%1', table '%2'; column does not "
+                                            "allow nulls. INSERT fails.")
+                                 .arg(constraint.captured(2), table)};
         static const QRegularExpression noTable(QStringLiteral("^no such table: (?:\\w+\\.)?(.+)$"));
         const QRegularExpressionMatch match = noTable.match(sqliteMessage);
         if (match.hasMatch())
@@ -535,20 +733,37 @@ private:
 
     /// Runs @p sql and writes its result or its error, ended by DONE (a batch) or DONEINPROC
     /// (inside an RPC). Returns false after an error, which in an RPC ends with DONEPROC.
-    bool runStatement(Writer &w, QString sql, const QStringList &binds, bool inRpc)
+    bool runStatement(Writer &w, const QString &tsql, const QStringList &binds, bool inRpc)
     {
-        static const QRegularExpression placeholder(QStringLiteral("@P(\\d+)"));
-        sql.replace(placeholder, QStringLiteral("?\\1"));
+        const auto refuse = [&](const SqlError &error) {
+            writeMessage(w, tokenError, error.number, 1, error.severity, error.text);
+            writeDone(w, inRpc ? tokenDoneProc : tokenDone, doneError, 0xc1, 0);
+            return false;
+        };
+        const TsqlStatement read = sqliteOfTsql(tsql);
+        if (read.refusal.number != 0)
+            return refuse(read.refusal);
+        static const QStringList writing{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                         QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
+                                         QStringLiteral("MERGE")};
+        if (m_readOnly && writing.contains(read.verb))
+            return refuse({229, 14, QStringLiteral("The %1 permission was denied on the object '%2', database '%3', "
+                                                   "schema 'dbo'.")
+                                        .arg(read.verb, read.object, m_database)});
+        const Hold hold(this);
+        if (!hold.held)
+            return refuse(lockTimeout());
+        // The login's rights, as HAS_PERMS_BY_NAME(object, class, right) reads them.
+        sqlite3_create_function(m_db, "has_perms_by_name", 3, SQLITE_UTF8, this, &Client::hasPerms, nullptr, nullptr);
+        if (m_implicitTransactions && sqlite3_get_autocommit(m_db))
+            exec("BEGIN");
         sqlite3_stmt *statement = nullptr;
-        const QByteArray utf8 = sql.toUtf8();
+        const QByteArray utf8 = read.sqlite.toUtf8();
         int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &statement, nullptr);
         // A dropped connection leaves by exception in the middle of the rows.
         const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> finalize(statement, sqlite3_finalize);
         const auto fail = [&](const QString &message) {
-            const SqlError error = translate(message);
-            writeMessage(w, tokenError, error.number, 1, error.severity, error.text);
-            writeDone(w, inRpc ? tokenDoneProc : tokenDone, doneError, 0xc1, 0);
-            return false;
+            return refuse(translate(message, sqlite3_extended_errcode(m_db)));
         };
         if (rc != SQLITE_OK)
             return fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
@@ -568,6 +783,8 @@ private:
             for (int c = 0; c < count; ++c) {
                 const QString name = QString::fromUtf8(sqlite3_column_name(statement, c));
                 QString type = m_server.typeOf(name);
+                if (type.isEmpty())
+                    type = declaredType(sqlite3_column_decltype(statement, c));
                 if (type.isEmpty()) {
                     const int kind = rc == SQLITE_ROW ? sqlite3_column_type(statement, c) : SQLITE_TEXT;
                     type = kind == SQLITE_INTEGER ? QStringLiteral("int")
@@ -608,6 +825,8 @@ private:
         } else {
             rows = quint64(sqlite3_changes(m_db));
         }
+        if (read.createsTable)
+            keepAsSqlServerStores(m_db);
         writeDone(w, inRpc ? tokenDoneInProc : tokenDone, doneCount | (inRpc ? doneMore : 0), count > 0 ? 0xc1 : 0xc3,
                   rows);
         return true;
@@ -619,12 +838,21 @@ private:
     quint8 m_packetId = 0;
     int m_packetsOfReply = 0;
     int m_dropAfter = 0;
-    sqlite3 *m_db = nullptr;
+    std::shared_ptr<SharedDatabase> m_shared;
+    sqlite3 *m_db = nullptr;  ///< m_shared's, used while this connection owns it
+    bool m_implicitTransactions = false;
+    bool m_readOnly = false;
+    quint64 m_transaction = 0;
     QString m_database;
     std::vector<QString> m_prepared;
 };
 
 TdsServer::TdsServer(QString user, QString password) : m_user(std::move(user)), m_password(std::move(password))
+{
+    listen(0);
+}
+
+void TdsServer::listen(int port)
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
     if (m_listener < 0)
@@ -634,23 +862,41 @@ TdsServer::TdsServer(QString user, QString password) : m_user(std::move(user)), 
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(quint16(port));
     socklen_t length = sizeof(address);
     if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
         || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0
         || ::listen(m_listener, 16) != 0) {
         ::close(m_listener);
+        m_listener = -1;
         throw std::runtime_error("the test server cannot listen on 127.0.0.1");
     }
     m_port = ntohs(address.sin_port);
+    m_stopping = false;
     m_acceptor = std::thread([this] { acceptLoop(); });
 }
 
-TdsServer::~TdsServer()
+void TdsServer::stop()
 {
+    if (m_listener < 0)
+        return;
     m_stopping = true;
     ::shutdown(m_listener, SHUT_RDWR);
     m_acceptor.join();
     ::close(m_listener);
+    m_listener = -1;
+}
+
+void TdsServer::start()
+{
+    if (m_listener < 0)
+        listen(m_port);
+}
+
+TdsServer::~TdsServer()
+{
+    stop();
+    m_stopping = true;
     std::vector<std::thread> threads;
     {
         std::lock_guard lock(m_mutex);
@@ -683,25 +929,48 @@ void TdsServer::acceptLoop()
     }
 }
 
-void TdsServer::addDatabase(const QString &name, const QString &sqliteScript)
+namespace {
+
+std::shared_ptr<SharedDatabase> emptyDatabase()
 {
-    // Built once; every connection gets a copy of its pages, which is far quicker than
-    // running the script again for each login.
     sqlite3 *db = nullptr;
     const int opened = sqlite3_open(":memory:", &db);
-    std::shared_ptr<sqlite3> master(db, sqlite3_close);
+    auto shared = std::make_shared<SharedDatabase>();
+    shared->db.reset(db, sqlite3_close);
     if (opened != SQLITE_OK)
         throw std::runtime_error("no in-memory database");
-    char *error = nullptr;
     installSqlServerText(db);
+    return shared;
+}
+
+} // namespace
+
+void TdsServer::addDatabase(const QString &name, const QString &sqliteScript)
+{
+    std::shared_ptr<SharedDatabase> shared = emptyDatabase();
+    sqlite3 *db = shared->db.get();
+    char *error = nullptr;
     if (sqlite3_exec(db, withSqlServerCollation(sqliteScript).toUtf8().constData(), nullptr, nullptr, &error)
         != SQLITE_OK) {
         const std::string message = "the script of database " + name.toStdString() + " fails: " + (error ? error : "?");
         sqlite3_free(error);
         throw std::runtime_error(message);
     }
+    keepAsSqlServerStores(db);
     std::lock_guard lock(m_mutex);
-    m_databases.emplace_back(name, std::move(master));
+    m_databases.emplace_back(name, std::move(shared));
+}
+
+void TdsServer::setLockTimeout(int milliseconds)
+{
+    std::lock_guard lock(m_mutex);
+    m_lockTimeoutMs = milliseconds;
+}
+
+void TdsServer::addReadOnlyLogin(const QString &user, const QString &password)
+{
+    std::lock_guard lock(m_mutex);
+    m_readOnlyLogins.insert(user, password);
 }
 
 void TdsServer::setFault(Fault fault)

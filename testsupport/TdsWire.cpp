@@ -18,6 +18,8 @@ QString fromUcs2(const QByteArray &raw)
 
 ColumnType parseType(const QString &name)
 {
+    if (name.compare(QLatin1String("nvarchar(max)"), Qt::CaseInsensitive) == 0)
+        return {ColumnType::NVarcharMax, 0};
     static const QRegularExpression pattern(QStringLiteral("^(\\w+)(?:\\((\\d+)(?:,\\d+)?\\))?$"));
     const QRegularExpressionMatch match = pattern.match(name);
     const QString base = match.captured(1);
@@ -67,6 +69,11 @@ void writeTypeInfo(Writer &w, const ColumnType &type)
     case ColumnType::NVarchar:
         w.u8(0xe7);
         w.u16(quint16(type.length * 2));
+        w.bytes.append(chineseCollation);
+        break;
+    case ColumnType::NVarcharMax:
+        w.u8(0xe7);
+        w.u16(0xffff);
         w.bytes.append(chineseCollation);
         break;
     }
@@ -120,6 +127,18 @@ void writeValue(Writer &w, const ColumnType &type, sqlite3_stmt *statement, int 
         const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
         w.u16(quint16(text.size() * 2));
         w.ucs2(text);
+        break;
+    }
+    case ColumnType::NVarcharMax: {
+        // A PLP value: its whole length, then chunks of at most 8,000 bytes, then 0.
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
+        w.u64(quint64(text.size()) * 2);
+        for (qsizetype at = 0; at < text.size(); at += 4000) {
+            const QString chunk = text.mid(at, 4000);
+            w.u32(quint32(chunk.size() * 2));
+            w.ucs2(chunk);
+        }
+        w.u32(0);
         break;
     }
     }

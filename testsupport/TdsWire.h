@@ -129,7 +129,7 @@ private:
 /// A result column's SQL Server type.
 struct ColumnType
 {
-    enum Kind { Int, Money, Float, Numeric, Varchar, Char, NVarchar } kind = NVarchar;
+    enum Kind { Int, Money, Float, Numeric, Varchar, Char, NVarchar, NVarcharMax } kind = NVarchar;
     int length = 4000;  // characters of the text types (bytes for varchar and char)
 };
 

@@ -35,8 +35,11 @@ bool writeStore(const std::string &path)
         sqlite3_close(db);
         return false;
     }
+    // starter_templates: the names a user's store copied from this one was given, so that a
+    // later version adds only the starter templates that are new to it (data/StarterTemplates.h).
     bool ok = exec(db, "BEGIN")
-              && exec(db, "CREATE TABLE 模板 (名称 TEXT NOT NULL, 内容 TEXT NOT NULL)");
+              && exec(db, "CREATE TABLE 模板 (名称 TEXT NOT NULL, 内容 TEXT NOT NULL)")
+              && exec(db, "CREATE TABLE starter_templates (名称 TEXT PRIMARY KEY NOT NULL)");
     sqlite3_stmt *insert = nullptr;
     if (ok
         && sqlite3_prepare_v2(db, "INSERT INTO 模板 (名称, 内容) VALUES (?, ?)", -1, &insert, nullptr)
@@ -58,7 +61,7 @@ bool writeStore(const std::string &path)
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    ok = ok && exec(db, "COMMIT");
+    ok = ok && exec(db, "INSERT OR IGNORE INTO starter_templates (名称) SELECT 名称 FROM 模板") && exec(db, "COMMIT");
     if (sqlite3_close(db) != SQLITE_OK)
         ok = false;
     return ok;

@@ -115,6 +115,18 @@ Nothing was printed; --skip-invalid prints the others.</source>
         <translation>警告：%1</translation>
     </message>
     <message>
+        <source>The print run is not in the print history: %1</source>
+        <translation>这次打印没有写入打印记录：%1</translation>
+    </message>
+    <message>
+        <source>The print history has no run %1: --history lists them.</source>
+        <translation>打印记录中没有编号为 %1 的记录，可用 --history 查看。</translation>
+    </message>
+    <message>
+        <source>The print run %1 has no goods item with the code &quot;%2&quot;.</source>
+        <translation>打印记录 %1 中没有货品编码为“%2”的货品。</translation>
+    </message>
+    <message>
         <source>usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX &quot;-&quot;: one line of standard input)
        barcode-labels --lookup KIND TEXT
        barcode-labels --print KIND TEXT [--template NAME] [--copies N|order] [--skip-invalid]
@@ -122,6 +134,9 @@ Nothing was printed; --skip-invalid prints the others.</source>
        barcode-labels --history [TEXT]         (the last print runs; TEXT: goods or order)
        barcode-labels --reprint ID [--goods CODE[,CODE...]] [--today] [--template NAME]
                       [--printer NAME] [--pdf FILE]
+       barcode-labels --templates | --init-shared-store | --publish NAME
+       barcode-labels --export-template NAME FILE
+       barcode-labels --import-template FILE NAME [--base REVISION]
        barcode-labels --paths | --version | --help
 KIND is one of barcode, code, name, purchase, sales.
 --paths tells which settings and template files are used, and why. Without arguments the
@@ -134,22 +149,13 @@ program opens its window.
       barcode-labels --history [文本]         （最近的打印记录；文本：货品或订单）
       barcode-labels --reprint 编号 [--goods 货品编码[,货品编码...]] [--today] [--template 模板名]
                      [--printer 打印机] [--pdf 文件]
+      barcode-labels --templates | --init-shared-store | --publish 模板名
+      barcode-labels --export-template 模板名 文件
+      barcode-labels --import-template 文件 模板名 [--base 版本号]
       barcode-labels --paths | --version | --help
 类型为 barcode（条码）、code（货品编码）、name（货品名称）、purchase（采购订单）、sales（销售订单）之一。
 --paths 说明程序使用哪些设置文件和模板文件，以及原因。不带参数时打开程序窗口。
 </translation>
-    </message>
-    <message>
-        <source>The print run is not in the print history: %1</source>
-        <translation>这次打印没有写入打印记录：%1</translation>
-    </message>
-    <message>
-        <source>The print history has no run %1: --history lists them.</source>
-        <translation>打印记录中没有编号为 %1 的记录，可用 --history 查看。</translation>
-    </message>
-    <message>
-        <source>The print run %1 has no goods item with the code &quot;%2&quot;.</source>
-        <translation>打印记录 %1 中没有货品编码为“%2”的货品。</translation>
     </message>
     <message>
         <source>Unknown option &quot;%1&quot;.</source>
@@ -794,16 +800,8 @@ Print anyway?</source>
 <context>
     <name>Printing</name>
     <message>
-        <source>No printer is set up on this computer (add one in the printing system first).</source>
-        <translation>本机没有设置任何打印机（请先在打印系统中添加打印机）。</translation>
-    </message>
-    <message>
         <source>No printer is chosen. The printers are: %1</source>
         <translation>没有选择打印机。可用的打印机：%1</translation>
-    </message>
-    <message>
-        <source>There is no printer &quot;%1&quot;: no printer is set up on this computer (add one in the printing system first).</source>
-        <translation>没有打印机“%1”：本机没有设置任何打印机（请先在打印系统中添加打印机）。</translation>
     </message>
     <message>
         <source>There is no printer &quot;%1&quot;. The printers are: %2</source>
@@ -868,6 +866,30 @@ Print anyway?</source>
     <message>
         <source>The labels cannot be written: %1</source>
         <translation>无法写出标签：%1</translation>
+    </message>
+    <message>
+        <source>no printer is set up on this computer (add one in the printing system first).</source>
+        <translation>本机没有设置任何打印机（请先在打印系统中添加打印机）。</translation>
+    </message>
+    <message>
+        <source>no printing system is installed on this computer. Install the package cups (the CUPS printing system), then add the printer; PDF files and label printers at socket:// print without it.</source>
+        <translation>本机没有安装打印系统。请安装软件包 cups（CUPS 打印系统），然后添加打印机；打印到 PDF 文件和 socket:// 标签打印机不需要它。</translation>
+    </message>
+    <message>
+        <source>the printing system (CUPS) of this computer is not running. Start it (systemctl start cups).</source>
+        <translation>本机的打印系统（CUPS）没有运行。请启动它（systemctl start cups）。</translation>
+    </message>
+    <message>
+        <source>the printing system at &quot;%1&quot; cannot be reached (CUPS_SERVER or /etc/cups/client.conf names it).</source>
+        <translation>无法连接打印系统“%1”（由 CUPS_SERVER 或 /etc/cups/client.conf 指定）。</translation>
+    </message>
+    <message>
+        <source>There is no printer to print on: %1</source>
+        <translation>没有可以打印的打印机：%1</translation>
+    </message>
+    <message>
+        <source>There is no printer &quot;%1&quot;: %2</source>
+        <translation>没有打印机“%1”：%2</translation>
     </message>
 </context>
 <context>
@@ -969,6 +991,10 @@ Nothing was printed.</source>
 %2</source>
         <translation>无法写入模板库“%1”：磁盘已满。请腾出磁盘空间后再试。
 %2</translation>
+    </message>
+    <message>
+        <source>The template store &quot;%1&quot; holds a value larger than %2 MB, more than any template may be: it was refused without being read.</source>
+        <translation>模板库“%1”中有一个大于 %2 MB 的值，超出任何模板可有的大小：未读取就已拒绝。</translation>
     </message>
 </context>
 <context>
@@ -1203,6 +1229,87 @@ Give the hexadecimal text that --encipher wrote.</source>
     </message>
 </context>
 <context>
+    <name>app::CliTemplates</name>
+    <message>
+        <source>usage: barcode-labels --init-shared-store
+       barcode-labels --templates
+       barcode-labels --export-template NAME FILE
+       barcode-labels --import-template FILE NAME [--base REVISION]
+       barcode-labels --publish NAME
+</source>
+        <translation>用法：barcode-labels --init-shared-store
+       barcode-labels --templates
+       barcode-labels --export-template 模板名 文件
+       barcode-labels --import-template 文件 模板名 [--base 版本号]
+       barcode-labels --publish 模板名
+</translation>
+    </message>
+    <message>
+        <source>The template file %1 cannot be read: it is missing or not readable.</source>
+        <translation>无法读取模板文件 %1：文件不存在或不可读。</translation>
+    </message>
+    <message>
+        <source>The file %1 holds no template this program reads: %2</source>
+        <translation>文件 %1 不是本程序能读取的模板：%2</translation>
+    </message>
+    <message>
+        <source>The template cannot be written to %1: %2</source>
+        <translation>无法把模板写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>--base needs a revision number from 1 up, as --templates lists them.</source>
+        <translation>--base 需要一个从 1 起的版本号，即 --templates 列出的版本号。</translation>
+    </message>
+    <message>
+        <source>The shared template store on %1 was created with %2 starter templates.
+</source>
+        <translation>已在 %1 上建立共享模板库，含 %2 个初始模板。
+</translation>
+    </message>
+    <message>
+        <source>The shared template store on %1 is there already; nothing was changed.
+</source>
+        <translation>%1 上已有共享模板库，没有改动任何内容。
+</translation>
+    </message>
+    <message>
+        <source>The template %1 was saved as revision %2.
+</source>
+        <translation>模板 %1 已保存为第 %2 版。
+</translation>
+    </message>
+    <message>
+        <source>The template %1 is published: every counter prints it from now on.
+</source>
+        <translation>模板 %1 已发布：从现在起各收银台都按此版打印。
+</translation>
+    </message>
+    <message>
+        <source>install.ini names no shared template store: set server, database and user in its section [shared_store] first.</source>
+        <translation>install.ini 中没有设置共享模板库：请先在其 [shared_store] 节中设置 server、database 和 user。</translation>
+    </message>
+    <message>
+        <source>There is no template %1 in the local template store.</source>
+        <translation>本地模板库中没有模板 %1。</translation>
+    </message>
+    <message>
+        <source>The local template store keeps one revision of each template: --base can only be 1 there.</source>
+        <translation>本地模板库每个模板只保存一个版本：--base 只能是 1。</translation>
+    </message>
+    <message>
+        <source>The local template store prints every template as it was saved; %1 needs no publishing.
+</source>
+        <translation>本地模板库的模板保存后即按此打印，%1 无需发布。
+</translation>
+    </message>
+    <message>
+        <source>The shared template store cannot be reached; this counter prints from its own copy of the templates and keeps its runs until the server is back: %1
+</source>
+        <translation>无法连接共享模板库：本收银台按本机保存的模板副本打印，打印记录先留在本机，服务器恢复后再上传：%1
+</translation>
+    </message>
+</context>
+<context>
     <name>data::AccountSets</name>
     <message>
         <source>&quot;%1&quot; (characters %2)</source>
@@ -1319,6 +1426,32 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>%1 (the key %2 of [db] in %3)</source>
         <translation>%1（%3 中 [db] 的 %2）</translation>
+    </message>
+</context>
+<context>
+    <name>data::SharedStore</name>
+    <message>
+        <source>The port &quot;%1&quot; of the shared template store in %2 is no port number from 1 to 65535.</source>
+        <translation>%2 中共享模板库的端口“%1”不是 1 到 65535 之间的端口号。</translation>
+    </message>
+    <message>
+        <source>The shared template store in %1 names no database or no user: set database and user in the section [shared_store].</source>
+        <translation>%1 中的共享模板库没有设置数据库或用户：请在 [shared_store] 节中设置 database 和 user。</translation>
+    </message>
+    <message>
+        <source>The password of the shared template store in %1 cannot be deciphered: write it as barcode-labels --encipher gives it.</source>
+        <translation>%1 中共享模板库的密码无法解密：请填写 barcode-labels --encipher 给出的密文。</translation>
+    </message>
+    <message>
+        <source>%1 database %2</source>
+        <translation>服务器 %1 的数据库 %2</translation>
+    </message>
+</context>
+<context>
+    <name>data::StarterTemplates</name>
+    <message>
+        <source>The new starter templates cannot be added to the template store %1: %2</source>
+        <translation>无法把新版本的初始模板加入模板库 %1：%2</translation>
     </message>
 </context>
 <context>
@@ -1503,6 +1636,13 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>it names no host, and not &quot;%1&quot;</source>
         <translation>它没有写明任何主机名，也没有写“%1”</translation>
+    </message>
+</context>
+<context>
+    <name>data::TdsResults</name>
+    <message>
+        <source>A value of the column &quot;%1&quot; is %2 bytes long, longer than the %3 bytes the column declares (in the row of &quot;%4&quot;): it is not read, so that no value is shown cut short.</source>
+        <translation>列“%1”的一个值有 %2 字节，长于该列声明的 %3 字节（在“%4”那一行）：这个值没有读取，以免显示被截短的值。</translation>
     </message>
 </context>
 <context>
@@ -1808,7 +1948,7 @@ Give the hexadecimal text that --encipher wrote.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1×%2 mm 纸</source>
+        <source>%1 × %2 mm 纸</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2079,6 +2219,56 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>The picture of the control &quot;%1&quot; cannot be shown: %2</source>
         <translation>控件“%1”的图片无法显示：%2</translation>
+    </message>
+</context>
+<context>
+    <name>labels::SharedHistory</name>
+    <message>
+        <source>The print history on %1 cannot be reached: %2 The runs printed here are kept and go up once it can.</source>
+        <translation>无法连接 %1 上的打印记录：%2 本机打印的记录已保留，能连接时再上传。</translation>
+    </message>
+</context>
+<context>
+    <name>labels::SharedTemplateStore</name>
+    <message>
+        <source>The shared template store on %1 has the schema version %2, which a newer program wrote; this program knows version %3. Install the newer program on this counter.</source>
+        <translation>%1 上的共享模板库的结构版本为 %2，是较新的程序写入的；本程序只认识第 %3 版。请在本收银台安装新版程序。</translation>
+    </message>
+    <message>
+        <source>The template %1 has no revision %2 on %3.</source>
+        <translation>%3 上的模板 %1 没有第 %2 版。</translation>
+    </message>
+    <message>
+        <source>There is no template %1 on %2.</source>
+        <translation>%2 上没有模板 %1。</translation>
+    </message>
+    <message>
+        <source>The template %1 was created on %2 by %3 at the counter %4 at %5 while this save was under way.</source>
+        <translation>保存期间，%3 已在收银台 %4 于 %5 在 %2 上新建了模板 %1。</translation>
+    </message>
+    <message>
+        <source>The template %1 was saved as revision %2 by %3 at the counter %4 at %5, after revision %6 that this save is based on.</source>
+        <translation>模板 %1 已由 %3 在收银台 %4 于 %5 保存为第 %2 版，晚于这次保存所依据的第 %6 版。</translation>
+    </message>
+    <message>
+        <source>Nothing was saved. Save it as a new template, overwrite (take this text anyway, as a new revision) or discard it.</source>
+        <translation>本次没有保存任何内容。请选择另存为新模板、覆盖（仍以本次内容保存为新版本）或放弃。</translation>
+    </message>
+    <message>
+        <source>There is no template %1 on %2, so there is no revision %3 to base the save on.</source>
+        <translation>%2 上没有模板 %1，因此无法以第 %3 版为基础保存。</translation>
+    </message>
+    <message>
+        <source>The login %1 may only read the templates on %2: it lacks the right to insert into label_revisions (INSERT). Ask the database administrator for that right, or save at a counter whose login has it.</source>
+        <translation>登录名 %1 对 %2 上的模板只有读取权限：它缺少向 label_revisions 插入数据的权限（INSERT）。请向数据库管理员申请该权限，或到有此权限的收银台保存。</translation>
+    </message>
+    <message>
+        <source>The shared template store on %1 cannot be used: %2</source>
+        <translation>无法使用 %1 上的共享模板库：%2</translation>
+    </message>
+    <message>
+        <source>If the store was never created there, create it with barcode-labels --init-shared-store.</source>
+        <translation>如果那里还没有建立共享模板库，请用 barcode-labels --init-shared-store 建立。</translation>
     </message>
 </context>
 <context>

@@ -30,9 +30,12 @@ GoodsListView::GoodsListView(QWidget *parent) : QTableView(parent), m_model(new 
     QPalette pal = palette();
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Text, Qt::black);
+    // Every other row a shade darker, so that the eye keeps to a row across thirteen columns.
+    pal.setColor(QPalette::AlternateBase, QColor(0xed, 0xf1, 0xf6));
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
     setPalette(pal);
+    setAlternatingRowColors(true);
 
     verticalHeader()->hide();
     // Fixed row heights keep layout linear in the row count for large results.
@@ -40,6 +43,7 @@ GoodsListView::GoodsListView(QWidget *parent) : QTableView(parent), m_model(new 
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     QHeaderView *header = horizontalHeader();
     header->setSectionsClickable(true);
+    // Shown from the first sort on, at the column sorted and pointing its way.
     header->setSortIndicatorShown(false);
     header->setHighlightSections(false);
     header->setStretchLastSection(false);

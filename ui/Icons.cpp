@@ -100,9 +100,23 @@ QPixmap draw(int index)
 
 } // namespace
 
+QString themeIconName(int index)
+{
+    // Freedesktop names where the naming standard has one for the command; the program's own
+    // drawings stand in for the rest and wherever the desktop's theme lacks one.
+    switch (index) {
+    case 0: return QStringLiteral("network-server");
+    case 6: return QStringLiteral("application-exit");
+    case 12: return QStringLiteral("document-print");
+    default: return QString();
+    }
+}
+
 QIcon toolIcon(int index)
 {
-    return QIcon(draw(index));
+    const QIcon own(draw(index));
+    const QString name = themeIconName(index);
+    return name.isEmpty() ? own : QIcon::fromTheme(name, own);
 }
 
 } // namespace ui

@@ -9,6 +9,7 @@
 #include "labels/DialogSeam.h"
 #include "ui/ColumnViewDialog.h"
 #include "ui/DesignWindow.h"
+#include "ui/ElidedLabel.h"
 #include "ui/ErrorBox.h"
 #include "ui/Fonts.h"
 #include "ui/GoodsFill.h"
@@ -21,6 +22,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,34 +66,32 @@ protected:
     }
 };
 
-QLabel *captionLabel(QWidget *parent, const QString &text, int right, int top, int width = 80)
+/// A caption of the search panel: right-aligned and vertically centred, in the window's text
+/// colour (black in a light palette, readable in a dark one).
+QLabel *captionLabel(QWidget *parent, const QString &text)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(ui::songti(15));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setGeometry(right - width - 4, top, width, 21);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(pal);
     return label;
 }
 
-QLineEdit *editBox(QWidget *parent, const QString &name, int left, int top, int width)
+/// A box at least as wide as the design gives it; the panel's layout may widen it.
+QLineEdit *editBox(QWidget *parent, const QString &name, int width)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setFont(ui::songti(13));
-    edit->setGeometry(left, top, width, 21);
+    edit->setMinimumWidth(width);
     return edit;
 }
 
-QPushButton *lookupButton(QWidget *parent, const QString &name, const QString &caption, int left,
-                          int top, int width = 114)
+QPushButton *lookupButton(QWidget *parent, const QString &name, const QString &caption, int width = 114)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setFont(ui::songti(15));
-    button->setGeometry(left, top, width, 23);
+    button->setMinimumWidth(width);
     button->setAutoDefault(false);
     return button;
 }
@@ -216,8 +217,7 @@ void Tfrmmain::buildToolBar()
     tlb1->setObjectName(QStringLiteral("tlb1"));
     tlb1->setMovable(false);
     tlb1->setFloatable(false);
-    tlb1->setFixedHeight(49);
-    tlb1->setIconSize(QSize(20, 20));
+    tlb1->setIconSize(QSize(24, 24));
     tlb1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tlb1->setStyleSheet(QStringLiteral("QToolBar { border: none; }"));
     addToolBar(Qt::TopToolBarArea, tlb1);
@@ -229,7 +229,7 @@ void Tfrmmain::buildToolBar()
         b->setIcon(ui::toolIcon(image));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setFont(ui::songti(15));
-        b->setFixedSize(82, 38 + 4);
+        b->setMinimumSize(82, 38);
         b->setAutoRaise(true);
         // Reached by Tab; Space presses it.
         b->setFocusPolicy(Qt::TabFocus);
@@ -362,119 +362,159 @@ bool Tfrmmain::eventFilter(QObject *watched, QEvent *event)
 
 void Tfrmmain::buildSearchPanel()
 {
+    // Top to bottom: the parameter group, the two rows of look-ups (the printer of the chosen
+    // template at their right), the print options. Qt's layouts give the margins and gaps, so
+    // that nothing overlaps or is cut at any font size or scale.
     pnl1 = new QFrame(this);
     pnl1->setObjectName(QStringLiteral("pnl1"));
-    pnl1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    pnl1->setLineWidth(1);
-    pnl1->setFixedHeight(160);
+    pnl1->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
+    pnl1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *panel = new QVBoxLayout(pnl1);
 
     grp1 = new QGroupBox(QStringLiteral("数据库参数"), pnl1);
     grp1->setObjectName(QStringLiteral("grp1"));
     grp1->setFont(ui::songti(15));
-    grp1->setStyleSheet(QStringLiteral("QGroupBox#grp1 { color: green; }"));
-    grp1->setGeometry(3, 8, 1536, 53);
-
-    lbl1 = captionLabel(grp1, QStringLiteral("服务器地址"), 107, 19);
-    edtIP = editBox(grp1, QStringLiteral("edtIP"), 107, 19, 145);
+    // The caption is green; the group's frame is the style's own, drawn once.
+    QPalette groupPalette = grp1->palette();
+    groupPalette.setColor(QPalette::WindowText, QColor(0x2e, 0x8b, 0x3a));
+    grp1->setPalette(groupPalette);
+    auto *parameters = new QHBoxLayout(grp1);
+    const auto addPair = [parameters](QLabel *label, QWidget *input) {
+        // The green is the caption's alone; the labels inside keep the window's text colour.
+        QPalette labelPalette = label->palette();
+        labelPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+        label->setPalette(labelPalette);
+        label->setBuddy(input);
+        parameters->addWidget(label);
+        parameters->addWidget(input);
+        parameters->addSpacing(parameters->spacing() * 2);
+    };
+    lbl1 = captionLabel(grp1, QStringLiteral("服务器地址"));
+    edtIP = editBox(grp1, QStringLiteral("edtIP"), 145);
     edtIP->setText(QStringLiteral("127.0.0.1"));
-    lbl2 = captionLabel(grp1, QStringLiteral("服务器用户"), 370, 19);
-    edtUsername = editBox(grp1, QStringLiteral("edtUsername"), 370, 19, 76);
+    addPair(lbl1, edtIP);
+    lbl2 = captionLabel(grp1, QStringLiteral("服务器用户"));
+    edtUsername = editBox(grp1, QStringLiteral("edtUsername"), 76);
     edtUsername->setText(QStringLiteral("sa"));
-    lbl3 = captionLabel(grp1, QStringLiteral("密码"), 517, 19, 50);
-    edtpwd = editBox(grp1, QStringLiteral("edtpwd"), 517, 19, 108);
+    addPair(lbl2, edtUsername);
+    lbl3 = captionLabel(grp1, QStringLiteral("密码"));
+    edtpwd = editBox(grp1, QStringLiteral("edtpwd"), 108);
     edtpwd->setEchoMode(QLineEdit::Password);
-    lbl4 = captionLabel(grp1, QStringLiteral("当前帐套"), 721, 19);
+    addPair(lbl3, edtpwd);
+    lbl4 = captionLabel(grp1, QStringLiteral("当前帐套"));
     cbbzt = new QComboBox(grp1);
     cbbzt->setObjectName(QStringLiteral("cbbzt"));
     cbbzt->setEditable(true);
     cbbzt->setInsertPolicy(QComboBox::NoInsert);
     cbbzt->setFont(ui::songti(15));
-    cbbzt->setGeometry(721, 19, 136, 23);
+    cbbzt->setMinimumWidth(136);
     cbbzt->addItem(QStringLiteral("Sample"));
     cbbzt->setCurrentIndex(-1);
     cbbzt->setEditText(QString());
-    lbl9 = captionLabel(grp1, QStringLiteral("条码模板"), 953, 19);
+    addPair(lbl4, cbbzt);
+    lbl9 = captionLabel(grp1, QStringLiteral("条码模板"));
     cbbPrintFile = new QComboBox(grp1);
     cbbPrintFile->setObjectName(QStringLiteral("cbbPrintFile"));
     cbbPrintFile->setEditable(false);
     cbbPrintFile->setFont(ui::songti(15));
-    cbbPrintFile->setGeometry(953, 19, 132, 23);
+    cbbPrintFile->setMinimumWidth(132);
+    cbbPrintFile->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    addPair(lbl9, cbbPrintFile);
+    parameters->addStretch(1);
+    panel->addWidget(grp1);
 
-    lbl10 = captionLabel(pnl1, QStringLiteral("条码"), 88, 65);
-    edtBarcode = editBox(pnl1, QStringLiteral("edtBarcode"), 88, 65, 121);
-    btnFindBarCode = lookupButton(pnl1, QStringLiteral("btnFindBarCode"), QStringLiteral("条码查询"), 212, 63);
-    lbl6 = captionLabel(pnl1, QStringLiteral("货品编码"), 445, 65);
-    edtCode = editBox(pnl1, QStringLiteral("edtCode"), 445, 65, 119);
-    btnGoodsCodeFind = lookupButton(pnl1, QStringLiteral("btnGoodsCodeFind"), QStringLiteral("编码查询"), 570, 63);
-    lbl7 = captionLabel(pnl1, QStringLiteral("货品名称"), 772, 65);
-    edtname = editBox(pnl1, QStringLiteral("edtname"), 772, 65, 121);
-    btnFindByName = lookupButton(pnl1, QStringLiteral("btnFindByName"), QStringLiteral("按货品名查询"), 898, 63, 111);
-    Label1 = captionLabel(pnl1, QStringLiteral("销售订单"), 88, 98);
-    edtSorder = editBox(pnl1, QStringLiteral("edtSorder"), 88, 98, 121);
-    Button1 = lookupButton(pnl1, QStringLiteral("Button1"), QStringLiteral("按订单号查询"), 212, 96);
-    lbl5 = captionLabel(pnl1, QStringLiteral("采购订单"), 446, 98);
-    edtOrder = editBox(pnl1, QStringLiteral("edtOrder"), 446, 98, 119);
-    btnOrderFind = lookupButton(pnl1, QStringLiteral("btnOrderFind"), QStringLiteral("按订单号查询"), 570, 96);
+    m_searchGrid = new QGridLayout;
+    panel->addLayout(m_searchGrid);
+    const auto addLookup = [this](int row, int group, QLabel *label, QLineEdit *box, QPushButton *button) {
+        label->setBuddy(box);
+        m_searchGrid->addWidget(label, row, group * 4);
+        m_searchGrid->addWidget(box, row, group * 4 + 1);
+        m_searchGrid->addWidget(button, row, group * 4 + 2);
+    };
+    lbl10 = captionLabel(pnl1, QStringLiteral("条码"));
+    edtBarcode = editBox(pnl1, QStringLiteral("edtBarcode"), 121);
+    btnFindBarCode = lookupButton(pnl1, QStringLiteral("btnFindBarCode"), QStringLiteral("条码查询"));
+    addLookup(0, 0, lbl10, edtBarcode, btnFindBarCode);
+    lbl6 = captionLabel(pnl1, QStringLiteral("货品编码"));
+    edtCode = editBox(pnl1, QStringLiteral("edtCode"), 119);
+    btnGoodsCodeFind = lookupButton(pnl1, QStringLiteral("btnGoodsCodeFind"), QStringLiteral("编码查询"));
+    addLookup(0, 1, lbl6, edtCode, btnGoodsCodeFind);
+    lbl7 = captionLabel(pnl1, QStringLiteral("货品名称"));
+    edtname = editBox(pnl1, QStringLiteral("edtname"), 121);
+    btnFindByName = lookupButton(pnl1, QStringLiteral("btnFindByName"), QStringLiteral("按货品名查询"), 111);
+    addLookup(0, 2, lbl7, edtname, btnFindByName);
+    Label1 = captionLabel(pnl1, QStringLiteral("销售订单"));
+    edtSorder = editBox(pnl1, QStringLiteral("edtSorder"), 121);
+    Button1 = lookupButton(pnl1, QStringLiteral("Button1"), QStringLiteral("按订单号查询"));
+    addLookup(1, 0, Label1, edtSorder, Button1);
+    lbl5 = captionLabel(pnl1, QStringLiteral("采购订单"));
+    edtOrder = editBox(pnl1, QStringLiteral("edtOrder"), 119);
+    btnOrderFind = lookupButton(pnl1, QStringLiteral("btnOrderFind"), QStringLiteral("按订单号查询"));
+    addLookup(1, 1, lbl5, edtOrder, btnOrderFind);
+    // A gap between the groups of a row; the printer's columns follow (buildPrinting).
+    for (int group = 0; group < 3; ++group)
+        m_searchGrid->setColumnMinimumWidth(group * 4 + 3, m_searchGrid->spacing() > 0 ? 3 * m_searchGrid->spacing() : 18);
+    m_searchGrid->setColumnStretch(printerColumn + 2, 1);
 
+    auto *options = new QHBoxLayout;
+    panel->addLayout(options);
     chkPrintPreview = new QCheckBox(QStringLiteral("打印前预览"), pnl1);
     chkPrintPreview->setObjectName(QStringLiteral("chkPrintPreview"));
     chkPrintPreview->setFont(ui::songti(15));
-    chkPrintPreview->setGeometry(10, 128, 152, 19);
     chkPrintPreview->setChecked(true);
-    lbl8 = captionLabel(pnl1, QStringLiteral("每个商品打印份数"), 326, 126, 130);
+    options->addWidget(chkPrintPreview);
+    options->addSpacing(3 * options->spacing());
+    lbl8 = captionLabel(pnl1, QStringLiteral("每个商品打印份数"));
     cbbCopys = new QComboBox(pnl1);
     cbbCopys->setObjectName(QStringLiteral("cbbCopys"));
     cbbCopys->setEditable(true);
     cbbCopys->setInsertPolicy(QComboBox::NoInsert);
     cbbCopys->setFont(ui::songti(13));
-    cbbCopys->setGeometry(326, 126, 119, 21);
+    cbbCopys->setMinimumWidth(119);
     for (int i = 1; i <= 30; ++i)
         cbbCopys->addItem(QString::number(i));
     cbbCopys->setEditText(QStringLiteral("2"));
+    lbl8->setBuddy(cbbCopys);
+    options->addWidget(lbl8);
+    options->addWidget(cbbCopys);
+    options->addSpacing(6 * options->spacing());
 
     // White text needs a dark ground to be read; the count sits in the print options row.
     lblinfo = new CountLabel(pnl1);
     lblinfo->setObjectName(QStringLiteral("lblinfo"));
     lblinfo->setFont(ui::songti(15));
-    lblinfo->setGeometry(616, 128, 245, 19);
+    lblinfo->setMinimumWidth(245);
+    lblinfo->setMargin(2);
     QPalette countPalette = lblinfo->palette();
     countPalette.setColor(QPalette::WindowText, Qt::white);
     lblinfo->setPalette(countPalette);
+    options->addWidget(lblinfo);
+    options->addStretch(1);
 }
 
 void Tfrmmain::buildStatusBar()
 {
     stat1 = statusBar();
     stat1->setObjectName(QStringLiteral("stat1"));
-    stat1->setFixedHeight(19 + 4);
     stat1->setSizeGripEnabled(true);
+    // The three panels keep their widths; a text wider than its panel is elided and whole in
+    // its tool-tip.
     const int widths[3] = {200, 350, 200};
     const QString texts[3] = {QStringLiteral("状态:"), QStringLiteral("扫描或输入条码后按回车即可查询"), QString()};
     for (int i = 0; i < 3; ++i) {
-        statPanels[i] = new QLabel(texts[i], stat1);
-        statPanels[i]->setObjectName(QStringLiteral("stat1_panel%1").arg(i));
-        statPanels[i]->setFixedWidth(widths[i]);
-        statPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        stat1->addWidget(statPanels[i]);
+        auto *panel = new ElidedLabel(stat1);
+        panel->setObjectName(QStringLiteral("stat1_panel%1").arg(i));
+        panel->setFixedWidth(widths[i]);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setFullText(texts[i]);
+        statPanels[i] = panel;
+        stat1->addWidget(panel);
     }
-}
-
-void Tfrmmain::layoutParameterGroup()
-{
-    // The group widens with the window (anchored left, top and right), never narrower than
-    // its contents.
-    grp1->setGeometry(3, 8, qMax(1090, pnl1->width() - 6), 53);
-}
-
-void Tfrmmain::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-    layoutParameterGroup();
 }
 
 void Tfrmmain::setStatusText(int panel, const QString &text)
 {
-    statPanels[panel]->setText(text);
+    statPanels[panel]->setFullText(text);
 }
 
 void Tfrmmain::showEvent(QShowEvent *event)

@@ -7,9 +7,12 @@
 #include "data/InstallSettings.h"
 #include "data/OrderQuantity.h"
 #include "data/SuiteConnection.h"
+#include "labels/DialogSeam.h"
 #include "labels/LabelReport.h"
 #include "printing/PrintHistory.h"
 #include "ui/GoodsListView.h"
+
+#include "labels/DialogSeam.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -17,6 +20,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -38,6 +42,7 @@ class GoodsModel;
 class PrintFlow;
 struct JobResult;
 class PrinterPanel;
+class ElidedLabel;
 class TfrmColView;
 
 /// The main window: the search panel, the goods list, the tool bar commands, and the show and
@@ -99,7 +104,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -133,10 +137,14 @@ private:
     QCheckBox *chkPrintPreview = nullptr;
     QLabel *lbl8 = nullptr;
     QComboBox *cbbCopys = nullptr;
+    /// The look-up rows: label, box and button per look-up, in groups of four columns (the
+    /// fourth a gap); the printer of the chosen template from printerColumn on.
+    QGridLayout *m_searchGrid = nullptr;
+    static constexpr int printerColumn = 12;
     QLabel *lblinfo = nullptr;
     GoodsListView *lv1 = nullptr;
     QStatusBar *stat1 = nullptr;
-    QLabel *statPanels[3] = {nullptr, nullptr, nullptr};
+    ElidedLabel *statPanels[3] = {nullptr, nullptr, nullptr};
     QMenu *N1 = nullptr;
     QAction *N2 = nullptr;
     // The menu bar's commands; each carries the shortcut that its tool-tip shows.
@@ -157,7 +165,6 @@ private:
     void buildToolBar();
     void buildSearchPanel();
     void buildStatusBar();
-    void layoutParameterGroup();
     void setStatusText(int panel, const QString &text);
     /// The server, user and password boxes as they stand.
     data::SuiteLogin login() const;
@@ -212,10 +219,19 @@ private:
     void pruneHistory();
     void btnHistoryClick();
     void btnPrinterSetupClick();
+    /// 打印机设置 on @p printer (also a failure's next step).
+    void openPrinterSetup(const QString &printer);
     void watchJobs(const labels::PrintRequest &request, const labels::HistoryRun &base);
     /// Records a job of the watched request as the print flow tells its end.
     void recordJob(const ui::JobResult &result);
+    /// Reprints the goods of @p run at @p positions (all when empty) once the clerk has
+    /// confirmed the count, the printer and the data (@p today: today's chosen at first).
     void reprintRun(const labels::HistoryRun &run, const QList<int> &positions, bool today);
+    /// The question before a reprint; nothing when the clerk cancelled.
+    std::optional<labels::PrintAnswer> askReprint(const labels::HistoryRun &run, const QList<int> &positions, bool today);
+    /// The printer a reprint of @p run starts on: the run's own where it ended well and is
+    /// still offered, none otherwise (the clerk chooses).
+    static QString reprintPrinter(const labels::HistoryRun &run, const QStringList &offered);
     /// The account set and look-up of the rows in the list, for the history.
     labels::HistoryRun listOrigin() const;
 

@@ -11,6 +11,7 @@
 #include "ui/GoodsModel.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -258,6 +259,9 @@ void Tfrmmain::lv1ColumnClick(int column)
     m_filler->finish();
     m_sort.click(column);
     goodsModel()->sortByColumn(m_sort.column, m_sort.descending);
+    QHeaderView *header = lv1->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(m_sort.column, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 } // namespace ui

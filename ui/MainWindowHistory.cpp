@@ -13,6 +13,7 @@
 #include "labels/TemplateStore.h"
 #include "labels/TemplateText.h"
 #include "printing/PrintHistory.h"
+#include "printing/SharedHistory.h"
 #include "ui/GoodsFill.h"
 #include "ui/HistoryWindow.h"
 #include "ui/PrintFlow.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QScopeGuard>
 
 namespace ui {
@@ -113,7 +115,11 @@ void Tfrmmain::recordJob(const JobResult &result)
         break;
     }
     try {
-        labels::PrintHistory(m_templateStoreText).record(run);
+        // With a shared store the run also waits in the spool for the chain's history; a
+        // server that is away is said in the status bar, not in a box at every run.
+        const QString offline = labels::recordPrintRun(m_templateStoreText, run);
+        if (!offline.isEmpty())
+            statusBar()->showMessage(offline);
     } catch (const data::Failure &notRecorded) {
         // The labels went to the printer all the same.
         say(this, QStringLiteral("标签已送到打印机，但打印记录没有写入：%1").arg(notRecorded.message()));
@@ -133,6 +139,11 @@ void Tfrmmain::btnHistoryClick()
 
 void Tfrmmain::btnPrinterSetupClick()
 {
+    openPrinterSetup(m_printerPanel->currentPrinter());
+}
+
+void Tfrmmain::openPrinterSetup(const QString &printer)
+{
     // The test label has the size of the chosen template's roll label.
     QSizeF label(40, 30);
     const QString name = cbbPrintFile->currentIndex() >= 0 ? cbbPrintFile->currentText() : QString();
@@ -141,13 +152,51 @@ void Tfrmmain::btnPrinterSetupClick()
         if (tpl && labels::isRollLabel(tpl.value()))
             label = labels::feedPageSizeMm(tpl.value());
     }
-    const QString printer = m_printerPanel->currentPrinter();
     auto *dialog = new TfrmPrinterSetup(data::programDir(), label, printer, this);
     dialog->show();
 }
 
-void Tfrmmain::reprintRun(const labels::HistoryRun &run, const QList<int> &positions, bool today)
+std::optional<labels::PrintAnswer> Tfrmmain::askReprint(const labels::HistoryRun &run, const QList<int> &positions,
+                                                         bool today)
 {
+    int labelCount = 0;
+    int goodsCount = 0;
+    for (qsizetype i = 0; i < run.goods.size(); ++i) {
+        if (!positions.isEmpty() && !positions.contains(int(i)))
+            continue;
+        labelCount += run.goods.at(i).copies;
+        ++goodsCount;
+    }
+    labels::PrintQuestion question;
+    question.caption = positions.isEmpty() ? QStringLiteral("重打整批") : QStringLiteral("重打所选货品");
+    question.what = QStringLiteral("重打%1（%2，模板“%3”）的 %4 种货品。")
+                        .arg(run.lookupTitle(), run.when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                             run.templateName)
+                        .arg(goodsCount);
+    question.labels = labelCount;
+    question.printers = offeredPrinters(data::programDir());
+    // The run's printer where it printed the run well; the clerk's choice otherwise, never the
+    // one that failed by default.
+    question.printer = reprintPrinter(run, question.printers);
+    question.offerToday = true;
+    question.today = today;
+    question.askAbove = PrintFlow::askAbove;
+    return labels::dialogs().confirmPrint(this, question);
+}
+
+QString Tfrmmain::reprintPrinter(const labels::HistoryRun &run, const QStringList &offered)
+{
+    return run.end == QLatin1String("completed") && offered.contains(run.printer) ? run.printer : QString();
+}
+
+void Tfrmmain::reprintRun(const labels::HistoryRun &run, const QList<int> &positions, bool asked)
+{
+    const std::optional<labels::PrintAnswer> answer = askReprint(run, positions, asked);
+    if (!answer) {
+        m_printFlow->showStatus(QStringLiteral("没有重打：%1").arg(run.lookupTitle()));
+        return;
+    }
+    const bool today = answer->today;
     labels::ReprintGoods goods;
     if (today) {
         if (!connZT->isOpen() || cbbzt->currentText() != run.accountSet) {
@@ -173,10 +222,10 @@ void Tfrmmain::reprintRun(const labels::HistoryRun &run, const QList<int> &posit
         goods = labels::reprintAsPrinted(run, positions);
     }
     labels::PrintRequest request = labels::reprintRequest(goods, run.templateName);
-    // Through the window's print flow, on the printer the run went to (the print dialog
-    // starts on it).
-    const QString printer = run.printer.isEmpty() ? m_printerPanel->currentPrinter() : run.printer;
-    request.output = [this, printer](labels::TLabelReport &report) { m_printFlow->print(report, printer); };
+    // Through the window's print flow, on the printer chosen (a queue's print dialog starts on
+    // it); the clerk has been asked about the count.
+    const QString printer = answer->printer.isEmpty() ? m_printerPanel->currentPrinter() : answer->printer;
+    request.output = [this, printer](labels::TLabelReport &report) { m_printFlow->print(report, printer, true); };
     watchJobs(request, run);
     auto unwatch = qScopeGuard([this] { m_watched = nullptr; });
     const labels::PrintOutcome outcome = labels::runPrint(*ReportBarCode, labels::TemplateStore(m_templateStoreText), request);

@@ -18,7 +18,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QScopeGuard>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QStatusBar>
 #include <algorithm>
 
@@ -101,9 +103,13 @@ void Tfrmmain::printRun(bool selectedOnly)
 
 void Tfrmmain::buildPrinting()
 {
-    // Under 条码模板, right of the look-ups: the printer the chosen template's labels go to.
-    // It stays within the window's design width, where the parameter group ends at 条码模板.
-    m_printerPanel = new PrinterPanel(pnl1, cbbPrintFile, 1015, 63, m_install.codePage);
+    // Right of the look-ups: the printer the chosen template's labels go to, its state on the
+    // row below.
+    m_printerPanel = new PrinterPanel(pnl1, cbbPrintFile, m_install.codePage);
+    m_searchGrid->addWidget(m_printerPanel->captionLabel(), 0, printerColumn);
+    m_searchGrid->addWidget(m_printerPanel->printerBox(), 0, printerColumn + 1);
+    m_searchGrid->addWidget(m_printerPanel->stateLabel(), 1, printerColumn, 1, 3);
+    m_printerPanel->captionLabel()->setBuddy(m_printerPanel->printerBox());
     // The template's own printer language decides what a job sends, and so what the panel shows.
     m_printerPanel->setTemplateLanguage([this](const QString &name) {
         try {
@@ -117,6 +123,7 @@ void Tfrmmain::buildPrinting()
     });
     m_printFlow = new PrintFlow(stat1, this, *m_cipher);
     connect(m_printFlow, &PrintFlow::printerChosen, m_printerPanel, &PrinterPanel::choose);
+    connect(m_printFlow, &PrintFlow::printerSetupWanted, this, &Tfrmmain::openPrinterSetup);
     // A job's end may have changed the printer's state (stopped, out of paper).
     connect(m_printFlow, &PrintFlow::jobEnded, m_printerPanel, [this] { m_printerPanel->refresh(); });
 }

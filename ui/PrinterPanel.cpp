@@ -8,6 +8,7 @@
 #include "printing/PrinterDriver.h"
 #include "printing/PrinterSettings.h"
 #include "printing/PrinterTarget.h"
+#include "ui/ElidedLabel.h"
 #include "ui/Fonts.h"
 
 #include <QComboBox>
@@ -123,27 +124,29 @@ PrinterFacts printerFacts(const QString &programDir, const QString &printer, con
     return facts;
 }
 
-PrinterPanel::PrinterPanel(QWidget *group, QComboBox *templates, int left, int top, QString codePage)
+PrinterPanel::PrinterPanel(QWidget *group, QComboBox *templates, QString codePage)
     : QObject(group), m_templates(templates), m_codePage(std::move(codePage))
 {
     lblPrinter = new QLabel(QStringLiteral("打印机"), group);
     lblPrinter->setObjectName(QStringLiteral("lblPrinter"));
     lblPrinter->setFont(ui::songti(15));
     lblPrinter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblPrinter->setGeometry(left, top, 52, 23);
     cbbPrinter = new QComboBox(group);
     cbbPrinter->setObjectName(QStringLiteral("cbbPrinter"));
     cbbPrinter->setEditable(false);
     cbbPrinter->setFont(ui::songti(15));
-    cbbPrinter->setGeometry(left + 56, top, 160, 23);
+    cbbPrinter->setMinimumWidth(160);
+    // Wide enough for a whole socket://host:port where the window has the room.
+    cbbPrinter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cbbPrinter->setToolTip(QStringLiteral("这个模板的标签打印到的打印机"));
-    // Below the choice, on up to two lines: state, resolution, media and language.
-    lblPrinterState = new QLabel(group);
+    // Below the choice, on up to two lines broken between its facts: state, resolution, media
+    // and language; what does not fit is elided, and whole in the tool-tip.
+    lblPrinterState = new ElidedLabel(group);
     lblPrinterState->setObjectName(QStringLiteral("lblPrinterState"));
     lblPrinterState->setFont(ui::songti(13));
-    lblPrinterState->setGeometry(left, top + 27, 216, 36);
     lblPrinterState->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblPrinterState->setWordWrap(true);
+    lblPrinterState->setSeparator(QStringLiteral(" · "));
+    lblPrinterState->setMaximumLines(2);
     lblPrinter->setBuddy(cbbPrinter);
 
     // The popup shows every name whole, socket://host:port included.
@@ -173,6 +176,11 @@ void PrinterPanel::poll()
 QString PrinterPanel::currentTemplate() const
 {
     return m_templates->currentIndex() >= 0 ? m_templates->currentText() : QString();
+}
+
+QLabel *PrinterPanel::stateLabel() const
+{
+    return lblPrinterState;
 }
 
 QString PrinterPanel::currentPrinter() const
@@ -247,7 +255,6 @@ void PrinterPanel::select(const QString &printer, bool quietly)
     if (index < 0 && cbbPrinter->count() > 0)
         index = 0;
     cbbPrinter->setCurrentIndex(index);
-    cbbPrinter->setToolTip(QStringLiteral("这个模板的标签打印到的打印机：%1").arg(currentPrinter()));
     cbbPrinter->view()->setMinimumWidth(cbbPrinter->view()->sizeHintForColumn(0) + 8);
     askFacts(quietly && index >= 0 && m_facts.name == currentPrinter());
 }
@@ -257,7 +264,9 @@ void PrinterPanel::askFacts(bool quietly)
     const QString printer = currentPrinter();
     const unsigned generation = ++m_factsGeneration;
     if (!quietly || printer.isEmpty())
-        lblPrinterState->setText(printer.isEmpty() ? QStringLiteral("没有可用的打印机") : QStringLiteral("正在查询打印机…"));
+        lblPrinterState->setFullText(printer.isEmpty() ? QStringLiteral("没有可用的打印机") : QStringLiteral("正在查询打印机…"));
+    cbbPrinter->setToolTip(printer.isEmpty() ? QStringLiteral("这个模板的标签打印到的打印机")
+                                             : QStringLiteral("这个模板的标签打印到：%1").arg(printer));
     if (printer.isEmpty()) {
         m_facts = PrinterFacts();
         Q_EMIT factsChanged();
@@ -284,8 +293,8 @@ void PrinterPanel::showFacts(const PrinterFacts &facts, unsigned generation)
         return;
     m_facts = facts;
     const QString summary = facts.summary();
-    lblPrinterState->setText(summary);
-    lblPrinterState->setToolTip(facts.name + u'\n' + summary);
+    lblPrinterState->setFullText(summary);
+    lblPrinterState->setPlainToolTip(facts.name + u'\n' + summary);
     // A printer that cannot print now stands out.
     lblPrinterState->setStyleSheet(facts.found && facts.usable ? QString() : QStringLiteral("color: #c00000;"));
     Q_EMIT factsChanged();
@@ -333,7 +342,7 @@ void PrinterPanel::remember(const QString &printer)
         data::IniFile(data::systemIniPath(), m_codePage).writeText(printersSection(), name, printer);
     } catch (const data::Failure &failure) {
         // The labels still print on the chosen printer; only the choice is not kept.
-        lblPrinterState->setToolTip(failure.message());
+        lblPrinterState->setPlainToolTip(failure.message());
     }
 }
 

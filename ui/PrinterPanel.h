@@ -14,6 +14,10 @@ class QLabel;
 class QWidget;
 
 namespace ui {
+class ElidedLabel;
+}
+
+namespace ui {
 
 /// What the window shows of one printer.
 struct PrinterFacts
@@ -48,12 +52,16 @@ class PrinterPanel : public QObject
 {
     Q_OBJECT
 public:
-    /// Puts its controls into @p group at @p left, @p top and follows @p templates.
-    PrinterPanel(QWidget *group, QComboBox *templates, int left, int top, QString codePage);
+    /// Makes its controls as children of @p group (the window lays them out) and follows
+    /// @p templates.
+    PrinterPanel(QWidget *group, QComboBox *templates, QString codePage);
     ~PrinterPanel() override;
 
-    /// The printer box, for the window's tab order.
+    /// The printer box, for the window's layout and tab order.
     QComboBox *printerBox() const { return cbbPrinter; }
+    /// The caption 打印机 and the line of the printer's state, for the window's layout.
+    QLabel *captionLabel() const { return lblPrinter; }
+    QLabel *stateLabel() const;
     /// The chosen printer; empty when the printing system offers none.
     QString currentPrinter() const;
     /// The resolution of the chosen printer, 0 while unknown.
@@ -95,7 +103,7 @@ private:
     QComboBox *m_templates = nullptr;
     QLabel *lblPrinter = nullptr;
     QComboBox *cbbPrinter = nullptr;
-    QLabel *lblPrinterState = nullptr;
+    ElidedLabel *lblPrinterState = nullptr;
     QString m_codePage;
     PrinterFacts m_facts;
     std::function<QString(const QString &)> m_templateLanguage;

@@ -8,6 +8,7 @@
 #include "printing/PrinterDriver.h"
 #include "printing/PrinterSettings.h"
 #include "printing/PrinterTarget.h"
+#include "ui/PrintFlow.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -52,6 +53,9 @@ TfrmPrinterSetup::TfrmPrinterSetup(QString installDir, QSizeF labelMm, const QSt
     cbbPrinter = new QComboBox(this);
     cbbPrinter->setObjectName(QStringLiteral("cbbPrinter"));
     cbbPrinter->setEditable(true);
+    // Room for a whole socket://address:port.
+    cbbPrinter->setMinimumContentsLength(30);
+    cbbPrinter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbbPrinter->addItems(labels::printerNames());
     cbbPrinter->setEditText(printer.isEmpty() && cbbPrinter->count() > 0 ? cbbPrinter->itemText(0) : printer);
     cbbPrinter->setToolTip(QStringLiteral("打印系统中的打印机，或网络标签打印机 socket://地址:9100"));
@@ -235,7 +239,22 @@ void TfrmPrinterSetup::btnTestLabelClick()
     const QString name = checkedPrinter();
     if (name.isEmpty())
         return;
-    const labels::PrintedJob job = labels::printCalibrationLabel(name, settings(), m_labelMm);
+    labels::PrintedJob job;
+    for (;;) {
+        try {
+            job = labels::printCalibrationLabel(name, settings(), m_labelMm);
+            break;
+        } catch (const data::Failure &failure) {
+            // The printing system's own words only under 详细信息; the next step is to try again
+            // once the printer or the settings above are mended.
+            const SplitMessage said = splitSystemText(failure.message());
+            const int step = labels::dialogs().failure(
+                this, QStringLiteral("没有打印"), said.text + QStringLiteral("\n\n请检查打印机和上面的设置后重试。"), said.details,
+                {QStringLiteral("重试"), QStringLiteral("关闭")}, 0);
+            if (step != 0)
+                return;
+        }
+    }
     lblPrinterInfo->setText(QStringLiteral("测试标签已送到“%1”（%2 dpi）。量一量边框离标签边的距离，"
                                            "多出的就是要填的偏移。")
                                 .arg(name)

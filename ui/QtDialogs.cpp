@@ -1,6 +1,7 @@
 #include "ui/QtDialogs.h"
 
 #include "ui/LabelPreview.h"
+#include "ui/PrintQuestionDialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -71,6 +72,22 @@ int QtDialogs::choose(QWidget *parent, const QString &caption, const QString &te
     box.exec();
     const int chosen = int(added.indexOf(box.clickedButton()));
     return chosen >= 0 ? chosen : escapeButton;
+}
+
+std::optional<labels::PrintAnswer> QtDialogs::confirmPrint(QWidget *parent, const labels::PrintQuestion &question)
+{
+    PrintQuestionDialog dialog(question, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.answer();
+}
+
+int QtDialogs::failure(QWidget *parent, const QString &caption, const QString &text, const QString &details,
+                       const QStringList &buttons, int defaultButton)
+{
+    FailureDialog dialog(caption, text, details, buttons, defaultButton, parent);
+    dialog.exec();
+    return dialog.chosen();
 }
 
 labels::SaveChoice QtDialogs::askToSave(QWidget *parent, const QString &caption, const QString &text)

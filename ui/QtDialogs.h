@@ -16,6 +16,9 @@ public:
                  labels::MessageIcon icon, labels::MessageButtons buttons) override;
     int choose(QWidget *parent, const QString &caption, const QString &text, labels::MessageIcon icon,
                const QStringList &buttons, int defaultButton, int escapeButton) override;
+    std::optional<labels::PrintAnswer> confirmPrint(QWidget *parent, const labels::PrintQuestion &question) override;
+    int failure(QWidget *parent, const QString &caption, const QString &text, const QString &details,
+                const QStringList &buttons, int defaultButton) override;
     labels::SaveChoice askToSave(QWidget *parent, const QString &caption, const QString &text) override;
     std::optional<QString> inputText(QWidget *parent, const QString &caption,
                                      const QString &prompt, const QString &initial,

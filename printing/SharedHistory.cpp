@@ -1,0 +1,189 @@
+#include "printing/SharedHistory.h"
+
+#include "data/CredentialCipher.h"
+#include "data/Database.h"
+#include "data/Failure.h"
+#include "data/InstallSettings.h"
+#include "data/ProgramDir.h"
+#include "data/SqlDialect.h"
+#include "labels/SharedTemplateStore.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUuid>
+
+namespace labels {
+
+namespace {
+
+qint64 execute(data::Connection &connection, const QString &sql, const QStringList &values = {})
+{
+    data::Query query(&connection);
+    query.setSql(sql);
+    for (const QString &value : values)
+        query.addBindValue(value);
+    return query.execute();
+}
+
+QList<QStringList> rows(data::Connection &connection, const QString &sql, const QStringList &values = {})
+{
+    data::Query query(&connection);
+    query.setSql(sql);
+    for (const QString &value : values)
+        query.addBindValue(value);
+    query.open();
+    QList<QStringList> result;
+    for (; !query.atEnd(); query.next()) {
+        QStringList row;
+        for (int c = 0; c < query.columnCount(); ++c)
+            row << query.text(c);
+        result << row;
+    }
+    return result;
+}
+
+const QString serverTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+
+QString shared(const data::SharedStoreSettings &settings, const data::Failure &failure)
+{
+    return QCoreApplication::translate("labels::SharedHistory",
+                                       "The print history on %1 cannot be reached: %2 The runs printed here are kept "
+                                       "and go up once it can.")
+        .arg(settings.shownServer(), failure.message().trimmed());
+}
+
+} // namespace
+
+SharedHistory::SharedHistory(data::SharedStoreSettings settings, QString localStoreText)
+    : m_settings(std::move(settings)), m_localText(std::move(localStoreText))
+{
+}
+
+int SharedHistory::spooled() const
+{
+    data::Connection local;
+    local.setConnectionText(m_localText);
+    local.open();
+    if (rows(local, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'shared_spool'"))
+            .value(0)
+            .value(0)
+            .toInt()
+        == 0)
+        return 0;
+    return rows(local, QStringLiteral("SELECT count(*) FROM shared_spool")).value(0).value(0).toInt();
+}
+
+int SharedHistory::upload()
+{
+    if (spooled() == 0)
+        return 0;
+    const data::SqlDialect &d = m_settings.dialect();
+    data::Connection local;
+    local.setConnectionText(m_localText);
+    local.open();
+    const QList<QStringList> spool
+        = rows(local, QStringLiteral("SELECT run_uid, run_id FROM shared_spool ORDER BY run_id"));
+    const PrintHistory history(m_localText);
+    data::Connection server;
+    data::openSharedStore(server, m_settings);
+    const QString columns = QStringLiteral("run_uid, counter_name, printed_at, account_set, lookup, lookup_text, "
+                                           "template_name, printer, job_id, run_end, end_text, labels, goods_count");
+    const QString values = QStringLiteral("?, ?, CAST(? AS %1), ?, ?, ?, ?, ?, CAST(? AS INT), ?, ?, CAST(? AS INT), "
+                                          "CAST(? AS INT)")
+                               .arg(d.timestamp);
+    const QString insertRun = d.insertIfAbsentOf(QStringLiteral("label_runs"), columns, values, QStringLiteral("run_uid"));
+    int sent = 0;
+    for (const QStringList &entry : spool) {
+        const QString uid = entry.value(0);
+        const std::optional<HistoryRun> run = history.find(entry.value(1).toLongLong());
+        if (run) {
+            data::inTransaction(server, [&] {
+                QStringList bound{uid,
+                                  run->counter.isEmpty() ? m_settings.counterName : run->counter,
+                                  run->when.toUTC().toString(serverTimeFormat),
+                                  run->accountSet,
+                                  run->lookup,
+                                  run->lookupText,
+                                  run->templateName,
+                                  run->printer,
+                                  QString::number(run->jobId),
+                                  run->end,
+                                  run->endText,
+                                  QString::number(run->labels),
+                                  QString::number(run->goodsCount)};
+                if (d.keyBoundTwice)
+                    bound << uid;
+                if (execute(server, insertRun, bound) != 1)
+                    return;  // the server has it from an upload whose spool entry outlived it
+                for (qsizetype i = 0; i < run->goods.size(); ++i) {
+                    const HistoryGoods &goods = run->goods.at(i);
+                    execute(server,
+                            QStringLiteral("INSERT INTO label_run_goods (run_uid, position, copies, cells) "
+                                           "VALUES (?, CAST(? AS INT), CAST(? AS INT), ?)"),
+                            {uid, QString::number(i), QString::number(goods.copies),
+                             QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(goods.cells))
+                                                   .toJson(QJsonDocument::Compact))});
+                }
+                ++sent;
+            });
+        }
+        // After the server's commit: a kill before this line leaves the entry for the next
+        // upload, which finds the run there and sends nothing twice.
+        execute(local, QStringLiteral("DELETE FROM shared_spool WHERE run_uid = ?"), {uid});
+    }
+    return sent;
+}
+
+QList<HistoryRun> SharedHistory::recent(int limit, const QString &counter) const
+{
+    const data::SqlDialect &d = m_settings.dialect();
+    data::Connection server;
+    data::openSharedStore(server, m_settings);
+    QString sql = d.topOf(limit, QStringLiteral("id, printed_at, account_set, lookup, lookup_text, template_name, "
+                                                "printer, job_id, run_end, end_text, labels, goods_count, "
+                                                "counter_name, run_uid FROM label_runs%1 ORDER BY printed_at DESC, id DESC"));
+    sql = sql.arg(counter.isEmpty() ? QString() : QStringLiteral(" WHERE counter_name = ?"));
+    QList<HistoryRun> runs;
+    for (const QStringList &row : rows(server, sql, counter.isEmpty() ? QStringList() : QStringList{counter})) {
+        HistoryRun run;
+        run.id = row.value(0).toLongLong();
+        run.when = serverTime(row.value(1));
+        run.accountSet = row.value(2);
+        run.lookup = row.value(3);
+        run.lookupText = row.value(4);
+        run.templateName = row.value(5);
+        run.printer = row.value(6);
+        run.jobId = row.value(7).toInt();
+        run.end = row.value(8);
+        run.endText = row.value(9);
+        run.labels = row.value(10).toInt();
+        run.goodsCount = row.value(11).toInt();
+        run.counter = row.value(12);
+        run.uid = row.value(13);
+        runs << run;
+    }
+    return runs;
+}
+
+QString recordPrintRun(const QString &localStoreText, HistoryRun run, bool upload)
+{
+    const data::InstallSettings install = data::InstallSettings::load(data::programDir());
+    const data::SharedStoreSettings settings = data::SharedStoreSettings::load(
+        data::programDir(), data::CredentialCipher(install.credentialKey, install.codePage));
+    if (settings.configured) {
+        run.counter = settings.counterName;
+        run.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    }
+    PrintHistory(localStoreText).record(run);
+    if (!settings.configured || !upload)
+        return QString();
+    try {
+        SharedHistory(settings, localStoreText).upload();
+    } catch (const data::Failure &failure) {
+        return shared(settings, failure);
+    }
+    return QString();
+}
+
+} // namespace labels

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/SharedStoreSettings.h"
+#include "printing/PrintHistory.h"
+
+#include <QList>
+#include <QString>
+
+namespace labels {
+
+/// The chain's one print history on the shared store's server (tables label_runs and
+/// label_run_goods), fed from each counter's spool: the runs the counter recorded in its
+/// local history with a uid, which stay in the spool (table shared_spool of the local store)
+/// until the server has them.
+///
+/// upload() sends each spooled run in a transaction of its own that inserts it only when the
+/// server has no run of that uid, and takes it out of the spool after the commit: a kill
+/// before the commit leaves it spooled, a kill after it leaves a spooled run the server
+/// already has, which the next upload takes out without sending again. So every run lands
+/// exactly once.
+/// All member functions are to be called from one thread at a time.
+class SharedHistory
+{
+public:
+    SharedHistory(data::SharedStoreSettings settings, QString localStoreText);
+
+    /// Sends every spooled run; @return how many the server took (runs it had already are
+    /// taken out of the spool without counting). Throws data::Failure naming the server when
+    /// it cannot be reached; the runs not sent stay spooled.
+    int upload();
+    /// The runs waiting in the spool.
+    int spooled() const;
+    /// The last @p limit runs of the chain, newest first, without their goods; @p counter,
+    /// when not empty, keeps that counter's only.
+    QList<HistoryRun> recent(int limit, const QString &counter = QString()) const;
+
+private:
+    data::SharedStoreSettings m_settings;
+    QString m_localText;
+};
+
+/// Records @p run where a job's end is recorded: in the local history, and with a shared
+/// store configured in install.ini of the program's folder also in the spool, which then
+/// goes up at once (unless @p upload is false: the caller knows the server is away) where
+/// the server can be reached. @return the server's failure when it could not (the run stays
+/// spooled for the next upload), empty otherwise. Local failures throw.
+QString recordPrintRun(const QString &localStoreText, HistoryRun run, bool upload = true);
+
+} // namespace labels
