@@ -21,9 +21,9 @@
 #include "printing/LabelBitmap.h"
 #include "printing/LabelPrinter.h"
 #include "printing/ReadBack.h"
-#include "printing/ReportPrinting.h"
 #include "testsupport/PrintServers.h"
 #include "testsupport/PrinterStreams.h"
+#include "testsupport/QtPrinting.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -97,7 +97,7 @@ Figures runCase(const QString &queue, testsupport::SocketSink &sink, bool viaQt,
     if (viaQt) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(queue);
-        labels::printReportTo(report, &printer);
+        testsupport::printThroughQt(report, &printer);
         f.lastByteMs = waitForStream(sink, timer);
     } else {
         // The job runs on a worker, as the window runs it, and is followed to its end there

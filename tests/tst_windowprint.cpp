@@ -391,6 +391,32 @@ private Q_SLOTS:
         QCOMPARE(statusLine(), QStringLiteral("已打印 6 张到 RawZpl"));
     }
 
+    /// While the window is open a report's own Print and PrintPreview go where its print
+    /// commands go: the print flow's job, to the window's printer, told on the status line.
+    void reportPrintGoesThroughThePrintFlow()
+    {
+        start(rollTemplate, QStringLiteral("1"), false);
+        choosePrinter(QStringLiteral("RawZpl"));
+        struct Goods
+        {
+            QString code, name, barcode;
+        };
+        const QList<Goods> list = {{QStringLiteral("A1"), QStringLiteral("矿泉水"), QStringLiteral("6901028075862")},
+                                   {QStringLiteral("A2"), QStringLiteral("绿茶"), QStringLiteral("6910048002680")}};
+        labels::TLabelReport report;
+        loadGoods(report, standardTemplate(rollTemplate), rollTemplate, list);
+        m_dialogs->printDialogAnswer = true;
+        report.Print(true);
+        QCOMPARE(labelsAt(QStringLiteral("RawZpl"), 2), 2);
+        QCOMPARE(statusLine(), QStringLiteral("已打印 2 张到 RawZpl"));
+
+        sink(QStringLiteral("RawZpl")).clear();
+        m_dialogs->previewSourceHook = [&](const labels::PreviewSource &source) { QVERIFY(source.print()); };
+        report.PrintPreview(true);
+        QCOMPARE(labelsAt(QStringLiteral("RawZpl"), 2), 2);
+        QCOMPARE(statusLine(), QStringLiteral("已打印 2 张到 RawZpl"));
+    }
+
     /// More than 1,000 labels are asked about first; no answer sends nothing.
     void aLargeRunAsksFirst()
     {

@@ -197,6 +197,8 @@ Tfrmmain::~Tfrmmain()
     disconnect(connDB, nullptr, this, nullptr);
     // The fill reads qryZT, which goes before the filler (a child) does.
     m_filler->cancel();
+    if (labels::installedReportPrintPath() == m_reportPath.get())
+        labels::setReportPrintPath(m_previousReportPath);
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
 }
