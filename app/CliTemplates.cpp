@@ -170,24 +170,18 @@ bool syncWithSharedStore(const data::CredentialCipher &cipher)
     const data::SharedStoreSettings settings = data::SharedStoreSettings::load(data::programDir(), cipher);
     if (!settings.configured)
         return false;
-    const QString localText = data::templateStoreConnectionText(data::templateStoreDir());
-    try {
-        labels::TemplateStore cache(localText);
-        labels::refreshTemplateCache(labels::SharedTemplateStore(settings), cache);
-        labels::SharedHistory(settings, localText).upload();
-        return true;
-    } catch (const data::Failure &failure) {
-        if (failure.isRefusal())
-            throw;
+    const labels::SharedSync sync
+        = labels::syncWithServer(settings, data::templateStoreConnectionText(data::templateStoreDir()));
+    if (!sync.reached) {
         const QByteArray text
             = QCoreApplication::translate("app::CliTemplates",
                                           "The shared template store cannot be reached; this counter prints from its "
                                           "own copy of the templates and keeps its runs until the server is back: %1\n")
-                  .arg(failure.message().trimmed())
+                  .arg(sync.failure)
                   .toUtf8();
         std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
-        return false;
     }
+    return sync.reached;
 }
 
 bool isTemplateCommand(const QString &mode)

@@ -8,7 +8,8 @@
 // Then the same look-up with the whole connection encrypted (the server's certificate signed
 // by a test authority): by FreeTDS itself, and through the program's relay (FreeTDS in plain
 // TDS to the relay, the relay in TLS to the server), which is what encryption=require does;
-// the ratio of the two is the relay's cost.
+// the ratio of the two is the relay's cost. And the plain look-up through the relay, as
+// encryption=off makes it (the relay checking the results only).
 #include "LookupBench.h"
 
 #include "data/ConnectionText.h"
@@ -102,6 +103,27 @@ int main(int argc, char **argv)
             std::printf("sqlserver: %d goods; each login makes the scripted server copy them for the connection\n",
                         goods);
             bench::measureLookup({QStringLiteral("FreeTDS"), text, true}, query);
+            // encryption=off: plain TDS through the relay, which checks the results only.
+            data::TdsRelay &plain = data::TdsRelay::forTarget(
+                {QStringLiteral("127.0.0.1"), port, QString(), false, data::TdsRelay::Mode::Plain});
+            const QString conf = QDir(dir.path()).filePath(QStringLiteral("plain.conf"));
+            QFile file(conf);
+            if (!file.open(QIODevice::WriteOnly)
+                || file.write(QStringLiteral("[global]\n[relay]\n\thost = 127.0.0.1\n\tport = %1\n\tencryption = off\n")
+                                  .arg(plain.port())
+                                  .toUtf8())
+                       < 0)
+                return 1;
+            file.close();
+            qputenv("FREETDSCONF", QFile::encodeName(conf));
+            bench::measureLookup(
+                {QStringLiteral("FreeTDS through the relay, plain"),
+                 data::suiteSectionConnectionText(QStringLiteral("SQL Server"), QStringLiteral("127.0.0.1"),
+                                                  QStringLiteral("relay"),
+                                                  {{QString(), QStringLiteral("database"), QStringLiteral("acc_Bench")}},
+                                                  QStringLiteral("sa"), QStringLiteral("bench"), attributes),
+                 true},
+                query);
             server.closeWriteChannel();
             server.waitForFinished(60000);
         }

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -38,9 +39,11 @@ public:
         return sections;
     }
 
-    /// The name of the section holding @p body, written to the file if it is new.
+    /// The name of the section holding @p body, written to the file if it is new. Guarded: the
+    /// shared template store is reached from a worker while the window connects to the suite.
     QString section(const QString &body)
     {
+        const QMutexLocker lock(&m_mutex);
         for (auto it = m_sections.cbegin(); it != m_sections.cend(); ++it)
             if (it.value() == body)
                 return it.key();
@@ -70,6 +73,7 @@ public:
     }
 
 private:
+    QMutex m_mutex;
     std::unique_ptr<QTemporaryDir> m_dir;
     QMap<QString, QString> m_sections;
 };
@@ -189,15 +193,12 @@ void SuiteConnector::open(Connection &connection, const SuiteLogin &login, const
     try {
         connection.open();
     } catch (const Failure &failure) {
-        if (relay) {
-            // Asked of the relay that carried this very connection: it knows why it closed it.
+        // Asked of the relay that carried this very connection: it knows why it closed it.
+        if (relay)
             if (const std::optional<RelayRefusal> refused
                 = relay->refusalSince(mark, connection.loginTimeout() * 1000 + 2000))
                 throw Failure(withoutPassword(relayRefusalMessage(context, *refused, failure.message()), text),
                               failure.message());
-        } else if (context.port > 0 && mayBeCertificateRefusal(context, failure.message()))
-            context.certificate
-                = checkCertificate(context.host, context.port, m_install.caFile, connection.loginTimeout() * 1000);
         // The user name can be the password mistyped into the wrong box.
         throw Failure(withoutPassword(connectFailureMessage(context, failure.message()), text), failure.message());
     }
@@ -222,7 +223,11 @@ int SuiteConnector::serverPort(const ServerAddress &address, ConnectFailureConte
 TdsRelay &SuiteConnector::relayTo(const ConnectFailureContext &context) const
 {
     try {
-        return TdsRelay::forTarget({context.host, context.port, m_install.caFile, m_install.trustServerCertificate});
+        const TdsRelay::Mode mode = m_install.encryption == QLatin1String("off")   ? TdsRelay::Mode::Plain
+            : m_install.encryption == QLatin1String("request")                     ? TdsRelay::Mode::Request
+                                                                                    : TdsRelay::Mode::Require;
+        return TdsRelay::forTarget(
+            {context.host, context.port, m_install.caFile, m_install.trustServerCertificate, mode});
     } catch (const std::system_error &error) {
         throw Failure(QCoreApplication::translate("data::SuiteConnection",
                                                   "The encrypted connection to the server \"%1\" cannot be "
@@ -231,10 +236,10 @@ TdsRelay &SuiteConnector::relayTo(const ConnectFailureContext &context) const
     }
 }
 
-QString SuiteConnector::certificateLines() const
+void SuiteConnector::checkCertificateSettings() const
 {
     if (m_install.encryption == QLatin1String("off") || m_install.trustServerCertificate)
-        return QString();
+        return;
     const QString &caFile = m_install.caFile;
     if (!fitsConfigLine(caFile))
         throw Failure::refusal(
@@ -248,9 +253,6 @@ QString SuiteConnector::certificateLines() const
                                         "ca_file in install.ini names \"%1\", which does not exist. Name the PEM file "
                                         "of the authority that signed the server's certificate.")
                 .arg(caFile));
-    // "system": FreeTDS's word for the system's trust store.
-    return QStringLiteral("\tca file = %1\n\tcheck certificate hostname = yes\n")
-        .arg(caFile.isEmpty() ? QStringLiteral("system") : caFile);
 }
 
 QString SuiteConnector::freeTdsText(const Connection &connection, const SuiteLogin &login, const DatabaseName &database,
@@ -265,36 +267,28 @@ QString SuiteConnector::freeTdsText(const Connection &connection, const SuiteLog
                                         "certificate is checked as it says."));
     // Every value is checked before anything goes to the network.
     suiteConnectionText(m_install.odbcDriver, login.server, database, login.user, login.password, extras);
-    const QString certificate = certificateLines();
+    checkCertificateSettings();
     const ServerAddress address = ServerAddress::parse(login.server);
     context.host = address.host;
     context.port = serverPort(address, context);
-    if (m_install.encryption == QLatin1String("require")) {
-        // FreeTDS would take Address= over the section's host, and past the relay.
-        if (!connectionAttribute(extras, QStringLiteral("Address"), AttributeQuoting::Braces).isNull())
-            throw Failure::refusal(
-                QCoreApplication::translate("data::SuiteConnection",
-                                            "odbc_attributes in install.ini names Address: write the server's "
-                                            "address in the server box instead, so that the connection to it is "
-                                            "encrypted as encryption=require says."));
-        // FreeTDS speaks plain TDS to the relay of this process, which alone makes and checks
-        // the TLS to the server; the port of odbc_attributes is the server's, now in context.
-        TdsRelay &relay = relayTo(context);
-        relay.setTimeout(connection.loginTimeout() * 1000);
-        context.relayed = true;
-        const QString body
-            = QStringLiteral("\thost = 127.0.0.1\n\tport = %1\n\tencryption = off\n").arg(relay.port());
-        return suiteSectionConnectionText(m_install.odbcDriver, login.server,
-                                          FreeTdsSections::instance().section(body), database, login.user,
-                                          login.password, withoutAttribute(extras, QStringLiteral("Port")));
-    }
-    const QString body = QStringLiteral("\thost = %1\n\tport = %2\n\tencryption = %3\n")
-                             .arg(address.host)
-                             .arg(context.port)
-                             .arg(m_install.encryption)
-        + certificate;
+    // FreeTDS would take Address= over the section's host, and past the relay.
+    if (!connectionAttribute(extras, QStringLiteral("Address"), AttributeQuoting::Braces).isNull())
+        throw Failure::refusal(
+            QCoreApplication::translate("data::SuiteConnection",
+                                        "odbc_attributes in install.ini names Address: write the server's address in "
+                                        "the server box instead, so that the connection to it is encrypted and "
+                                        "checked as install.ini says."));
+    // FreeTDS speaks plain TDS to the relay of this process, which alone makes and checks the
+    // TLS to the server and checks what it sends; the port of odbc_attributes is the server's,
+    // now in context.
+    TdsRelay &relay = relayTo(context);
+    relay.setTimeout(connection.loginTimeout() * 1000);
+    context.relayed = true;
+    const QString body
+        = QStringLiteral("\thost = 127.0.0.1\n\tport = %1\n\tencryption = off\n").arg(relay.port());
     return suiteSectionConnectionText(m_install.odbcDriver, login.server, FreeTdsSections::instance().section(body),
-                                      database, login.user, login.password, extras);
+                                      database, login.user, login.password,
+                                      withoutAttribute(extras, QStringLiteral("Port")));
 }
 
 QString SuiteConnector::otherDriverText(const SuiteLogin &login, const DatabaseName &database) const

@@ -92,8 +92,8 @@ private:
     int serverPort(const ServerAddress &address, ConnectFailureContext &context) const;
     /// The process's relay to the server of @p context, with this installation's trust settings.
     TdsRelay &relayTo(const ConnectFailureContext &context) const;
-    /// The section's lines of the certificate check; empty when nothing is checked.
-    QString certificateLines() const;
+    /// Refuses a ca_file that does not exist or that no line of a file could carry.
+    void checkCertificateSettings() const;
 
     InstallSettings m_install;
     int m_browserPort;

@@ -249,6 +249,9 @@ QString relayRefusalMessage(const ConnectFailureContext &context, const RelayRef
                   "%1 cannot be reached. Check the server address and the port, that the server is running and "
                   "that its firewall lets the connection through.")
                   .arg(where(context))
+            // The system's word for the server's refusal, then what the driver made of the
+            // relay's closing its connection.
+            + (refusal.answer.detail.isEmpty() ? QString() : QLatin1Char('\n') + refusal.answer.detail)
             + QLatin1Char('\n') + driverText;
     case RelayRefusal::Kind::Certificate:
         break;

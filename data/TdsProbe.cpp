@@ -40,48 +40,6 @@ ProbeAnswer answer(ProbeAnswer::Kind kind, const QString &detail = QString())
     return a;
 }
 
-QByteArray preloginRequest()
-{
-    // VERSION (6 bytes) and ENCRYPTION (1 byte: 1, the client wants it), then the terminator.
-    QByteArray options;
-    const int dataStart = 2 * 5 + 1;
-    auto option = [&options](quint8 token, int offset, int length) {
-        char entry[5];
-        entry[0] = char(token);
-        qToBigEndian(quint16(offset), entry + 1);
-        qToBigEndian(quint16(length), entry + 3);
-        options.append(entry, 5);
-    };
-    option(0x00, dataStart, 6);
-    option(tds::optionEncryption, dataStart + 6, 1);
-    options.append(char(tds::optionTerminator));
-    options.append(QByteArray::fromHex("0c0000000000"));  // client version, no sub-build
-    options.append(char(0x01));
-    return tds::packets(tds::preloginPacket, options);
-}
-
-/// Sends the pre-login request on @p s and reads the server's answer.
-ProbeAnswer preloginExchange(const Socket &s, int timeoutMs)
-{
-    if (!tds::sendAll(s.fd(), preloginRequest(), timeoutMs))
-        return answer(ProbeAnswer::Kind::Silent);
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray payload;
-    switch (tds::readMessage(s.fd(), tds::replyPacket, tds::largestPacket, clock, timeoutMs, &payload)) {
-    case tds::ReadResult::Read:
-        break;
-    case tds::ReadResult::Silent:
-        return answer(ProbeAnswer::Kind::Silent);
-    case tds::ReadResult::Closed:
-        return answer(ProbeAnswer::Kind::Garbled,
-                      QStringLiteral("the server closed the connection without a pre-login answer"));
-    case tds::ReadResult::Garbled:
-        return answer(ProbeAnswer::Kind::Garbled, QStringLiteral("no TDS pre-login answer"));
-    }
-    return preloginAnswer(payload);
-}
-
 } // namespace
 
 ProbeAnswer preloginAnswer(const QByteArray &payload)
@@ -92,33 +50,6 @@ ProbeAnswer preloginAnswer(const QByteArray &payload)
     ProbeAnswer a = answer(ProbeAnswer::Kind::Answered);
     a.encryption = ServerEncryption(*encryption);
     return a;
-}
-
-ProbeAnswer preloginEncryption(const QString &host, int port, int timeoutMs)
-{
-    ProbeAnswer failure;
-    const Socket s = connectTo(host, port, SOCK_STREAM, timeoutMs, &failure);
-    if (!s.valid())
-        return failure;
-    return preloginExchange(s, timeoutMs);
-}
-
-CertificateCheck checkCertificate(const QString &host, int port, const QString &caFile, int timeoutMs)
-{
-    CertificateCheck check;
-    ProbeAnswer failure;
-    const Socket s = connectTo(host, port, SOCK_STREAM, timeoutMs, &failure);
-    if (!s.valid()) {
-        check.detail = failure.detail;
-        return check;
-    }
-    const ProbeAnswer prelogin = preloginExchange(s, timeoutMs);
-    if (prelogin.kind != ProbeAnswer::Kind::Answered || prelogin.encryption == ServerEncryption::NotSupported) {
-        check.detail = QStringLiteral("the server offers no encryption");
-        return check;
-    }
-    tds::TlsClient tls(s.fd(), caFile, false);
-    return tls.handshake(host, timeoutMs);
 }
 
 namespace {

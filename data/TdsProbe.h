@@ -24,16 +24,10 @@ struct ProbeAnswer
     QString detail;  ///< the system's text for Unreachable, a description for Garbled
 };
 
-/// Sends one pre-login message to @p host:@p port asking for encryption and reads the
-/// server's choice, then closes the connection: nothing of a login is sent. Waits at most
-/// @p timeoutMs for the connection and again for the answer.
-/// This reads the choice of whoever answers this one connection; the driver's own connection
-/// is another, which a party between the two could answer differently.
-ProbeAnswer preloginEncryption(const QString &host, int port, int timeoutMs);
 /// The server's choice in the payload of a pre-login answer: Answered, or Garbled. Fuzzed.
 ProbeAnswer preloginAnswer(const QByteArray &payload);
 
-/// What a server's certificate is, and what fails in it.
+/// What a server's certificate is, and what fails in it, as the relay reads it.
 struct CertificateCheck
 {
     bool read = false;          ///< a certificate came; otherwise @p detail says why not
@@ -46,12 +40,6 @@ struct CertificateCheck
     QStringList alternativeNames;  ///< its subjectAltName's DNS names and IP addresses
     QString detail;
 };
-
-/// Connects to @p host:@p port, asks for encryption in the pre-login, shakes hands over TLS
-/// as SQL Server clients do (inside pre-login packets) and checks the server's certificate
-/// against @p caFile (the system's trust store when empty) and @p host, then closes: nothing
-/// of a login is sent. For saying why a driver refused a server's certificate.
-CertificateCheck checkCertificate(const QString &host, int port, const QString &caFile, int timeoutMs);
 
 /// Asks the SQL Server Browser at @p host:@p browserPort (UDP; 1434 on every server) for the
 /// TCP port of the named instance @p instance; the request is sent up to three times within

@@ -13,8 +13,10 @@
 #include <system_error>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <optional>
 #include <tuple>
 #include <unistd.h>
+#include <vector>
 
 namespace data {
 
@@ -23,6 +25,7 @@ namespace {
 /// What the relay asks the server for, and answers the driver, in the pre-login.
 constexpr quint8 encryptionOn = 1;
 constexpr quint8 encryptionNotSupported = 2;
+constexpr quint8 loginPacket = 0x10;
 /// Connections whose outcome is kept for refusalSince().
 constexpr size_t keptRecords = 64;
 
@@ -41,8 +44,8 @@ RelayRefusal refusal(RelayRefusal::Kind kind, const QString &detail = QString())
 
 bool TdsRelay::Target::operator<(const Target &other) const
 {
-    return std::tie(host, port, caFile, anyCertificate)
-        < std::tie(other.host, other.port, other.caFile, other.anyCertificate);
+    return std::tie(host, port, caFile, anyCertificate, mode)
+        < std::tie(other.host, other.port, other.caFile, other.anyCertificate, other.mode);
 }
 
 TdsRelay &TdsRelay::forTarget(const Target &target)
@@ -210,7 +213,8 @@ void TdsRelay::serve(int clientFd, quint64 id)
     if (tds::readMessage(client.fd(), tds::preloginPacket, tds::largestPacket, clock, timeoutMs, &request)
         != tds::ReadResult::Read)
         return;
-    const std::optional<QByteArray> asking = tds::withEncryption(request, encryptionOn);
+    const bool encrypting = m_target.mode != Mode::Plain;
+    const std::optional<QByteArray> asking = encrypting ? tds::withEncryption(request, encryptionOn) : request;
     if (!asking)
         return;
 
@@ -253,42 +257,73 @@ void TdsRelay::serve(int clientFd, quint64 id)
         settle(id, refusal(RelayRefusal::Kind::Garbled, answer.detail));
         return;
     }
-    if (answer.encryption == ServerEncryption::Off || answer.encryption == ServerEncryption::NotSupported) {
+    // encryption=require: the whole connection encrypted, or none. encryption=request: what
+    // the server offers, the login alone where it answers "off". encryption=off: nothing.
+    if (m_target.mode == Mode::Require
+        && (answer.encryption == ServerEncryption::Off || answer.encryption == ServerEncryption::NotSupported)) {
         RelayRefusal r = refusal(RelayRefusal::Kind::Unencrypted);
         r.encryption = answer.encryption;
         settle(id, r);
         return;
     }
+    const bool tlsOn = encrypting && answer.encryption != ServerEncryption::NotSupported;
+    const bool loginOnly = tlsOn && answer.encryption == ServerEncryption::Off;
 
     // TLS on this connection, and its certificate.
-    tds::TlsClient tls(server.fd(), m_target.caFile, m_target.anyCertificate);
-    const CertificateCheck check = tls.handshake(m_target.host, timeoutMs);
-    if (!tds::TlsClient::passes(check, m_target.anyCertificate)) {
-        RelayRefusal r = refusal(RelayRefusal::Kind::Certificate, check.detail);
-        r.certificate = check;
-        settle(id, r);
-        return;
+    std::optional<tds::TlsClient> tls;
+    if (tlsOn) {
+        tls.emplace(server.fd(), m_target.caFile, m_target.anyCertificate);
+        const CertificateCheck check = tls->handshake(m_target.host, timeoutMs);
+        if (!tds::TlsClient::passes(check, m_target.anyCertificate)) {
+            RelayRefusal r = refusal(RelayRefusal::Kind::Certificate, check.detail);
+            r.certificate = check;
+            settle(id, r);
+            return;
+        }
     }
-    const std::optional<QByteArray> answered = tds::withEncryption(reply, encryptionNotSupported);
+    const std::optional<QByteArray> answered
+        = encrypting ? tds::withEncryption(reply, encryptionNotSupported) : std::optional<QByteArray>(reply);
     if (!answered || !tds::sendAll(client.fd(), tds::packets(tds::replyPacket, *answered), timeoutMs))
         return;
     settle(id, std::nullopt);
+    if (loginOnly) {
+        // As the server asked: the login inside TLS, everything after it in the clear.
+        QByteArray login;
+        clock.start();
+        if (tds::readMessage(client.fd(), loginPacket, tds::largestPacket * 4, clock, timeoutMs, &login)
+                != tds::ReadResult::Read) 
+            return;
+        const QByteArray framed = tds::packets(loginPacket, login);
+        if (!tls->send(framed.constData(), framed.size()))
+            return;
+        tls.reset();
+    }
 
-    // From here on the driver's bytes go only inside TLS, and the server's come out of it,
-    // every value checked against its column's declared size.
+    // From here on the driver's bytes go only inside TLS where it is on, and the server's
+    // come out of it, every value checked against its column's declared size.
     tds::ResultFilter results;
-    char buffer[16384];
+    std::vector<char> space(64 * 1024);
+    char *const buffer = space.data();
+    const size_t bufferSize = space.size();
     for (;;) {
         pollfd fds[3] = {{client.fd(), POLLIN, 0}, {server.fd(), POLLIN, 0}, {m_stop, POLLIN, 0}};
-        if (!tls.hasPending() && ::poll(fds, 3, -1) < 0) {
+        const bool pending = tls && tls->hasPending();
+        if (!pending && ::poll(fds, 3, -1) < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
         if (fds[2].revents)
             return;
-        if (tls.hasPending() || fds[1].revents) {
-            const qsizetype n = tls.receive(buffer, sizeof buffer);
+        if (pending || fds[1].revents) {
+            qsizetype n;
+            if (tls) {
+                n = tls->receive(buffer, qsizetype(bufferSize));
+            } else {
+                n = ::recv(server.fd(), buffer, bufferSize, 0);
+                if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                    continue;
+            }
             if (n <= 0)
                 return;
             results.feed(buffer, n);
@@ -297,10 +332,10 @@ void TdsRelay::serve(int clientFd, quint64 id)
                 return;
         }
         if (fds[0].revents) {
-            const ssize_t n = ::recv(client.fd(), buffer, sizeof buffer, 0);
+            const ssize_t n = ::recv(client.fd(), buffer, bufferSize, 0);
             if (n < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
-            if (n <= 0 || !tls.send(buffer, n))
+            if (n <= 0 || !(tls ? tls->send(buffer, n) : tds::sendAll(server.fd(), buffer, n, -1)))
                 return;
         }
     }

@@ -35,24 +35,34 @@ struct RelayRefusal
 ///
 /// The driver (FreeTDS, told to encrypt nothing) connects to 127.0.0.1:port(); for each
 /// connection the relay reads the driver's pre-login, sends it to the server asking for
-/// encryption, and goes on only when the server's answer on that connection is "on" or
-/// "required": then it shakes hands over TLS inside pre-login packets, checks the certificate
-/// against the trust list and the host name (unless any certificate is to be taken), answers
-/// the driver's pre-login with "not supported", and from then on only encrypts what the driver
-/// sends and decrypts what the server sends. Anything else closes the driver's connection
-/// before its login, and the reason is kept for refusalSince().
+/// encryption, and under Mode::Require goes on only when the server's answer on that
+/// connection is "on" or "required": then it shakes hands over TLS inside pre-login packets,
+/// checks the certificate against the trust list and the host name (unless any certificate is
+/// to be taken), answers the driver's pre-login with "not supported", and from then on only
+/// encrypts what the driver sends and decrypts what the server sends. Anything else closes
+/// the driver's connection before its login, and the reason is kept for refusalSince().
+/// Whatever the mode, what the server sends after the pre-login passes through a
+/// tds::ResultFilter: a value longer than its column declares never reaches the driver.
 ///
 /// One relay per server and trust settings serves the whole process, one thread per
 /// connection; its functions may be called from any thread.
 class TdsRelay
 {
 public:
+    /// What the relay makes of the server's pre-login answer (install.ini's encryption).
+    enum class Mode {
+        Require,  ///< "on" or "required", or the connection is refused
+        Request,  ///< TLS where the server offers it, for the login alone where it answers "off"
+        Plain,    ///< nothing encrypted: the driver's pre-login and the answer pass as they are
+    };
+
     struct Target
     {
         QString host;
         int port = 0;
         QString caFile;               ///< empty: the system's trust store
         bool anyCertificate = false;  ///< trust_server_certificate=yes
+        Mode mode = Mode::Require;
         bool operator<(const Target &other) const;
     };
 

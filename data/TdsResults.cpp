@@ -188,6 +188,8 @@ void ResultFilter::feed(const char *data, qsizetype size)
 
 QByteArray ResultFilter::take()
 {
+    if (m_failed)
+        return QByteArray();
     QByteArray ready;
     ready.swap(m_ready);
     return ready;
@@ -427,7 +429,8 @@ ResultFilter::Parse ResultFilter::row(qsizetype &at, bool nullBitmap)
         return Parse::More;
     const qsizetype bits = at;
     at += bitmap;
-    QString first;
+    qsizetype firstStart = -1;  // the first value, read only for a refusal
+    quint64 firstLength = 0;
     for (qsizetype i = 0; i < columns; ++i) {
         if (nullBitmap && (quint8(m_tokens.at(bits + i / 8)) >> (i % 8)) & 1)
             continue;
@@ -438,6 +441,18 @@ ResultFilter::Parse ResultFilter::row(qsizetype &at, bool nullBitmap)
         if (p != Parse::Done)
             return p;
         if (column.kind != Kind::Fixed && column.kind != Kind::Plp && length > column.declared) {
+            QString first;
+            const Column &head = m_columns.front();
+            if (firstStart >= 0 && firstLength <= 80) {
+                if (head.wide)
+                    first = QString::fromUtf16(reinterpret_cast<const char16_t *>(m_tokens.constData() + firstStart),
+                                               qsizetype(firstLength / 2));
+                else if (head.narrow)
+                    first = QString::fromLatin1(m_tokens.constData() + firstStart, qsizetype(firstLength));
+                // Bytes of the server's code page are not read here: only a plain ASCII code is named.
+                if (head.narrow && std::any_of(first.cbegin(), first.cend(), [](QChar ch) { return ch.unicode() >= 0x80; }))
+                    first.clear();
+            }
             refuseRow(QCoreApplication::translate("data::TdsResults",
                                                   "A value of the column \"%1\" is %2 bytes long, longer than the %3 "
                                                   "bytes the column declares (in the row of \"%4\"): it is not read, "
@@ -448,15 +463,9 @@ ResultFilter::Parse ResultFilter::row(qsizetype &at, bool nullBitmap)
                           .arg(first));
             return Parse::Done;
         }
-        if (i == 0 && length <= 80) {
-            if (column.wide)
-                first = QString::fromUtf16(reinterpret_cast<const char16_t *>(m_tokens.constData() + start),
-                                           qsizetype(length / 2));
-            else if (column.narrow)
-                first = QString::fromLatin1(m_tokens.constData() + start, qsizetype(length));
-            // Bytes of the server's code page are not read here: only a plain ASCII code is named.
-            if (column.narrow && std::any_of(first.cbegin(), first.cend(), [](QChar ch) { return ch.unicode() >= 0x80; }))
-                first.clear();
+        if (i == 0) {
+            firstStart = start;
+            firstLength = length;
         }
     }
     return Parse::Done;

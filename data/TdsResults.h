@@ -27,7 +27,8 @@ public:
 
     /// Takes the next @p size bytes from the server, as they came.
     void feed(const char *data, qsizetype size);
-    /// What is to go on to the driver so far, as whole TDS packets; taken and cleared.
+    /// What is to go on to the driver so far, as whole TDS packets; taken and cleared. Nothing
+    /// once failed(), not even what came before the fault in the same bytes.
     QByteArray take();
     /// The stream is no TDS: the connection is to end.
     bool failed() const { return m_failed; }

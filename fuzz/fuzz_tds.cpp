@@ -2,17 +2,23 @@
 // server's packets: whatever the bytes, the readers neither crash nor read outside them, a
 // pre-login answer is Answered only with a choice from 0 to 3 that stands inside its
 // payload, rewriting the ENCRYPTION choice changes exactly one byte, and a message read from
-// a socket is never longer than its limit.
+// a socket is never longer than its limit. The relay's check of the results passes on only
+// whole TDS packets of tabular results, each message ended once, however the bytes are split.
 //
 // Input: one byte choosing the reader, then its bytes: 0 a pre-login payload, 1 a
-// certificate (DER), 2 the packets of a stream as a server sends them.
+// certificate (DER), 2 the packets of a stream as a server sends them, 3 the results after the
+// login, fed to the relay's check in pieces whose sizes the second byte sets.
 
 #include "data/TdsIo.h"
 #include "data/TdsProbe.h"
+#include "data/TdsResults.h"
+
+#include <QtEndian>
 
 #include <QByteArray>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +82,36 @@ void packets(const QByteArray &stream)
     ::close(pair[1]);
 }
 
+/// Checks that @p out is whole packets of type 0x04, none longer than 4,096 bytes.
+void wholePackets(const QByteArray &out)
+{
+    qsizetype at = 0;
+    while (at < out.size()) {
+        if (out.size() - at < 8 || quint8(out.at(at)) != 0x04)
+            finding("the relay passed on something that is no result packet");
+        const int length = qFromBigEndian<quint16>(out.constData() + at + 2);
+        if (length < 8 || length > 4096 || at + length > out.size())
+            finding("the relay passed on a packet of a wrong length");
+        at += length;
+    }
+}
+
+void results(const QByteArray &input)
+{
+    if (input.isEmpty())
+        return;
+    const qsizetype piece = 1 + quint8(input.at(0)) % 64;
+    const QByteArray stream = input.mid(1);
+    data::tds::ResultFilter filter;
+    for (qsizetype at = 0; at < stream.size() && !filter.failed(); at += piece) {
+        filter.feed(stream.constData() + at, std::min(piece, stream.size() - at));
+        const QByteArray out = filter.take();
+        if (filter.failed() && !out.isEmpty())
+            finding("the relay passed on bytes of a stream it refused");
+        wholePackets(out);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
@@ -83,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     if (size < 1)
         return 0;
     const QByteArray input(reinterpret_cast<const char *>(bytes + 1), qsizetype(size - 1));
-    switch (bytes[0] % 3) {
+    switch (bytes[0] % 4) {
     case 0:
         prelogin(input);
         break;
@@ -92,6 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         break;
     case 2:
         packets(input);
+        break;
+    case 3:
+        results(input);
         break;
     }
     return 0;

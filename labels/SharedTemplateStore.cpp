@@ -6,6 +6,7 @@
 #include "labels/TemplateStore.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QTimeZone>
 
 namespace labels {
@@ -268,17 +269,33 @@ int refreshTemplateCache(const SharedTemplateStore &shared, TemplateStore &cache
 {
     const QList<QPair<QString, QString>> published = shared.published();
     const QStringList retired = shared.retiredNames();
-    int changed = 0;
-    for (const auto &[name, content] : published) {
-        const std::optional<QString> cached = cache.findContent(name);
-        if (cached == content)
-            continue;
-        if (!cached || !cache.saveContent(name, content))
-            cache.addTemplate(name, content);
-        ++changed;
+    // One connection and one transaction for the whole copy: a chain's thousand templates are
+    // compared in one read, and only those that changed are written.
+    data::Connection local;
+    local.setConnectionText(cache.connectionText());
+    local.open();
+    QHash<QString, QString> cached;
+    for (const QStringList &row : rows(local, QStringLiteral("SELECT 名称, 内容 FROM 模板"))) {
+        if (!cached.contains(row.value(0)))
+            cached.insert(row.value(0), row.value(1));
     }
-    for (const QString &name : retired)
-        changed += cache.deleteTemplate(name) > 0 ? 1 : 0;
+    int changed = 0;
+    data::inTransaction(local, [&] {
+        for (const auto &[name, content] : published) {
+            const auto it = cached.constFind(name);
+            if (it != cached.constEnd() && *it == content)
+                continue;
+            if (it == cached.constEnd())
+                execute(local, QStringLiteral("INSERT INTO 模板 (名称, 内容) VALUES (?, ?)"), {name, content});
+            else
+                execute(local, QStringLiteral("UPDATE 模板 SET 内容 = ? WHERE 名称 = ?"), {content, name});
+            ++changed;
+        }
+        for (const QString &name : retired) {
+            if (cached.contains(name))
+                changed += execute(local, QStringLiteral("DELETE FROM 模板 WHERE 名称 = ?"), {name}) > 0 ? 1 : 0;
+        }
+    });
     return changed;
 }
 

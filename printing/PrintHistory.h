@@ -69,6 +69,8 @@ class PrintHistory
 public:
     explicit PrintHistory(QString storeConnectionText);
 
+    const QString &connectionText() const { return m_connectionText; }
+
     /// Writes @p run with its goods; returns its id. A run with a uid is also put in the spool
     /// of runs for the shared history (table shared_spool), in the same transaction, so that
     /// no recorded run misses the upload.

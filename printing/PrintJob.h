@@ -6,7 +6,7 @@
 #include "printing/ReadBack.h"
 
 #include <QImage>
-#include <QMutex>
+#include <mutex>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -148,10 +148,21 @@ public:
     PrintProgress progress() const;
 
 private:
-    struct Document;
+    /// Skipping unreadable labels of a roll template, whose goods with too fine barcodes are
+    /// then left out rather than refusing the run.
+    bool skipsTooFine(const TLabelReport &report) const;
+    /// How the run's labels are read back at @p dpi: as the printer places them, without the
+    /// goods left out.
+    CheckedRun checkedRun(const TLabelReport &report, int dpi) const;
     void publish(const PrintProgress &progress);
-    Document render(TLabelReport &report, const PrinterDriver &driver, int dpi);
-    PrintedJob sendToQueue(const Document &document, const PrinterDriver &driver, const TLabelReport &report, PrintedJob done);
+    /// Makes the run's labels at @p dpi, checked as sent, and hands each label's commands (or
+    /// each page of the document) to @p push with the labels they print; @p firstFailure is
+    /// called when a label first fails its read-back. Returns the pages made.
+    int makeLabels(TLabelReport &report, const PrinterDriver &driver, int dpi,
+                   const std::function<void(QByteArray bytes, int labels)> &push,
+                   std::vector<UnreadableLabel> *skipped, const std::function<void()> &firstFailure);
+    /// The options of a CUPS job for @p report's template.
+    QList<std::pair<QString, QString>> queueOptions(const PrinterDriver &driver, const TLabelReport &report) const;
     PrintedJob follow(class CupsJob &job, PrintedJob done, double labelsPerImpression);
 
     QString m_printer;
@@ -168,7 +179,7 @@ private:
     bool m_skipUnreadable = false;
     std::function<void(const PrintProgress &)> m_progressHandler;
     std::atomic<bool> m_cancel{false};
-    mutable QMutex m_progressMutex;
+    mutable std::mutex m_progressMutex;
     PrintProgress m_progress;
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/Failure.h"
 #include "printing/CupsHandle.h"
+#include "printing/PrinterAttributes.h"
 
 #include <cups/cups.h>
 #include <cups/ppd.h>
@@ -34,35 +35,6 @@ QString option(const cups_dest_t *dest, const char *name)
     return QString::fromUtf8(cupsGetOption(name, dest->num_options, dest->options));
 }
 
-int resolutionDpi(ipp_attribute_t *attribute, int *yDpi)
-{
-    ipp_res_t units = IPP_RES_PER_INCH;
-    int y = 0;
-    const int x = ippGetResolution(attribute, 0, &y, &units);
-    if (units == IPP_RES_PER_CM) {
-        *yDpi = qRound(y * 2.54);
-        return qRound(x * 2.54);
-    }
-    *yDpi = y;
-    return x;
-}
-
-/// A media dimension in hundredths of a millimetre: an integer, or a range from lower to
-/// upper.
-std::pair<int, int> dimension(ipp_t *collection, const char *name)
-{
-    ipp_attribute_t *attribute = ippFindAttribute(collection, name, IPP_TAG_ZERO);
-    if (!attribute)
-        return {0, 0};
-    if (ippGetValueTag(attribute) == IPP_TAG_RANGE) {
-        int upper = 0;
-        const int lower = ippGetRange(attribute, 0, &upper);
-        return {lower, upper};
-    }
-    const int value = ippGetInteger(attribute, 0);
-    return {value, value};
-}
-
 void readGrid(cups_dest_t *dest, cups_dinfo_t *info, PrinterDestination *out)
 {
     if (!info)
@@ -70,22 +42,12 @@ void readGrid(cups_dest_t *dest, cups_dinfo_t *info, PrinterDestination *out)
     ipp_attribute_t *resolution = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
     if (!resolution || ippGetValueTag(resolution) != IPP_TAG_RESOLUTION)
         resolution = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
-    if (resolution && ippGetValueTag(resolution) == IPP_TAG_RESOLUTION)
-        out->dpiX = resolutionDpi(resolution, &out->dpiY);
-
-    int width = 0, length = 0;
-    if (ipp_attribute_t *sizes = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media-size")) {
-        for (int i = 0; i < ippGetCount(sizes); ++i) {
-            ipp_t *size = ippGetCollection(sizes, i);
-            const auto [x0, x1] = dimension(size, "x-dimension");
-            const auto [y0, y1] = dimension(size, "y-dimension");
-            width = std::max(width, x1);
-            length = std::max(length, y1);
-            out->mediaMm.append(QRectF(QPointF(x0 / 100.0, y0 / 100.0), QPointF(x1 / 100.0, y1 / 100.0)));
-        }
-    }
-    if (width > 0 && length > 0)
-        out->maxMediaMm = QSizeF(width / 100.0, length / 100.0);
+    PrinterGrid grid = readPrinterGrid(resolution, cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media-size"));
+    out->dpiX = grid.dpiX;
+    out->dpiY = grid.dpiY;
+    out->mediaMm = std::move(grid.mediaMm);
+    out->maxMediaMm = grid.maxMediaMm;
+    out->absurdity = std::move(grid.absurdity);
 }
 
 /// printer-state-message is not among the attributes the destination list carries, so it
@@ -243,6 +205,8 @@ std::optional<PrinterDestination> findPrinter(const QString &name)
         if (reason != QLatin1String("none"))
             out.stateReasons << reason;
     out.makeAndModel = option(dest.get(), "printer-make-and-model");
+    const QString device = option(dest.get(), "device-uri");
+    out.reportsImpressions = device.startsWith(QLatin1String("ipp://")) || device.startsWith(QLatin1String("ipps://"));
     readGrid(dest.get(), info.get(), &out);
     // A raw queue has no driver: CUPS names it so, and passes every job on as it is (it still
     // lists every document format, since it "accepts" them all unchanged).

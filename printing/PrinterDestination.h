@@ -46,6 +46,14 @@ struct PrinterDestination
     /// job's bytes reach the device unchanged, so the program must speak the printer's own
     /// language.
     bool raw = false;
+    /// The queue's device is an IPP printer, whose backend passes on the printer's own count
+    /// of the impressions it made (job-impressions-completed). On any other device that count
+    /// is of the pages CUPS's filters made, which says nothing of what was printed.
+    bool reportsImpressions = false;
+    /// What CUPS reported of the destination that no printer has ("a resolution of
+    /// 2147483647 × 2147483647 dots per inch"); empty when its facts are within bounds. A
+    /// destination with such a report is refused for every job.
+    QString absurdity;
     /// libcups' destination as looked up; empty for a printer reached directly.
     std::shared_ptr<const CupsDestinationHandle> handle;
 

@@ -1,11 +1,28 @@
 #include "printing/PrinterTarget.h"
 
+#include "data/Failure.h"
 #include "printing/DirectPrinter.h"
 #include "printing/PrinterDriver.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace labels {
+
+namespace {
+
+/// Laid out and read back on its grid, a printer that reports what no printer has would take
+/// the program down: it is refused, named.
+void refuseAbsurd(const PrinterDestination &destination)
+{
+    if (!destination.absurdity.isEmpty())
+        throw data::Failure::printerRefusal(
+            QCoreApplication::translate("PrintJob", "The printer \"%1\" reports %2, which no printer has; nothing is printed on it. "
+                                                    "Check its driver or the printer's own settings.")
+                .arg(destination.name, destination.absurdity));
+}
+
+} // namespace
 
 bool isDirectPrinter(const QString &printer)
 {
@@ -25,6 +42,7 @@ PrinterTarget::PrinterTarget(const QString &printer, const LabelPrinterSettings 
     if (!found)
         refuseUnknownPrinter(printer);
     m_destination = std::move(*found);
+    refuseAbsurd(m_destination);
 }
 
 std::optional<PrinterTarget> PrinterTarget::find(const QString &programDir, const QString &printer)
@@ -42,6 +60,7 @@ std::optional<PrinterTarget> PrinterTarget::find(const QString &programDir, cons
     if (!found)
         return std::nullopt;
     target.m_destination = std::move(*found);
+    refuseAbsurd(target.m_destination);
     return target;
 }
 

@@ -7,10 +7,12 @@
 #include "data/ProgramDir.h"
 #include "data/SqlDialect.h"
 #include "labels/SharedTemplateStore.h"
+#include "labels/TemplateStore.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonValue>
 #include <QUuid>
 
 namespace labels {
@@ -41,6 +43,28 @@ QList<QStringList> rows(data::Connection &connection, const QString &sql, const 
         result << row;
     }
     return result;
+}
+
+/// A run from the columns id, printed_at, account_set, lookup, lookup_text, template_name,
+/// printer, job_id, run_end, end_text, labels, goods_count, counter_name, run_uid.
+HistoryRun runOf(const QStringList &row)
+{
+    HistoryRun run;
+    run.id = row.value(0).toLongLong();
+    run.when = serverTime(row.value(1));
+    run.accountSet = row.value(2);
+    run.lookup = row.value(3);
+    run.lookupText = row.value(4);
+    run.templateName = row.value(5);
+    run.printer = row.value(6);
+    run.jobId = row.value(7).toInt();
+    run.end = row.value(8);
+    run.endText = row.value(9);
+    run.labels = row.value(10).toInt();
+    run.goodsCount = row.value(11).toInt();
+    run.counter = row.value(12);
+    run.uid = row.value(13);
+    return run;
 }
 
 const QString serverTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
@@ -135,6 +159,30 @@ int SharedHistory::upload()
     return sent;
 }
 
+std::optional<HistoryRun> SharedHistory::find(qint64 id) const
+{
+    data::Connection server;
+    data::openSharedStore(server, m_settings);
+    const QList<QStringList> found = rows(
+        server,
+        QStringLiteral("SELECT id, printed_at, account_set, lookup, lookup_text, template_name, printer, job_id, run_end, "
+                       "end_text, labels, goods_count, counter_name, run_uid FROM label_runs WHERE id = CAST(? AS INT)"),
+        {QString::number(id)});
+    if (found.isEmpty())
+        return std::nullopt;
+    HistoryRun run = runOf(found.first());
+    for (const QStringList &row :
+         rows(server, QStringLiteral("SELECT copies, cells FROM label_run_goods WHERE run_uid = ? ORDER BY position"),
+              {run.uid})) {
+        HistoryGoods goods;
+        goods.copies = row.value(0).toInt();
+        for (const QJsonValue &cell : QJsonDocument::fromJson(row.value(1).toUtf8()).array())
+            goods.cells << cell.toString();
+        run.goods << goods;
+    }
+    return run;
+}
+
 QList<HistoryRun> SharedHistory::recent(int limit, const QString &counter) const
 {
     const data::SqlDialect &d = m_settings.dialect();
@@ -146,24 +194,24 @@ QList<HistoryRun> SharedHistory::recent(int limit, const QString &counter) const
     sql = sql.arg(counter.isEmpty() ? QString() : QStringLiteral(" WHERE counter_name = ?"));
     QList<HistoryRun> runs;
     for (const QStringList &row : rows(server, sql, counter.isEmpty() ? QStringList() : QStringList{counter})) {
-        HistoryRun run;
-        run.id = row.value(0).toLongLong();
-        run.when = serverTime(row.value(1));
-        run.accountSet = row.value(2);
-        run.lookup = row.value(3);
-        run.lookupText = row.value(4);
-        run.templateName = row.value(5);
-        run.printer = row.value(6);
-        run.jobId = row.value(7).toInt();
-        run.end = row.value(8);
-        run.endText = row.value(9);
-        run.labels = row.value(10).toInt();
-        run.goodsCount = row.value(11).toInt();
-        run.counter = row.value(12);
-        run.uid = row.value(13);
+        const HistoryRun run = runOf(row);
         runs << run;
     }
     return runs;
+}
+
+SharedSync syncWithServer(const data::SharedStoreSettings &settings, const QString &localStoreText)
+{
+    SharedSync sync;
+    try {
+        TemplateStore cache(localStoreText);
+        sync.templatesChanged = refreshTemplateCache(SharedTemplateStore(settings), cache);
+        sync.runsSent = SharedHistory(settings, localStoreText).upload();
+        sync.reached = true;
+    } catch (const data::Failure &failure) {
+        sync.failure = failure.message().trimmed();
+    }
+    return sync;
 }
 
 QString recordPrintRun(const QString &localStoreText, HistoryRun run, bool upload)

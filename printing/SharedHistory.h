@@ -33,11 +33,29 @@ public:
     /// The last @p limit runs of the chain, newest first, without their goods; @p counter,
     /// when not empty, keeps that counter's only.
     QList<HistoryRun> recent(int limit, const QString &counter = QString()) const;
+    /// The chain's run @p id with its goods, in the order they were printed; nothing when the
+    /// server has no such run.
+    std::optional<HistoryRun> find(qint64 id) const;
 
 private:
     data::SharedStoreSettings m_settings;
     QString m_localText;
 };
+
+/// What bringing a counter up to its shared store did.
+struct SharedSync
+{
+    bool reached = false;     ///< the server answered
+    int templatesChanged = 0; ///< templates written to or removed from the local copy
+    int runsSent = 0;         ///< spooled runs the server took
+    QString failure;          ///< why the server could not be used; empty when it was
+};
+
+/// Brings the local template store @p localStoreText up to the published templates of the
+/// shared store and sends the spooled runs. Never throws for the server: its failure is in
+/// the result. Runs on any thread, one call at a time per local store; it touches nothing but
+/// its own connections.
+SharedSync syncWithServer(const data::SharedStoreSettings &settings, const QString &localStoreText);
 
 /// Records @p run where a job's end is recorded: in the local history, and with a shared
 /// store configured in install.ini of the program's folder also in the spool, which then

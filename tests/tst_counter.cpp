@@ -11,11 +11,17 @@
 #include "testsupport/Controls.h"
 #include "testsupport/Files.h"
 #include "testsupport/ScriptedDialogs.h"
+#include "testsupport/OdbcRegistry.h"
 #include "testsupport/SqliteFile.h"
+#include "testsupport/TdsServer.h"
+#include "labels/SharedTemplateStore.h"
+#include "labels/TemplateText.h"
 #include "testsupport/TestMain.h"
 #include "ui/ColumnViewDialog.h"
 #include "ui/DesignWindow.h"
 #include "ui/GoodsListView.h"
+#include "ui/HistoryWindow.h"
+#include "printing/SharedHistory.h"
 #include "ui/GoodsModel.h"
 #include "ui/MainWindow.h"
 #include "ui/LabelPreview.h"
@@ -26,6 +32,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QStatusBar>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QItemSelectionModel>
@@ -718,6 +727,108 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, written);
         QCOMPARE(ui::pdfFileName(typed), written);
+    }
+
+    void sharedStoreAtStartUp()
+    {
+        // The chain's store on the scripted SQL Server, with a template published elsewhere.
+        testsupport::TdsServer server(QStringLiteral("sa"), QStringLiteral("tds;Secret"));
+        server.addDatabase(QStringLiteral("labelstore"), QString());
+        QVERIFY(testsupport::putFile(
+            path(QStringLiteral("install.ini")),
+            QStringLiteral("[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\ncounter_name=A柜\n"
+                           "[shared_store]\nodbc_driver=%1\nserver=127.0.0.1,%2\ndatabase=labelstore\nuser=sa\n"
+                           "password=%3\nencryption=off\n")
+                .arg(testsupport::OdbcRegistry::freetdsDriver())
+                .arg(server.port())
+                .arg(data::CredentialCipher().encipher(QStringLiteral("tds;Secret")))
+                .toUtf8()));
+        labels::SharedTemplateStore store(data::SharedStoreSettings::load(m_dir->path(), data::CredentialCipher()));
+        store.initialize({});
+        const QString text = labels::templateToText(labels::standardTemplates().first().second);
+        store.save(QStringLiteral("促销价签"), text, std::nullopt);
+        store.publish(QStringLiteral("促销价签"));
+
+        // The window comes up at once; the template arrives from the worker and is listed.
+        QElapsedTimer shown;
+        shown.start();
+        start();
+        QVERIFY2(shown.elapsed() < 5000, qPrintable(QString::number(shown.elapsed())));
+        auto *templates = control<QComboBox>("cbbPrintFile");
+        QTRY_VERIFY_WITH_TIMEOUT(templates->findText(QStringLiteral("促销价签")) >= 0, 10000);
+        QCOMPARE(m_window->statusBar()->currentMessage(), QString());
+        delete m_window;
+
+        // With the server stopped the window works from its copy and says so once.
+        server.stop();
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->statusBar()->currentMessage().contains(QStringLiteral("共享模板库无法连接")),
+                                 10000);
+        QVERIFY(control<QComboBox>("cbbPrintFile")->findText(QStringLiteral("促销价签")) >= 0);
+        QCOMPARE(m_dialogs->messages(), QStringList());
+    }
+
+    void chainHistoryInTheWindow()
+    {
+        testsupport::TdsServer server(QStringLiteral("sa"), QStringLiteral("tds;Secret"));
+        server.addDatabase(QStringLiteral("labelstore"), QString());
+        const auto install = [&](const QString &counter) {
+            return QStringLiteral("[install]\nodbc_driver=SQLite3\nodbc_attributes=NoCreat=1;\ncounter_name=%1\n"
+                                  "[shared_store]\nodbc_driver=%2\nserver=127.0.0.1,%3\ndatabase=labelstore\n"
+                                  "user=sa\npassword=%4\nencryption=off\n")
+                .arg(counter, testsupport::OdbcRegistry::freetdsDriver())
+                .arg(server.port())
+                .arg(data::CredentialCipher().encipher(QStringLiteral("tds;Secret")))
+                .toUtf8();
+        };
+        // Counter B printed a run on a printer of its own, and its run went up.
+        QTemporaryDir b;
+        QVERIFY(testsupport::putFile(b.filePath(QStringLiteral("install.ini")), install(QStringLiteral("B柜"))));
+        QVERIFY(QFile::copy(path(QStringLiteral("barcode.mdb")), b.filePath(QStringLiteral("barcode.mdb"))));
+        const data::SharedStoreSettings atB = data::SharedStoreSettings::load(b.path(), data::CredentialCipher());
+        labels::SharedTemplateStore(atB).initialize({});
+        labels::HistoryRun run;
+        run.when = QDateTime::currentDateTimeUtc();
+        run.accountSet = QStringLiteral("Shop");
+        run.lookup = QStringLiteral("purchase");
+        run.lookupText = QStringLiteral("CG-B1");
+        run.templateName = QStringLiteral("标准模板");
+        run.printer = QStringLiteral("socket://192.0.2.7:9100");
+        run.end = QStringLiteral("completed");
+        run.uid = QStringLiteral("b-run-1");
+        QStringList cells(13);
+        cells[0] = QStringLiteral("A001");
+        cells[1] = QStringLiteral("冰红茶");
+        cells[7] = QStringLiteral("6901234567892");
+        run.goods.append({cells, 2});
+        const QString storeB = data::templateStoreConnectionText(b.path() + u'/');
+        labels::PrintHistory(storeB).record(run);
+        QCOMPARE(labels::SharedHistory(atB, storeB).upload(), 1);
+
+        // At A, 打印记录 lists it with B's name and its goods.
+        QVERIFY(testsupport::putFile(path(QStringLiteral("install.ini")), install(QStringLiteral("A柜"))));
+        start();
+        m_window->findChild<QAction *>(QStringLiteral("actHistory"))->trigger();
+        auto *history = m_window->findChild<ui::TfrmHistory *>();
+        QVERIFY(history);
+        auto *runs = testsupport::control<QTableWidget>(history, "lvRuns");
+        QCOMPARE(runs->rowCount(), 1);
+        QCOMPARE(runs->item(0, 8)->text(), QStringLiteral("B柜"));
+        QCOMPARE(testsupport::control<QTableWidget>(history, "lvRunGoods")->item(0, 1)->text(), QStringLiteral("冰红茶"));
+        auto *counters = testsupport::control<QComboBox>(history, "cbbCounter");
+        QVERIFY(counters->findText(QStringLiteral("B柜")) > 0);
+        counters->setCurrentIndex(counters->findText(QStringLiteral("B柜")));
+        QCOMPARE(runs->rowCount(), 1);
+
+        // A reprint here: B's printer is not one of this counter's, so the clerk is asked which.
+        m_dialogs->printAnswers = {std::nullopt};
+        testsupport::control<QPushButton>(history, "btnReprintRun")->click();
+        const auto question = std::find_if(m_dialogs->shown.cbegin(), m_dialogs->shown.cend(),
+                                           [](const auto &shown) { return shown.kind == QLatin1String("question"); });
+        QVERIFY(question != m_dialogs->shown.cend());
+        QCOMPARE(question->question.labels, 2);
+        QCOMPARE(question->question.printer, QString());
+        history->close();
     }
 };
 

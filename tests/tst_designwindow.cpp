@@ -9,8 +9,16 @@
 #include "labels/TemplateText.h"
 #include "designer/LabelDesigner.h"
 #include "testsupport/ScriptedDialogs.h"
+#include "data/CredentialCipher.h"
+#include "data/ProgramDir.h"
+#include "labels/SharedTemplateStore.h"
+#include "testsupport/Files.h"
+#include "testsupport/OdbcRegistry.h"
+#include "testsupport/TdsServer.h"
 
+#include <QAction>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -251,6 +259,91 @@ private Q_SLOTS:
         QVERIFY2(window->statusBar()->currentMessage().contains(QStringLiteral("坏")),
                  qPrintable(window->statusBar()->currentMessage()));
         QVERIFY(testsupport::control<labels::TLabelDesigner>(window, "Designer1")->definition().controls.isEmpty());
+    }
+
+    void savesOnTheSharedStoreAndResolvesConflicts()
+    {
+        // A chain's store on the scripted SQL Server; this program folder is counter A.
+        testsupport::OdbcRegistry registry;
+        testsupport::TdsServer server(QStringLiteral("sa"), QStringLiteral("tds;Secret"));
+        server.addReadOnlyLogin(QStringLiteral("reader"), QStringLiteral("r"));
+        server.addDatabase(QStringLiteral("labelstore"), QString());
+        const auto back = qScopeGuard([] { data::setProgramDir(QString()); });
+        const auto folder = [&](const QString &counter, const QString &user, const QString &password) {
+            const QString dir = m_dir->filePath(counter);
+            QDir().mkpath(dir);
+            testsupport::putFile(dir + QStringLiteral("/install.ini"),
+                                 QStringLiteral("[install]\ncounter_name=%1\n[shared_store]\nodbc_driver=%2\n"
+                                                "server=127.0.0.1,%3\ndatabase=labelstore\nuser=%4\npassword=%5\n"
+                                                "encryption=off\n")
+                                     .arg(counter, testsupport::OdbcRegistry::freetdsDriver())
+                                     .arg(server.port())
+                                     .arg(user, data::CredentialCipher().encipher(password))
+                                     .toUtf8());
+            data::setProgramDir(dir);
+            return data::SharedStoreSettings::load(dir, data::CredentialCipher());
+        };
+        labels::SharedTemplateStore atB(folder(QStringLiteral("B柜"), QStringLiteral("sa"), QStringLiteral("tds;Secret")));
+        atB.initialize({});
+        QCOMPARE(atB.save(QStringLiteral("小标签"), templateWithWidth(3), std::nullopt), 1);
+        labels::SharedTemplateStore atA(folder(QStringLiteral("A柜"), QStringLiteral("sa"), QStringLiteral("tds;Secret")));
+
+        // A saves on what it opened: revision 2, a draft.
+        ui::TfrmDesign *window = open(QStringLiteral("小标签"));
+        addTextBox(window);
+        testsupport::control<labels::TLabelDesigner>(window, "Designer1")->requestSave();
+        QCOMPARE(atA.find(QStringLiteral("小标签"))->revision, 2);
+        QCOMPARE(atA.find(QStringLiteral("小标签"))->counter, QStringLiteral("A柜"));
+        QCOMPARE(controlCount(atA.content(QStringLiteral("小标签"))), 1);
+        QVERIFY2(m_dialogs->shown.last().text.contains(QStringLiteral("第 2 版")), qPrintable(m_dialogs->shown.last().text));
+
+        // B saves meanwhile; A's next save is refused naming B, and the clerk chooses.
+        const QString fromB = templateWithWidth(5);
+        QCOMPARE(atB.save(QStringLiteral("小标签"), fromB, 2), 3);
+        for (int choice : {2, 1, 0}) {
+            m_dialogs->shown.clear();
+            m_dialogs->choiceAnswers = {choice};
+            m_dialogs->inputAnswers = {QStringLiteral("小标签（A柜）")};
+            addTextBox(window);
+            testsupport::control<labels::TLabelDesigner>(window, "Designer1")->requestSave();
+            QCOMPARE(m_dialogs->shown.first().kind, QStringLiteral("choice"));
+            QCOMPARE(m_dialogs->shown.first().choices,
+                     (QStringList{QStringLiteral("另存为新模板"), QStringLiteral("覆盖"), QStringLiteral("放弃")}));
+            QVERIFY2(m_dialogs->shown.first().text.contains(QStringLiteral("B柜")), qPrintable(m_dialogs->shown.first().text));
+            if (choice == 2) {
+                // 放弃: B's revision stays the latest, the edits stay in the window.
+                QCOMPARE(atA.find(QStringLiteral("小标签"))->revision, 3);
+                QCOMPARE(atA.content(QStringLiteral("小标签")), fromB);
+                QCOMPARE(window->windowTitle(), QStringLiteral("设计条码模板 *"));
+                QCOMPARE(atB.save(QStringLiteral("小标签"), fromB, std::nullopt), 4);  // and B again
+            } else if (choice == 1) {
+                // 覆盖: A's text as a new revision on top of B's, which stays among the revisions.
+                QCOMPARE(atA.find(QStringLiteral("小标签"))->revision, 5);
+                QCOMPARE(controlCount(atA.content(QStringLiteral("小标签"))), 3);
+                QCOMPARE(atA.content(QStringLiteral("小标签"), 4), fromB);
+                QCOMPARE(window->windowTitle(), QStringLiteral("设计条码模板"));
+                QCOMPARE(atB.save(QStringLiteral("小标签"), fromB, 5), 6);
+            } else {
+                // 另存为新模板: a template of its own; B's stays as B saved it.
+                QCOMPARE(atA.find(QStringLiteral("小标签（A柜）"))->revision, 1);
+                QCOMPARE(controlCount(atA.content(QStringLiteral("小标签（A柜）"))), 4);
+                QCOMPARE(atA.content(QStringLiteral("小标签")), fromB);
+                QCOMPARE(window->templateName(), QStringLiteral("小标签（A柜）"));
+            }
+        }
+
+        // A login that may only read: 保存 is disabled, with the reason.
+        folder(QStringLiteral("只读柜"), QStringLiteral("reader"), QStringLiteral("r"));
+        ui::TfrmDesign *reading = open(QStringLiteral("标准模板"));
+        bool disabled = false;
+        for (QAction *action : reading->findChildren<QAction *>()) {
+            if (action->text() == QStringLiteral("保存")) {
+                disabled = !action->isEnabled() && action->toolTip().contains(QStringLiteral("只有读取权限"));
+            }
+        }
+        QVERIFY(disabled);
+        QVERIFY2(reading->statusBar()->currentMessage().contains(QStringLiteral("reader")),
+                 qPrintable(reading->statusBar()->currentMessage()));
     }
 };
 

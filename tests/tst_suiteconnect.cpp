@@ -325,7 +325,7 @@ void SuiteConnectTest::connectFailuresSayWhatToCheck_data()
         << password << QString() << -1
         << QStringList{QStringLiteral("无法连接服务器“127.0.0.1”的系统数据库“KalvexSys”：无法连接到服务器“127.0.0.1”（端口 %1）。"
                                       "请检查服务器地址和端口、服务器是否已启动，以及防火墙是否放行。"),
-                       f + QStringLiteral("Unable to connect: Adaptive Server is unavailable or does not exist")};
+                       QStringLiteral("Connection refused")};
 }
 
 void SuiteConnectTest::connectFailuresSayWhatToCheck()
@@ -387,6 +387,8 @@ void SuiteConnectTest::silentServerRefusedByThePreloginQuestion()
 
 void SuiteConnectTest::valuesLongerThanTheirColumnRefused_data()
 {
+    using E = testsupport::TdsServer::Encryption;
+    QTest::addColumn<E>("answer");          // the server's pre-login answer
     QTest::addColumn<QByteArray>("lines");  // of install.ini
     QTest::addColumn<QString>("type");      // the server declares for the column short_name
     QTest::addColumn<QString>("value");     // that it sends
@@ -394,12 +396,18 @@ void SuiteConnectTest::valuesLongerThanTheirColumnRefused_data()
 
     const QByteArray require = "ca_file=%1\n";
     // 冰红茶 is six bytes of GBK in a varchar, six of UTF-16 in an nvarchar.
-    QTest::newRow("varchar(2), three characters") << require << QStringLiteral("varchar(2)")
+    QTest::newRow("varchar(2), three characters") << E::On << require << QStringLiteral("varchar(2)")
                                                   << QStringLiteral("冰红茶") << QStringLiteral("6 字节，长于该列声明的 2 字节");
-    QTest::newRow("nvarchar(2), three characters") << require << QStringLiteral("nvarchar(2)")
+    QTest::newRow("nvarchar(2), three characters") << E::On << require << QStringLiteral("nvarchar(2)")
                                                    << QStringLiteral("冰红茶") << QStringLiteral("6 字节，长于该列声明的 4 字节");
-    QTest::newRow("char(4), five letters") << require << QStringLiteral("char(4)") << QStringLiteral("abcde")
+    QTest::newRow("char(4), five letters") << E::On << require << QStringLiteral("char(4)") << QStringLiteral("abcde")
                                            << QStringLiteral("5 字节，长于该列声明的 4 字节");
+    // The other settings of encryption go through the same check.
+    QTest::newRow("encryption=off") << E::NotSupported << QByteArray("encryption=off\n") << QStringLiteral("varchar(2)")
+                                    << QStringLiteral("冰红茶") << QStringLiteral("6 字节，长于该列声明的 2 字节");
+    QTest::newRow("encryption=request, the login alone encrypted")
+        << E::Off << QByteArray("encryption=request\n") + require << QStringLiteral("varchar(2)")
+        << QStringLiteral("冰红茶") << QStringLiteral("6 字节，长于该列声明的 2 字节");
 }
 
 // A server that declares a text column shorter than the values it sends: FreeTDS would keep
@@ -408,6 +416,7 @@ void SuiteConnectTest::valuesLongerThanTheirColumnRefused_data()
 // part of the value is shown.
 void SuiteConnectTest::valuesLongerThanTheirColumnRefused()
 {
+    QFETCH(testsupport::TdsServer::Encryption, answer);
     QFETCH(QByteArray, lines);
     QFETCH(QString, type);
     QFETCH(QString, value);
@@ -419,7 +428,7 @@ void SuiteConnectTest::valuesLongerThanTheirColumnRefused()
                                       "insert into goods values ('A1', '冰');"
                                       "insert into goods values ('A2', '%1');").arg(value));
     server.setColumnType(QStringLiteral("short_name"), type);
-    server.setEncryption(testsupport::TdsServer::Encryption::On, m_certificates.forLoopback, m_certificates.key);
+    server.setEncryption(answer, m_certificates.forLoopback, m_certificates.key);
     QVERIFY(testsupport::putFile(m_dir.filePath(QStringLiteral("install.ini")),
                                  "[install]\nodbc_attributes=Port=" + QByteArray::number(server.port())
                                      + ";TDS_Version=7.4;Timeout=30;\n"

@@ -9,6 +9,12 @@
 #include "labels/TemplateText.h"
 #include "designer/LabelDesigner.h"
 #include "testsupport/ScriptedDialogs.h"
+#include "data/CredentialCipher.h"
+#include "data/ProgramDir.h"
+#include "labels/SharedTemplateStore.h"
+#include "testsupport/Files.h"
+#include "testsupport/OdbcRegistry.h"
+#include "testsupport/TdsServer.h"
 #include "ui/DesignWindow.h"
 
 #include <QApplication>
@@ -16,6 +22,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -343,6 +350,74 @@ private Q_SLOTS:
     {
         QTest::keyClick(m_form, Qt::Key_Escape);
         QTRY_VERIFY(m_form.isNull());
+    }
+
+    void onTheSharedStore()
+    {
+        testsupport::TdsServer server(QStringLiteral("sa"), QStringLiteral("tds;Secret"));
+        server.addReadOnlyLogin(QStringLiteral("reader"), QStringLiteral("r"));
+        server.addDatabase(QStringLiteral("labelstore"), QString());
+        const auto back = qScopeGuard([] { data::setProgramDir(QString()); });
+        const auto useLogin = [&](const QString &user, const QString &password) {
+            testsupport::putFile(m_dir->filePath(QStringLiteral("install.ini")),
+                                 QStringLiteral("[install]\ncounter_name=A柜\n[shared_store]\nodbc_driver=%1\n"
+                                                "server=127.0.0.1,%2\ndatabase=labelstore\nuser=%3\npassword=%4\n"
+                                                "encryption=off\n")
+                                     .arg(testsupport::OdbcRegistry::freetdsDriver())
+                                     .arg(server.port())
+                                     .arg(user, data::CredentialCipher().encipher(password))
+                                     .toUtf8());
+            data::setProgramDir(m_dir->path());
+            delete m_form;
+            m_form = new ui::Tfrmselect(m_cbbPrintFile.get(), m_file->connectionText());
+            m_form->show();
+            return data::SharedStoreSettings::load(m_dir->path(), data::CredentialCipher());
+        };
+        labels::SharedTemplateStore store(useLogin(QStringLiteral("sa"), QStringLiteral("tds;Secret")));
+        store.initialize({{QStringLiteral("标准模板"), QStringLiteral("standard content")}});
+        QCOMPARE(store.save(QStringLiteral("价签"), smallLabel(), std::nullopt), 1);
+        useLogin(QStringLiteral("sa"), QStringLiteral("tds;Secret"));
+
+        // The server's templates, a draft among them, with what each one is.
+        auto *list = testsupport::control<QListWidget>(m_form, "lst1");
+        QCOMPARE(entries(list), (QStringList{QStringLiteral("价签"), QStringLiteral("标准模板")}));
+        QVERIFY2(list->item(0)->toolTip().contains(QStringLiteral("草稿")), qPrintable(list->item(0)->toolTip()));
+        QVERIFY(list->item(1)->toolTip().contains(QStringLiteral("已发布")));
+
+        // 发布: published on the server, in this counter's copy and its template choice.
+        select(QStringLiteral("价签"));
+        testsupport::control<QPushButton>(m_form, "btnPublish")->click();
+        QVERIFY(store.find(QStringLiteral("价签"))->published());
+        QCOMPARE(m_file->contents(QStringLiteral("价签")), QStringList{smallLabel()});
+        QVERIFY(m_cbbPrintFile->findText(QStringLiteral("价签")) >= 0);
+        QCOMPARE(m_cbbPrintFile->currentIndex(), 1);
+
+        // 新建模板: a draft on the server, not printed anywhere yet.
+        select(QStringLiteral("价签"));
+        m_dialogs->inputAnswers << QStringLiteral("价签二");
+        testsupport::control<QPushButton>(m_form, "btnAdd")->click();
+        QCOMPARE(store.find(QStringLiteral("价签二"))->revision, 1);
+        QVERIFY(!store.find(QStringLiteral("价签二"))->published());
+        QVERIFY(m_file->contents(QStringLiteral("价签二")).isEmpty());
+
+        // 删除模板: retired, kept on the server, gone from the lists and this counter's copy.
+        select(QStringLiteral("价签"));
+        m_dialogs->messageAnswers << true;
+        testsupport::control<QPushButton>(m_form, "btnDel")->click();
+        QVERIFY(store.find(QStringLiteral("价签")).has_value());
+        QVERIFY(!entries(list).contains(QStringLiteral("价签")));
+        QVERIFY(m_file->contents(QStringLiteral("价签")).isEmpty());
+        QCOMPARE(m_cbbPrintFile->findText(QStringLiteral("价签")), -1);
+        QCOMPARE(store.content(QStringLiteral("价签")), smallLabel());
+
+        // A login that may only read: the buttons that change the store are disabled, saying why.
+        useLogin(QStringLiteral("reader"), QStringLiteral("r"));
+        for (const char *name : {"btnAdd", "btnDel", "btnPublish"}) {
+            auto *button = testsupport::control<QPushButton>(m_form, name);
+            QVERIFY(!button->isEnabled());
+            QVERIFY2(button->toolTip().contains(QStringLiteral("只有读取权限")), qPrintable(button->toolTip()));
+        }
+        QVERIFY(testsupport::control<QPushButton>(m_form, "btnDesign")->isEnabled());
     }
 };
 

@@ -275,6 +275,8 @@ int run(const QString &demoDir, const QString &outDir)
 
     window->close();
     settle(100);
+    // The windows that free themselves on closing go now, before the application does.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     labels::setDialogs(nullptr);
     if (!dialogs.errors.isEmpty())
         throw std::runtime_error("the windows showed errors: " + dialogs.errors.join(QStringLiteral("; ")).toStdString());
@@ -304,7 +306,8 @@ bool sameAsKept(const QString &made, const QString &kept)
                 differing += p[x] != q[x] ? 1 : 0;
         }
         const double share = double(differing) / double(qint64(a.width()) * a.height());
-        if (share > 0.05) {
+        std::printf("%s: %.2f %% of its pixels differ from the kept picture\n", qPrintable(name), share * 100);
+        if (share > 0.02) {
             std::fprintf(stderr, "%s: %.1f %% of its pixels differ from %s; make the pictures again\n", qPrintable(name),
                          share * 100, qPrintable(fileIn(kept, name)));
             same = false;

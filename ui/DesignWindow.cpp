@@ -1,19 +1,23 @@
 #include "ui/DesignWindow.h"
 
+#include "data/CredentialCipher.h"
 #include "data/Failure.h"
 #include "data/IniFile.h"
 #include "data/InstallSettings.h"
 #include "data/ProgramDir.h"
 #include "data/Quoted.h"
+#include "data/Text.h"
 #include "designer/DesignCanvas.h"
 #include "designer/LabelDesigner.h"
 #include "designer/Ruler.h"
 #include "labels/DialogSeam.h"
 #include "labels/LabelReport.h"
+#include "labels/SharedTemplateStore.h"
 #include "printing/LabelPrinter.h"
 #include "printing/PrinterTarget.h"
 #include "ui/ErrorBox.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -139,6 +143,34 @@ bool TfrmDesign::mayClose()
 void TfrmDesign::FormShow()
 {
     qry1 = labels::TemplateStore(m_connectionText);
+    const data::InstallSettings install = data::InstallSettings::load(data::programDir());
+    m_shared = data::SharedStoreSettings::load(data::programDir(),
+                                               data::CredentialCipher(install.credentialKey, install.codePage));
+    if (m_shared.configured) {
+        // The latest revision, drafts included, is what a designer works on.
+        try {
+            const labels::SharedTemplateStore store(m_shared);
+            const std::optional<labels::TemplateEntry> entry = store.find(m_templateName);
+            m_baseRevision = entry ? entry->revision : 0;
+            if (entry)
+                m_content = store.content(m_templateName);
+            if (!store.mayWrite()) {
+                const QString reason = QStringLiteral("登录名“%1”在共享模板库中只有读取权限，不能保存模板。")
+                                           .arg(data::quoted(m_shared.user));
+                for (QAction *save : Designer1->findChildren<QAction *>()) {
+                    if (save->text() == QStringLiteral("保存")) {
+                        save->setEnabled(false);
+                        save->setToolTip(reason);
+                    }
+                }
+                statusBar()->showMessage(reason);
+            }
+        } catch (const data::Failure &failure) {
+            m_baseRevision = -1;
+            statusBar()->showMessage(QStringLiteral("共享模板库无法连接，显示的是本机保存的副本，暂时不能保存：%1")
+                                         .arg(failure.message()));
+        }
+    }
     // Content the engine cannot read opens as an empty design; the reason is shown without
     // holding up the window, and saving stores the new design over the unreadable text.
     if (!Report1->LoadFromStr(m_content))
@@ -161,6 +193,12 @@ void TfrmDesign::Designer1SaveReport()
     Designer1->setDefaultAction(false);
     m_unstoredPost = true;
     Designer1->Post();
+    if (m_shared.configured) {
+        if (saveShared(Report1->SaveToStr()))
+            m_unstoredPost = false;
+        updateTitle();
+        return;
+    }
     if (!qry1.saveContent(m_templateName, Report1->SaveToStr())) {
         // The row was deleted meanwhile; storing a new row would bring back a template the
         // clerk deleted, so the edits stay in the window only.
@@ -171,6 +209,56 @@ void TfrmDesign::Designer1SaveReport()
     m_unstoredPost = false;
     updateTitle();
     infoBox(this, QStringLiteral("保存成功！"));
+}
+
+bool TfrmDesign::saveShared(const QString &text)
+{
+    labels::SharedTemplateStore store(m_shared);
+    if (m_baseRevision < 0) {
+        // Without the revision the edits were based on, a save could not tell a conflict.
+        const std::optional<labels::TemplateEntry> entry = store.find(m_templateName);
+        m_baseRevision = entry ? entry->revision : 0;
+        if (entry && store.content(m_templateName) != m_content) {
+            m_baseRevision = -1;
+            infoBox(this, QStringLiteral("模板“%1”在共享模板库中已是第 %2 版，与打开时的副本不同，本次没有保存。"
+                                         "请关闭后重新打开再修改。")
+                              .arg(m_templateName)
+                              .arg(entry->revision));
+            return false;
+        }
+    }
+    store.requireWrite();
+    try {
+        m_baseRevision = store.save(m_templateName, text, m_baseRevision > 0 ? std::optional<int>(m_baseRevision)
+                                                                             : std::optional<int>(0));
+    } catch (const labels::SaveConflict &conflict) {
+        const int choice = labels::dialogs().choose(
+            this, QStringLiteral("保存冲突"), conflict.message(), labels::MessageIcon::Question,
+            {QStringLiteral("另存为新模板"), QStringLiteral("覆盖"), QStringLiteral("放弃")}, 2, 2);
+        if (choice == 1) {
+            m_baseRevision = store.save(m_templateName, text, std::nullopt);
+        } else if (choice == 0) {
+            const QString name = labels::dialogs()
+                                     .inputText(this, QStringLiteral("另存为新模板"), QStringLiteral("请输入新模板名称"),
+                                                QString(), 255)
+                                     .value_or(QString());
+            if (data::trimmed(name).isEmpty())
+                return false;
+            if (store.find(name)) {
+                infoBox(this, QStringLiteral("共享模板库中已有模板“%1”，没有保存。").arg(name));
+                return false;
+            }
+            m_baseRevision = store.save(name, text, 0);
+            m_templateName = name;
+        } else {
+            return false;
+        }
+    }
+    m_content = text;
+    infoBox(this, QStringLiteral("已保存为模板“%1”的第 %2 版（草稿）；发布后各收银台才按此打印。")
+                      .arg(m_templateName)
+                      .arg(m_baseRevision));
+    return true;
 }
 
 void TfrmDesign::Designer1OpenReport()

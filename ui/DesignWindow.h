@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SharedStoreSettings.h"
 #include "labels/TemplateStore.h"
 
 #include <QMainWindow>
@@ -16,6 +17,11 @@ namespace ui {
 /// closes. Closing it with edits that have not been stored asks 保存 / 不保存 / 取消: 保存 stores
 /// them and closes (a failed save keeps the window open), 取消 keeps it open. The title
 /// carries a "*" while there are such edits.
+///
+/// With a shared template store (install.ini [shared_store]) the window edits the template's
+/// latest revision on the server and every save is a new revision based on the one it edits;
+/// a save refused because another counter saved since offers 另存为新模板, 覆盖 (this text as a
+/// new revision on top) and 放弃. A login that may only read has 保存 disabled, with the reason.
 /// All member functions are to be called from the UI thread only.
 class TfrmDesign : public QMainWindow
 {
@@ -46,6 +52,9 @@ protected:
 
 private:
     void updateTitle();
+    /// Saves on the shared store, resolving a conflict with the clerk; false when nothing was
+    /// saved.
+    bool saveShared(const QString &text);
     /// Asks about unsaved edits; true when the window may close.
     bool mayClose();
 
@@ -60,6 +69,10 @@ private:
     bool m_shown = false;
     /// Edits posted into Report1 whose save has not (yet) reached the store.
     bool m_unstoredPost = false;
+    data::SharedStoreSettings m_shared;
+    /// The server's revision the edits are based on; 0: the server does not have the template
+    /// (a save creates it), -1: unknown, as the server could not be reached at opening.
+    int m_baseRevision = -1;
 };
 
 } // namespace ui

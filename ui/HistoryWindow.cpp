@@ -1,7 +1,13 @@
 #include "ui/HistoryWindow.h"
 
+#include "data/CredentialCipher.h"
+#include "data/Failure.h"
+#include "data/InstallSettings.h"
+#include "data/ProgramDir.h"
 #include "labels/DialogSeam.h"
+#include "printing/SharedHistory.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -55,12 +61,26 @@ TfrmHistory::TfrmHistory(QString storeConnectionText, Reprint reprint, QWidget *
     edtHistorySearch->setPlaceholderText(QStringLiteral("货品编码、名称、条码或订单号"));
     edtHistorySearch->setClearButtonEnabled(true);
     searchRow->addWidget(edtHistorySearch);
+    const data::InstallSettings install = data::InstallSettings::load(data::programDir());
+    m_shared = data::SharedStoreSettings::load(data::programDir(),
+                                               data::CredentialCipher(install.credentialKey, install.codePage));
+    cbbCounter = new QComboBox(this);
+    cbbCounter->setObjectName(QStringLiteral("cbbCounter"));
+    cbbCounter->addItem(QStringLiteral("全部收银台"));
+    cbbCounter->setVisible(m_shared.configured);
+    searchRow->addWidget(cbbCounter);
     layout->addLayout(searchRow);
+    lblHistorySource = new QLabel(this);
+    lblHistorySource->setObjectName(QStringLiteral("lblHistorySource"));
+    lblHistorySource->setWordWrap(true);
+    lblHistorySource->hide();
+    layout->addWidget(lblHistorySource);
     connect(edtHistorySearch, &QLineEdit::textChanged, this, &TfrmHistory::refresh);
+    connect(cbbCounter, &QComboBox::currentIndexChanged, this, &TfrmHistory::refresh);
 
     lvRuns = table(this, "lvRuns", {QStringLiteral("时间"), QStringLiteral("帐套"), QStringLiteral("查询"),
                                     QStringLiteral("模板"), QStringLiteral("打印机"), QStringLiteral("标签数"),
-                                    QStringLiteral("结果"), QStringLiteral("作业")});
+                                    QStringLiteral("结果"), QStringLiteral("作业"), QStringLiteral("收银台")});
     lvRuns->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(lvRuns, 3);
     connect(lvRuns, &QTableWidget::itemSelectionChanged, this, &TfrmHistory::showGoods);
@@ -99,14 +119,41 @@ TfrmHistory::TfrmHistory(QString storeConnectionText, Reprint reprint, QWidget *
 
 void TfrmHistory::refresh()
 {
-    m_runs = m_history.recent(listedRuns, edtHistorySearch->text().trimmed());
+    const QString search = edtHistorySearch->text().trimmed();
+    m_listedFromServer = false;
+    if (m_shared.configured) {
+        try {
+            const QString counter = cbbCounter->currentIndex() > 0 ? cbbCounter->currentText() : QString();
+            const QList<labels::HistoryRun> runs = labels::SharedHistory(m_shared, m_history.connectionText())
+                                                       .recent(search.isEmpty() ? listedRuns : listedRuns * 5, counter);
+            m_runs.clear();
+            for (const labels::HistoryRun &run : runs) {
+                if (search.isEmpty() || run.lookupText.contains(search, Qt::CaseInsensitive))
+                    m_runs << run;
+                if (cbbCounter->findText(run.counter) < 0)
+                    cbbCounter->addItem(run.counter);
+            }
+            m_runs = m_runs.mid(0, listedRuns);
+            m_listedFromServer = true;
+            lblHistorySource->hide();
+        } catch (const data::Failure &failure) {
+            lblHistorySource->setText(
+                QStringLiteral("共享打印记录无法连接，下面是本收银台自己的记录：%1").arg(failure.message()));
+            lblHistorySource->show();
+        }
+    }
+    if (!m_listedFromServer) {
+        m_runs = m_history.recent(listedRuns, search);
+        for (labels::HistoryRun &run : m_runs)
+            run.counter = m_shared.counterName;
+    }
     lvRuns->clearContents();
     lvRuns->setRowCount(int(m_runs.size()));
     for (int i = 0; i < m_runs.size(); ++i) {
         const labels::HistoryRun &run = m_runs.at(i);
         setRow(lvRuns, i, {run.when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), run.accountSet,
                            run.lookupTitle(), run.templateName, run.printer, QString::number(run.labels),
-                           run.endTitle(), run.jobId > 0 ? QString::number(run.jobId) : QString()});
+                           run.endTitle(), run.jobId > 0 ? QString::number(run.jobId) : QString(), run.counter});
     }
     lvRuns->resizeColumnsToContents();
     if (!m_runs.isEmpty())
@@ -120,7 +167,9 @@ void TfrmHistory::showGoods()
     const QModelIndexList rows = lvRuns->selectionModel()->selectedRows();
     m_shown.reset();
     if (!rows.isEmpty() && rows.first().row() < m_runs.size())
-        m_shown = m_history.find(m_runs.at(rows.first().row()).id);
+        m_shown = m_listedFromServer
+            ? labels::SharedHistory(m_shared, m_history.connectionText()).find(m_runs.at(rows.first().row()).id)
+            : m_history.find(m_runs.at(rows.first().row()).id);
     lvRunGoods->clearContents();
     lvRunGoods->setRowCount(m_shown ? int(m_shown->goods.size()) : 0);
     for (int i = 0; m_shown && i < m_shown->goods.size(); ++i) {

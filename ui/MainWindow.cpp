@@ -31,6 +31,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -64,6 +66,31 @@ protected:
         }
         QLabel::paintEvent(event);
     }
+};
+
+/// A group box whose caption is drawn in its own colour, whatever the palette; what it holds
+/// keeps the palette's colours.
+class CaptionGroup : public QGroupBox
+{
+public:
+    CaptionGroup(const QString &title, const QColor &caption, QWidget *parent)
+        : QGroupBox(title, parent), m_caption(caption)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        option.palette.setColor(QPalette::WindowText, m_caption);
+        option.textColor = m_caption;
+        painter.drawComplexControl(QStyle::CC_GroupBox, option);
+    }
+
+private:
+    QColor m_caption;
 };
 
 /// A caption of the search panel: right-aligned and vertically centred, in the window's text
@@ -197,6 +224,7 @@ Tfrmmain::~Tfrmmain()
     disconnect(connDB, nullptr, this, nullptr);
     // The fill reads qryZT, which goes before the filler (a child) does.
     m_filler->cancel();
+    waitForSharedSync();
     if (labels::installedReportPrintPath() == m_reportPath.get())
         labels::setReportPrintPath(m_previousReportPath);
     if (g_mainWindow == this)
@@ -373,19 +401,12 @@ void Tfrmmain::buildSearchPanel()
     pnl1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *panel = new QVBoxLayout(pnl1);
 
-    grp1 = new QGroupBox(QStringLiteral("数据库参数"), pnl1);
+    grp1 = new CaptionGroup(QStringLiteral("数据库参数"), QColor(0x2e, 0x8b, 0x3a), pnl1);
     grp1->setObjectName(QStringLiteral("grp1"));
     grp1->setFont(ui::songti(15));
     // The caption is green; the group's frame is the style's own, drawn once.
-    QPalette groupPalette = grp1->palette();
-    groupPalette.setColor(QPalette::WindowText, QColor(0x2e, 0x8b, 0x3a));
-    grp1->setPalette(groupPalette);
     auto *parameters = new QHBoxLayout(grp1);
     const auto addPair = [parameters](QLabel *label, QWidget *input) {
-        // The green is the caption's alone; the labels inside keep the window's text colour.
-        QPalette labelPalette = label->palette();
-        labelPalette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-        label->setPalette(labelPalette);
         label->setBuddy(input);
         parameters->addWidget(label);
         parameters->addWidget(input);
@@ -558,6 +579,7 @@ void Tfrmmain::FormShow()
     listReportFile();
     pruneHistory();
     btnConnectClick();
+    startSharedSync();
     edtBarcode->setFocus();
 }
 

@@ -15,6 +15,8 @@
 #include "labels/DialogSeam.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QThread>
 #include <memory>
 
 class QCheckBox;
@@ -218,6 +220,15 @@ private:
     /// 打印机设置 on the printer choice's context menu, for the printer chosen there.
     void attachPrinterSetup();
     void pruneHistory();
+    /// The shared template store (ui/MainWindowShared.cpp): at start-up this counter's copy of
+    /// the published templates and its spool of runs are brought up to the server on a worker
+    /// thread, so that an absent server holds up nothing; the end comes back to the UI thread,
+    /// which lists the templates again when they changed and says once in the status bar that
+    /// the server is away.
+    void startSharedSync();
+    void sharedSyncEnded(int templatesChanged, bool reached, const QString &failure);
+    /// Waits for the start-up's worker (at most its connect time-out); the window then closes.
+    void waitForSharedSync();
     void btnHistoryClick();
     void btnPrinterSetupClick();
     /// 打印机设置 on @p printer (also a failure's next step).
@@ -269,6 +280,8 @@ private:
     QString m_savedAccountSet;
     QString m_savedTemplate;
     QString m_templateStoreText;
+    /// The start-up's worker while it runs; it frees itself when it ends.
+    QPointer<QThread> m_sharedSync;
     QString m_systemConnText;
     QString m_accountConnText;
 };

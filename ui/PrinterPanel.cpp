@@ -196,9 +196,11 @@ void PrinterPanel::refresh()
     QPointer<PrinterPanel> self(this);
     QThread *thread = QThread::create([self, dir, generation] {
         const QStringList names = offeredPrinters(dir);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, names, generation] {
+        // Why there is none: asking the printing system may take a few seconds.
+        const QString noPrinter = names.isEmpty() ? labels::noPrinterReason() : QString();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, names, noPrinter, generation] {
             if (self)
-                self->listArrived(names, generation);
+                self->listArrived(names, noPrinter, generation);
         }, Qt::QueuedConnection);
     });
     track(thread);
@@ -220,11 +222,12 @@ PrinterPanel::~PrinterPanel()
             thread->wait();
 }
 
-void PrinterPanel::listArrived(const QStringList &names, unsigned generation)
+void PrinterPanel::listArrived(const QStringList &names, const QString &noPrinter, unsigned generation)
 {
     --m_pending;
     if (generation != m_listGeneration)
         return;
+    m_noPrinter = noPrinter;
     const QString current = currentPrinter();
     QStringList shown;
     for (int i = 0; i < cbbPrinter->count(); ++i)
@@ -264,7 +267,9 @@ void PrinterPanel::askFacts(bool quietly)
     const QString printer = currentPrinter();
     const unsigned generation = ++m_factsGeneration;
     if (!quietly || printer.isEmpty())
-        lblPrinterState->setFullText(printer.isEmpty() ? QStringLiteral("没有可用的打印机") : QStringLiteral("正在查询打印机…"));
+        lblPrinterState->setFullText(!printer.isEmpty()      ? QStringLiteral("正在查询打印机…")
+                                     : m_noPrinter.isEmpty() ? QStringLiteral("没有可用的打印机")
+                                                             : QStringLiteral("没有可用的打印机：") + m_noPrinter);
     cbbPrinter->setToolTip(printer.isEmpty() ? QStringLiteral("这个模板的标签打印到的打印机")
                                              : QStringLiteral("这个模板的标签打印到：%1").arg(printer));
     if (printer.isEmpty()) {
@@ -296,7 +301,11 @@ void PrinterPanel::showFacts(const PrinterFacts &facts, unsigned generation)
     lblPrinterState->setFullText(summary);
     lblPrinterState->setPlainToolTip(facts.name + u'\n' + summary);
     // A printer that cannot print now stands out.
-    lblPrinterState->setStyleSheet(facts.found && facts.usable ? QString() : QStringLiteral("color: #c00000;"));
+    // In a red that reads on the palette's ground, light or dark.
+    const bool dark = lblPrinterState->parentWidget()->palette().color(QPalette::Window).lightness() < 128;
+    lblPrinterState->setStyleSheet(facts.found && facts.usable ? QString()
+                                   : dark                      ? QStringLiteral("color: #ff7b7b;")
+                                                               : QStringLiteral("color: #c00000;"));
     Q_EMIT factsChanged();
 }
 

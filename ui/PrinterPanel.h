@@ -94,7 +94,8 @@ private:
     /// Starts @p thread, a question to the printing system; it deletes itself when done.
     void track(QThread *thread);
     void showFacts(const PrinterFacts &facts, unsigned generation);
-    void listArrived(const QStringList &names, unsigned generation);
+    /// @p noPrinter: why the list is empty (labels::noPrinterReason()), else empty.
+    void listArrived(const QStringList &names, const QString &noPrinter, unsigned generation);
     QString rememberedPrinter() const;
     void remember(const QString &printer);
     void select(const QString &printer, bool quietly = false);
@@ -106,6 +107,7 @@ private:
     ElidedLabel *lblPrinterState = nullptr;
     QString m_codePage;
     PrinterFacts m_facts;
+    QString m_noPrinter;
     std::function<QString(const QString &)> m_templateLanguage;
     QTimer m_poll;
     // Answers to an earlier question are dropped when a later one is under way.

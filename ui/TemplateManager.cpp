@@ -1,14 +1,19 @@
 #include "ui/TemplateManager.h"
 
+#include "data/CredentialCipher.h"
 #include "data/Failure.h"
+#include "data/InstallSettings.h"
+#include "data/ProgramDir.h"
 #include "data/Quoted.h"
 #include "data/Text.h"
 #include "labels/DialogSeam.h"
+#include "labels/SharedTemplateStore.h"
 #include "ui/DesignWindow.h"
 #include "ui/ErrorBox.h"
 #include "ui/Fonts.h"
 
 #include <QCloseEvent>
+#include <QListWidgetItem>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -60,11 +65,14 @@ Tfrmselect::Tfrmselect(QComboBox *cbbPrintFile, const QString &connectionText, Q
     btnAdd = button(QStringLiteral("btnAdd"), QStringLiteral("新建模板"), 8);
     btnDesign = button(QStringLiteral("btnDesign"), QStringLiteral("设计模板"), 48);
     btnDel = button(QStringLiteral("btnDel"), QStringLiteral("删除模板"), 88);
+    btnPublish = button(QStringLiteral("btnPublish"), QStringLiteral("发布"), 128);
+    btnPublish->hide();
     btnClose = button(QStringLiteral("btnClose"), QStringLiteral("离开"), 273);
 
     connect(btnAdd, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnAddClick));
     connect(btnDesign, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnDesignClick));
     connect(btnDel, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnDelClick));
+    connect(btnPublish, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnPublishClick));
     connect(btnClose, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnCloseClick));
     connect(lst1, &QListWidget::itemDoubleClicked, this, ui::showingFailure(this, &Tfrmselect::lst1DblClick));
     // Enter on a template designs it, as a double-click does.
@@ -91,9 +99,65 @@ void Tfrmselect::closeEvent(QCloseEvent *event)
 
 void Tfrmselect::FormShow()
 {
-    const QStringList names = qry1.listNames();
+    const data::InstallSettings install = data::InstallSettings::load(data::programDir());
+    m_shared = data::SharedStoreSettings::load(data::programDir(),
+                                               data::CredentialCipher(install.credentialKey, install.codePage));
     lst1->clear();
-    lst1->addItems(names);
+    if (!m_shared.configured) {
+        lst1->addItems(qry1.listNames());
+        return;
+    }
+    btnPublish->show();
+    try {
+        const labels::SharedTemplateStore store(m_shared);
+        for (const labels::TemplateEntry &entry : store.list()) {
+            auto *item = new QListWidgetItem(entry.name, lst1);
+            item->setToolTip(QStringLiteral("第 %1 版，%2；%3（%4）保存于 %5")
+                                 .arg(entry.revision)
+                                 .arg(entry.published() ? QStringLiteral("已发布")
+                                      : entry.publishedRevision > 0
+                                          ? QStringLiteral("草稿，发布的是第 %1 版").arg(entry.publishedRevision)
+                                          : QStringLiteral("草稿，尚未发布"),
+                                      entry.changedBy, entry.counter,
+                                      entry.changedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+        }
+        if (!store.mayWrite())
+            disableWrites(QStringLiteral("登录名“%1”在共享模板库中只有读取权限，不能新建、发布或删除模板。")
+                              .arg(data::quoted(m_shared.user)));
+    } catch (const data::Failure &failure) {
+        lst1->clear();
+        lst1->addItems(qry1.listNames());
+        disableWrites(QStringLiteral("共享模板库无法连接，列出的是本机保存的副本：%1").arg(failure.message()));
+    }
+}
+
+void Tfrmselect::disableWrites(const QString &reason)
+{
+    for (QPushButton *button : {btnAdd, btnDel, btnPublish}) {
+        button->setEnabled(false);
+        button->setToolTip(reason);
+    }
+}
+
+void Tfrmselect::btnPublishClick()
+{
+    const QString name = selectedNameOrThrow();
+    labels::SharedTemplateStore store(m_shared);
+    store.requireWrite();
+    store.publish(name);
+    // This counter prints the published revision from its copy, brought up to date at once.
+    labels::refreshTemplateCache(store, qry1);
+    if (m_cbbPrintFile && m_cbbPrintFile->findText(name, Qt::MatchFixedString) < 0) {
+        const int current = m_cbbPrintFile->currentIndex();
+        m_cbbPrintFile->addItem(name);
+        if (m_cbbPrintFile->currentIndex() != current)
+            m_cbbPrintFile->setCurrentIndex(current);
+    }
+    const std::optional<labels::TemplateEntry> entry = store.find(name);
+    infoBox(this, QStringLiteral("模板“%1”的第 %2 版已发布，各收银台从现在起按此打印。")
+                      .arg(name)
+                      .arg(entry ? entry->publishedRevision : 0));
+    FormShow();
 }
 
 void Tfrmselect::FormClose()
@@ -130,6 +194,20 @@ void Tfrmselect::btnAddClick()
                                .value_or(QString());
     if (data::trimmed(answer).isEmpty())
         return;
+    if (m_shared.configured) {
+        // A draft on the server, printed nowhere until it is published.
+        labels::SharedTemplateStore store(m_shared);
+        store.requireWrite();
+        if (store.find(answer)) {
+            infoBox(this, QStringLiteral("共享模板库中已有模板“%1”。").arg(answer));
+            return;
+        }
+        store.save(answer, store.content(selectedNameOrThrow()), 0);
+        lst1->addItem(answer);
+        lst1->setCurrentRow(lst1->count() - 1);
+        lst1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     const QString content = qry1.readContent(selectedNameOrThrow());
     // The name is stored and listed exactly as typed; only the emptiness check trims.
     qry1.addTemplate(answer, content);
@@ -181,7 +259,13 @@ void Tfrmselect::btnDelClick()
                                    labels::MessageIcon::Question, labels::MessageButtons::OkCancelDefaultCancel))
         return;
 
-    if (qry1.deleteTemplate(name) <= 0) {
+    if (m_shared.configured) {
+        // Retired on the server, kept there with its revisions; gone from this counter's copy.
+        labels::SharedTemplateStore store(m_shared);
+        store.requireWrite();
+        store.retire(name);
+        qry1.deleteTemplate(name);
+    } else if (qry1.deleteTemplate(name) <= 0) {
         infoBox(this, QStringLiteral("删除失败！"));
         return;
     }

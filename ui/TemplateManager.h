@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SharedStoreSettings.h"
 #include "labels/TemplateStore.h"
 
 #include <QDialog>
@@ -18,6 +19,13 @@ namespace ui {
 /// Modeless; it frees itself when it closes. The main window's template choice it was given
 /// is updated by adding and deleting, and is only read through a guarded pointer, so the
 /// manager never touches it after the main window is gone.
+///
+/// With a shared template store (install.ini [shared_store]) it lists the server's templates
+/// (each one's revision, whether it is published, who saved it and when as its tool tip), a
+/// new copy is a draft on the server, 发布 publishes the latest revision of the selected
+/// template (this counter's copy of the published templates follows at once) and 删除模板
+/// retires it: hidden from the lists, kept on the server. A login that may only read, or a
+/// server that cannot be reached, has 新建模板, 发布 and 删除模板 disabled with the reason.
 /// All member functions are to be called from the UI thread only.
 class Tfrmselect : public QDialog
 {
@@ -35,6 +43,7 @@ public:
     void btnAddClick();
     void btnDesignClick();
     void btnDelClick();
+    void btnPublishClick();
     void btnCloseClick();
     void lst1DblClick();
 
@@ -48,6 +57,7 @@ private:
     QPushButton *btnAdd = nullptr;
     QPushButton *btnDesign = nullptr;
     QPushButton *btnDel = nullptr;
+    QPushButton *btnPublish = nullptr;
     QPushButton *btnClose = nullptr;
 
     /// The row selected in lst1, or -1.
@@ -55,7 +65,11 @@ private:
     /// The name selected in lst1; throws the list's index error when none is selected.
     QString selectedNameOrThrow() const;
 
+    /// Disables the buttons that change the shared store, giving @p reason.
+    void disableWrites(const QString &reason);
+
     QPointer<QComboBox> m_cbbPrintFile;
+    data::SharedStoreSettings m_shared;
     labels::TemplateStore qry1;
 };
 
