@@ -18,11 +18,13 @@
 
 #include <cups/cups.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <map>
 #include <memory>
@@ -494,6 +496,37 @@ private Q_SLOTS:
             QVERIFY2(failure.contains(part), qPrintable(failure));
         if (!answer.isEmpty())
             QCOMPARE(stream, QByteArray("~HS"));
+    }
+
+    /// The first label reaches the printer while the later ones are still being made: the
+    /// making is held at the third label until the printer has the whole first one.
+    void firstLabelLeavesWhileOthersAreMade()
+    {
+        FaultySink printer;
+        printer.emulateZplPrinter();
+        LabelPrinterSettings settings;
+        settings.jobWaitS = 5;
+        settings.driver = printerDriver(QStringLiteral("zpl"));
+        TLabelReport report;
+        load(report, 30);
+        PrintJob job(printer.uri(), settings);
+        bool held = false;
+        bool firstArrived = false;
+        job.setProgressHandler([&](const PrintProgress &p) {
+            if (p.made != 3 || held)
+                return;
+            held = true;
+            const QDeadlineTimer deadline(10000);
+            while (!deadline.hasExpired() && !printer.receiving().contains("^XZ"))
+                QThread::msleep(10);
+            firstArrived = printer.receiving().contains("^XZ");
+        });
+        const PrintedJob done = job.print(report);
+        QVERIFY(held);
+        QVERIFY2(firstArrived, "the first label waited for the others");
+        QCOMPARE(done.end, JobEnd::Completed);
+        QCOMPARE(done.printed, 30);
+        QCOMPARE(testsupport::decodeZpl(printer.waitForStreams(1).value(0)).size(), 30);
     }
 
     /// The barcodes are checked on the label as the printer places it: an offset that pushes
