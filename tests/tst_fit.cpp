@@ -19,18 +19,22 @@
 #include "testsupport/Files.h"
 #include "testsupport/ScriptedDialogs.h"
 #include "translations/Translations.h"
+#include "ui/ColumnViewDialog.h"
 #include "ui/DesignWindow.h"
 #include "ui/ElidedLabel.h"
 #include "ui/ErrorBox.h"
+#include "ui/GoodsListView.h"
 #include "ui/GoodsModel.h"
 #include "ui/HistoryWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/PrinterPanel.h"
 #include "ui/PrinterSettingsDialog.h"
 #include "ui/Style.h"
 #include "ui/TemplateManager.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -50,6 +54,8 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace {
 
@@ -274,6 +280,70 @@ QStringList fitProblems(QWidget *window)
     return problems;
 }
 
+/// The WCAG contrast of two colours: 1 (the same) to 21 (black on white).
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+/// Texts drawn on the palette's ground that cannot be read on it: each enabled label, check
+/// box and radio button's text colour against the ground of the widget that fills it.
+QStringList contrastProblems(QWidget *window)
+{
+    QStringList problems;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!shownIn(widget, window) || !widget->isEnabled())
+            continue;
+        const auto *label = qobject_cast<QLabel *>(widget);
+        const auto *button = qobject_cast<QAbstractButton *>(widget);
+        const bool own = button && (qobject_cast<QCheckBox *>(widget) || qobject_cast<QRadioButton *>(widget));
+        if (!(label && !label->text().isEmpty() && label->pixmap().isNull()) && !own)
+            continue;
+        // The row count paints a ground of its own, dark green or red, under its white text.
+        if (widget->objectName() == QLatin1String("lblinfo"))
+            continue;
+        const QColor text = widget->palette().color(widget->foregroundRole());
+        const QWidget *ground = widget;
+        while (ground->parentWidget() && !ground->autoFillBackground() && !ground->isWindow())
+            ground = ground->parentWidget();
+        const QColor behind = ground->palette().color(ground->backgroundRole());
+        const double ratio = contrast(text, behind);
+        if (ratio < 3.0)
+            problems << QStringLiteral("%1: %2 on %3, contrast %4")
+                            .arg(nameOf(widget, label ? label->text() : button->text()), text.name(), behind.name())
+                            .arg(ratio, 0, 'f', 1);
+    }
+    return problems;
+}
+
+/// A dark palette, as a desktop's dark theme gives it.
+QPalette darkPalette()
+{
+    QPalette dark;
+    const QColor window(45, 45, 48), base(30, 30, 30), text(230, 230, 230);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::AlternateBase, QColor(50, 50, 52));
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Button, QColor(60, 60, 64));
+    dark.setColor(QPalette::ButtonText, text);
+    dark.setColor(QPalette::ToolTipBase, window);
+    dark.setColor(QPalette::ToolTipText, text);
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(130, 130, 130));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(130, 130, 130));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(130, 130, 130));
+    return dark;
+}
+
 void settle()
 {
     for (int i = 0; i < 5; ++i) {
@@ -297,15 +367,20 @@ private:
     QString store() const { return data::templateStoreConnectionText(m_dir->path() + u'/'); }
     QSize screen() const { return QGuiApplication::primaryScreen()->availableGeometry().size(); }
 
+    QPalette m_lightPalette;
+
     void expectFit(QWidget *window, const QString &what)
     {
         settle();
-        const QStringList problems = fitProblems(window);
-        QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 at %2×%3 (scale %4):\n  ")
+        const QStringList problems = fitProblems(window) + contrastProblems(window);
+        QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 at %2×%3 (scale %4, %5 palette):\n  ")
                                                    .arg(what)
                                                    .arg(screen().width())
                                                    .arg(screen().height())
                                                    .arg(window->devicePixelRatioF())
+                                                   .arg(QApplication::palette().color(QPalette::Window).lightness() < 128
+                                                            ? QStringLiteral("dark")
+                                                            : QStringLiteral("light"))
                                                + problems.join(QStringLiteral("\n  "))));
     }
 
@@ -325,8 +400,23 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        m_lightPalette = QApplication::palette();
+    }
+
+    /// Every window in the desktop's light palette and in a dark one.
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
     void init()
     {
+        QFETCH_GLOBAL(bool, dark);
+        QApplication::setPalette(dark ? darkPalette() : m_lightPalette);
         m_dir = std::make_unique<QTemporaryDir>();
         data::setProgramDir(m_dir->path() + u'/');
         const QString bin = QCoreApplication::applicationDirPath();
@@ -360,6 +450,10 @@ private Q_SLOTS:
         QTRY_VERIFY(printers->findText(QStringLiteral("socket://192.168.100.200:9100")) >= 0);
         QTRY_VERIFY(!testsupport::control<QLabel>(m_window, "lblPrinterState")->text().contains(QStringLiteral("正在查询")));
         expectFit(m_window, QStringLiteral("the main window"));
+        // A printer that is gone stands out in red, readable on either ground.
+        m_window->findChild<ui::PrinterPanel *>()->choose(QStringLiteral("已拆走的打印机"));
+        QTRY_VERIFY(testsupport::control<QLabel>(m_window, "lblPrinterState")->text().contains(QStringLiteral("找不到")));
+        expectFit(m_window, QStringLiteral("the main window, its printer gone"));
         QTest::mouseClick(m_window->findChild<QHeaderView *>(), Qt::LeftButton, {},
                           QPoint(m_window->findChild<QHeaderView *>()->sectionViewportPosition(12) + 20, 5));
         expectFit(m_window, QStringLiteral("the main window, sorted"));
@@ -414,6 +508,16 @@ private Q_SLOTS:
         QVERIFY(manager);
         QVERIFY(QTest::qWaitForWindowExposed(manager));
         expectFit(manager, QStringLiteral("the template manager"));
+    }
+
+    /// 列视图, beside the five: its list and buttons laid out, none cut.
+    void columnView()
+    {
+        startMainWindow();
+        ui::TfrmColView dialog(m_window->findChild<ui::GoodsListView *>());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        expectFit(&dialog, QStringLiteral("列视图"));
     }
 
     void printerSetup()

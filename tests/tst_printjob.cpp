@@ -10,6 +10,7 @@
 #include "labels/TemplateText.h"
 #include "printing/PrintJob.h"
 #include "printing/PrinterDriver.h"
+#include "printing/ReadBack.h"
 #include "testsupport/FaultySink.h"
 #include "testsupport/PrintServers.h"
 #include "testsupport/PrinterStreams.h"
@@ -70,6 +71,60 @@ void load(TLabelReport &report, int count)
         report.FieldByName(QStringLiteral("编码"))->setText(QStringLiteral("A%1").arg(i, 3, 10, QLatin1Char('0')));
         report.FieldByName(QStringLiteral("名称"))->setText(QStringLiteral("矿泉水%1").arg(i));
         report.FieldByName(QStringLiteral("条码"))->setText(QStringLiteral("69010280%1").arg(i, 4, 10, QLatin1Char('0')));
+        records.Post();
+    }
+}
+
+// A driver that claims a resolution no printer has, as a broken or hostile PPD does.
+const QByteArray absurdPpd = "*PPD-Adobe: \"4.3\"\n"
+                             "*FormatVersion: \"4.3\"\n"
+                             "*FileVersion: \"1.0\"\n"
+                             "*LanguageVersion: English\n"
+                             "*LanguageEncoding: ISOLatin1\n"
+                             "*PCFileName: \"ABSURD.PPD\"\n"
+                             "*Manufacturer: \"Test\"\n"
+                             "*Product: \"(Absurd)\"\n"
+                             "*ModelName: \"Absurd Label Printer\"\n"
+                             "*ShortNickName: \"Absurd Label Printer\"\n"
+                             "*NickName: \"Absurd Label Printer\"\n"
+                             "*PSVersion: \"(3010.000) 0\"\n"
+                             "*LanguageLevel: \"3\"\n"
+                             "*ColorDevice: False\n"
+                             "*DefaultColorSpace: Gray\n"
+                             "*FileSystem: False\n"
+                             "*Throughput: \"1\"\n"
+                             "*LandscapeOrientation: Plus90\n"
+                             "*TTRasterizer: Type42\n"
+                             "*cupsFilter: \"application/vnd.cups-raster 0 -\"\n"
+                             "*OpenUI *Resolution/Resolution: PickOne\n"
+                             "*DefaultResolution: 2147483647dpi\n"
+                             "*Resolution 2147483647dpi/Absurd: \"<</HWResolution[2147483647 2147483647]>>setpagedevice\"\n"
+                             "*CloseUI: *Resolution\n"
+                             "*OpenUI *PageSize: PickOne\n"
+                             "*DefaultPageSize: w113h85\n"
+                             "*PageSize w113h85/40 x 30 mm: \"<</PageSize[113 85]>>setpagedevice\"\n"
+                             "*CloseUI: *PageSize\n"
+                             "*OpenUI *PageRegion: PickOne\n"
+                             "*DefaultPageRegion: w113h85\n"
+                             "*PageRegion w113h85/40 x 30 mm: \"<</PageSize[113 85]>>setpagedevice\"\n"
+                             "*CloseUI: *PageRegion\n"
+                             "*DefaultImageableArea: w113h85\n"
+                             "*ImageableArea w113h85/40 x 30 mm: \"0 0 113 85\"\n"
+                             "*DefaultPaperDimension: w113h85\n"
+                             "*PaperDimension w113h85/40 x 30 mm: \"113 85\"\n";
+
+/// One label per barcode of @p barcodes, goods B000, B001, …
+void loadBarcodes(TLabelReport &report, const QStringList &barcodes)
+{
+    QVERIFY(report.LoadFromStr(templateToText(rollTemplate())));
+    report.PrepareRecordset();
+    report.setTemplateName(QStringLiteral("热敏标签40x30"));
+    LabelRecordset &records = report.DetailGrid().Recordset();
+    for (int i = 0; i < barcodes.size(); ++i) {
+        records.Append();
+        report.FieldByName(QStringLiteral("编码"))->setText(QStringLiteral("B%1").arg(i, 3, 10, QLatin1Char('0')));
+        report.FieldByName(QStringLiteral("名称"))->setText(QStringLiteral("饼干%1").arg(i));
+        report.FieldByName(QStringLiteral("条码"))->setText(barcodes.at(i));
         records.Post();
     }
 }
@@ -155,6 +210,17 @@ private Q_SLOTS:
         m_cups->addQueue(QStringLiteral("Stopped"), sink(QStringLiteral("Stopped")).uri());
         sink(QStringLiteral("DirectNoPaper")).answer("~HS", zplStatus(true, false, false, false));
         m_cups->admin(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("out of labels"), QStringLiteral("Stopped")});
+        m_cups->addQueue(QStringLiteral("Offset10"), sink(QStringLiteral("Offset10")).uri());
+        QFile install(m_programDir.filePath(QStringLiteral("install.ini")));
+        QVERIFY(install.open(QIODevice::Append));
+        install.write("[printer Offset10]\nlanguage=zpl\noffset_x_mm=10\n");
+        install.close();
+        const QString ppd = m_programDir.filePath(QStringLiteral("absurd.ppd"));
+        QFile file(ppd);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(absurdPpd) == absurdPpd.size());
+        file.close();
+        m_cups->admin(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("Absurd"), QStringLiteral("-E"), QStringLiteral("-v"),
+                                                  sink(QStringLiteral("Absurd")).uri(), QStringLiteral("-P"), ppd});
     }
 
     /// Only a completed job is success; every other end names the printer, the job and the
@@ -170,6 +236,8 @@ private Q_SLOTS:
             << "ClosesMidJob" << 85 << QStringList{"\"ClosesMidJob\"", "aborted"};
         QTest::newRow("printer resets the connection")
             << "Resets" << 85 << QStringList{"\"Resets\"", "aborted"};
+        QTest::newRow("printer resets after 1,000 bytes of 30 labels")
+            << "Resets" << 30 << QStringList{"\"Resets\"", "aborted", "How many of its 30 labels were printed is not known"};
         QTest::newRow("printer never accepts") << "NeverAccepts" << 12 << QStringList{"\"NeverAccepts\"", "4 second"};
         QTest::newRow("printer down") << "Down" << 12 << QStringList{"\"Down\"", "4 second", "stays in the queue"};
         QTest::newRow("out of paper, job aborted")
@@ -207,6 +275,9 @@ private Q_SLOTS:
             return;
         }
         QVERIFY2(!failure.isEmpty(), "the job was reported as printed");
+        // None of these printers counts what it printed: the pages CUPS's filters made are
+        // not labels on paper.
+        QCOMPARE(last.printed, -1);
         for (const QString &part : message + QStringList{QString::number(last.jobId)})
             QVERIFY2(failure.contains(part), qPrintable(failure));
         const QString count = QString::number(labels);
@@ -362,6 +433,146 @@ private Q_SLOTS:
             QCOMPARE(printer->waitForStreams(1).value(0), printerDriver(language)->statusQuery);
     }
 
+    /// A printer reached directly is credited only with what it says: a ZPL printer's host
+    /// status after the last byte tells the labels printed; one that breaks the connection
+    /// is credited with none; a status answer that never ends is refused, bounded.
+    void directPrinterTells_data()
+    {
+        QTest::addColumn<int>("labels");
+        QTest::addColumn<int>("paperAfter");  // the emulated ZPL printer's paper; -2 no emulation
+        QTest::addColumn<QByteArray>("answer");  // a fixed answer to ~HS instead
+        QTest::addColumn<int>("printed");     // as the job ends
+        QTest::addColumn<QStringList>("message");  // empty: completed
+        QTest::newRow("ZPL printer prints every label") << 85 << -1 << QByteArray() << 85 << QStringList{};
+        QTest::newRow("ZPL printer runs out of paper after 40")
+            << 85 << 40 << QByteArray() << 40 << QStringList{"stopped", "out of paper", "printed 40 of the 85 labels", "last 45"};
+        QTest::newRow("reads 1,000 bytes, then resets after a pause")
+            << 3 << -2 << QByteArray() << -1 << QStringList{"did not take the whole job", "of 3 labels", "may not all have printed"};
+        QTest::newRow("status answer that never ends")
+            << 3 << -2 << QByteArray("\x02" "030,0,0,") + QByteArray(64 * 1024, '0') << -1
+            << QStringList{"more than 1024 bytes", "Nothing was sent"};
+    }
+
+    void directPrinterTells()
+    {
+        QFETCH(int, labels);
+        QFETCH(int, paperAfter);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, printed);
+        QFETCH(QStringList, message);
+        const bool resets = paperAfter == -2 && answer.isEmpty();
+        FaultySink printer(resets ? FaultySink::Fault::ResetAfter : FaultySink::Fault::None, 1000);
+        if (resets)
+            printer.pauseBeforeFault(300);
+        if (paperAfter > -2)
+            printer.emulateZplPrinter(paperAfter);
+        if (!answer.isEmpty())
+            printer.answer("~HS", answer);
+        LabelPrinterSettings settings;
+        settings.jobWaitS = 2;
+        settings.driver = printerDriver(QStringLiteral("zpl"));
+        TLabelReport report;
+        load(report, labels);
+        PrintJob job(printer.uri(), settings);
+        QString failure;
+        PrintedJob done;
+        try {
+            done = job.print(report);
+        } catch (const data::Failure &f) {
+            failure = f.message();
+        }
+        QCOMPARE(job.progress().printed, printed);
+        const QByteArray stream = printer.waitForStreams(1).value(0);
+        if (message.isEmpty()) {
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QCOMPARE(done.end, JobEnd::Completed);
+            QCOMPARE(done.printed, labels);
+            QCOMPARE(testsupport::decodeZpl(stream).size(), labels);
+            return;
+        }
+        for (const QString &part : message + QStringList{printer.uri()})
+            QVERIFY2(failure.contains(part), qPrintable(failure));
+        if (!answer.isEmpty())
+            QCOMPARE(stream, QByteArray("~HS"));
+    }
+
+    /// The barcodes are checked on the label as the printer places it: an offset that pushes
+    /// them off the label is refused before anything is sent, naming the goods, the printer
+    /// and the offset, while a small one prints.
+    void offsetCheckedAsSent_data()
+    {
+        QTest::addColumn<double>("offsetXMm");
+        QTest::addColumn<double>("offsetYMm");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("10 mm right: cut at the edge") << 10.0 << 0.0 << true;
+        QTest::newRow("10 mm left: cut at the edge") << -10.0 << 0.0 << true;
+        QTest::newRow("1 mm right, 1 mm down: prints") << 1.0 << 1.0 << false;
+    }
+
+    void offsetCheckedAsSent()
+    {
+        QFETCH(double, offsetXMm);
+        QFETCH(double, offsetYMm);
+        QFETCH(bool, refused);
+        FaultySink printer;
+        LabelPrinterSettings settings;
+        settings.jobWaitS = 2;
+        settings.driver = printerDriver(QStringLiteral("zpl"));
+        settings.offsetXMm = offsetXMm;
+        settings.offsetYMm = offsetYMm;
+        TLabelReport report;
+        load(report, 3);
+        PrintJob job(printer.uri(), settings);
+        try {
+            job.print(report);
+            QVERIFY2(!refused, "printed with the barcodes cut");
+            QCOMPARE(testsupport::decodeZpl(printer.waitForStreams(1).value(0)).size(), 3);
+        } catch (const data::Failure &f) {
+            QVERIFY2(refused, qPrintable(f.message()));
+            QVERIFY(f.isPrinterRefusal());
+            for (const QString &part : QStringList{printer.uri(), QString::number(offsetXMm) + QStringLiteral(" mm"), QStringLiteral("A000"),
+                                        QStringLiteral("A002")})
+                QVERIFY2(f.message().contains(part), qPrintable(f.message()));
+            QTest::qWait(300);
+            QCOMPARE(printer.streams().size(), 0);
+        }
+    }
+
+    /// Goods whose barcodes are too fine for the printer's dots: every one is named, and
+    /// skipping leaves out exactly them.
+    void tooFineGoods()
+    {
+        const QStringList barcodes{QStringLiteral("6901234567892"), QStringLiteral("ABCDEFGHIJKLMNOP"),
+                                   QStringLiteral("6901234567908"), QStringLiteral("QRSTUVWXYZABCDEF")};
+        LabelPrinterSettings settings;
+        settings.jobWaitS = 2;
+        settings.driver = printerDriver(QStringLiteral("zpl"));
+        {
+            FaultySink printer;
+            TLabelReport report;
+            loadBarcodes(report, barcodes);
+            PrintJob job(printer.uri(), settings);
+            const QString failure = failureOf(job, report);
+            for (const QString &part : {QStringLiteral("B001"), QStringLiteral("B003"), QStringLiteral("ABCDEFGHIJKLMNOP")})
+                QVERIFY2(failure.contains(part), qPrintable(failure));
+            QVERIFY2(!failure.contains(QStringLiteral("B000")) && !failure.contains(QStringLiteral("B002")), qPrintable(failure));
+        }
+        FaultySink printer;
+        TLabelReport report;
+        loadBarcodes(report, barcodes);
+        PrintJob job(printer.uri(), settings);
+        job.setSkipUnreadable(true);
+        const PrintedJob done = job.print(report);
+        QCOMPARE(done.skipped.size(), size_t(2));
+        const QString skipped = unreadableList(done.skipped);
+        QVERIFY2(skipped.contains(QStringLiteral("B001")) && skipped.contains(QStringLiteral("B003")), qPrintable(skipped));
+        QCOMPARE(done.labels, 2);
+        QStringList printed;
+        for (const testsupport::ReceivedLabel &label : testsupport::decodeZpl(printer.waitForStreams(1).value(0)))
+            printed << testsupport::scanBarcodes(label.image);
+        QCOMPARE(printed, (QStringList{QStringLiteral("EAN-13:6901234567892"), QStringLiteral("EAN-13:6901234567908")}));
+    }
+
     /// The command line: exit 2 for a job that failed, 3 for every refusal about the printer;
     /// --no-wait returns once CUPS has the job, with its id.
     void commandLine_data()
@@ -386,6 +597,15 @@ private Q_SLOTS:
             << order + QStringList{"--printer", sink(QStringLiteral("DirectNoPaper")).uri()} << 3
             << QStringList{"缺纸", "未发送任何内容"};
         QTest::newRow("stopped queue") << order + QStringList{"--printer", "Stopped"} << 3 << QStringList{"“Stopped”", "out of labels"};
+        QTest::newRow("--pdf alone: GS1 standing at 203 and 300 dpi")
+            << order + QStringList{"--template", a4, "--pdf", "plain.pdf"} << 0
+            << QStringList{"警告：EAN-13", "203 dpi），GS1 不合格", "300 dpi），GS1 不合格"};
+        QTest::newRow("offset pushes the barcode off the label")
+            << order + QStringList{"--printer", "Offset10"} << 3 << QStringList{"“Offset10”", "10 mm", "条码"};
+        QTest::newRow("a driver claiming 2147483647 dpi")
+            << order + QStringList{"--printer", "Absurd"} << 3 << QStringList{"“Absurd”", "2147483647", "分辨率"};
+        QTest::newRow("a driver claiming 2147483647 dpi, as PDF")
+            << order + QStringList{"--printer", "Absurd", "--pdf", "absurd.pdf"} << 3 << QStringList{"“Absurd”", "2147483647"};
     }
 
     void commandLine()
@@ -409,6 +629,13 @@ private Q_SLOTS:
         }
         if (!pdf.isEmpty())
             QCOMPARE(QFile::exists(pdf), status == 0);
+        // Refused before a job was made: nothing reaches the printer.
+        for (const QString &queue : {QStringLiteral("Offset10"), QStringLiteral("Absurd")})
+            if (arguments.contains(queue)) {
+                QTest::qWait(300);
+                QCOMPARE(activeJobs(queue), 0);
+                QCOMPARE(sink(queue).streams().size(), 0);
+            }
     }
 
     void cleanupTestCase()

@@ -275,6 +275,8 @@ int run(const QString &demoDir, const QString &outDir)
 
     window->close();
     settle(100);
+    // The windows that free themselves on closing go now, before the application does.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     labels::setDialogs(nullptr);
     if (!dialogs.errors.isEmpty())
         throw std::runtime_error("the windows showed errors: " + dialogs.errors.join(QStringLiteral("; ")).toStdString());

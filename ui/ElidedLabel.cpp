@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <optional>
 
 namespace ui {
 
@@ -80,25 +81,32 @@ void ElidedLabel::mouseReleaseEvent(QMouseEvent *event)
         Q_EMIT clicked();
 }
 
-void ElidedLabel::relayout()
+namespace {
+
+/// One part of a text, marked when a line break of the text comes before it.
+struct Part
 {
-    const QFontMetrics fm(font());
-    const int width = std::max(0, contentsRect().width() - 2 * margin() - indent() * (indent() > 0));
-    const int fitLines = std::clamp(contentsRect().height() / std::max(1, fm.height()), 1, m_maxLines);
-    // The parts in order, each marked when a line break of the text comes before it.
-    struct Part
-    {
-        QString text;
-        bool breakBefore;
-    };
+    QString text;
+    bool breakBefore = false;
+};
+
+QList<Part> partsOf(const QString &text, const QString &separator)
+{
     QList<Part> parts;
-    const QStringList given = m_full.split(u'\n');
+    const QStringList given = text.split(u'\n');
     for (qsizetype g = 0; g < given.size(); ++g) {
-        const QStringList pieces = m_separator.isEmpty() ? QStringList{given.at(g)} : given.at(g).split(m_separator);
+        const QStringList pieces = separator.isEmpty() ? QStringList{given.at(g)} : given.at(g).split(separator);
         for (qsizetype p = 0; p < pieces.size(); ++p)
             parts.append({pieces.at(p), g > 0 && p == 0});
     }
-    QStringList lines;
+    return parts;
+}
+
+/// The parts on at most @p lines lines of @p width: each line takes what fits, and the last
+/// one takes the rest (to be elided).
+QStringList fillLines(const QList<Part> &parts, const QString &separator, const QFontMetrics &fm, int width, int lines)
+{
+    QStringList filled;
     QString line;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const Part &part = parts.at(i);
@@ -106,41 +114,56 @@ void ElidedLabel::relayout()
             line = part.text;
             continue;
         }
-        const QString joiner = part.breakBefore ? QStringLiteral(" ") : m_separator;
+        const QString joiner = part.breakBefore ? QStringLiteral(" ") : separator;
         const bool breakHere = part.breakBefore || fm.horizontalAdvance(line + joiner + part.text) > width;
-        if (breakHere && lines.size() + 1 < fitLines) {
-            lines << line;
+        if (breakHere && filled.size() + 1 < lines) {
+            filled << line;
             line = part.text;
         } else {
-            // On the last line that fits, the rest follows and is elided.
             line += joiner + part.text;
         }
     }
-    lines << line;
-    // Two lines of one text: broken where they come out most even, so that no fact stands
-    // alone on the second line while the first is full.
-    const bool oneText = std::none_of(parts.cbegin(), parts.cend(), [](const Part &p) { return p.breakBefore; });
-    if (lines.size() == 2 && oneText && !m_separator.isEmpty()) {
-        int best = -1;
-        int bestWidest = width + 1;
-        for (qsizetype k = 1; k < parts.size(); ++k) {
-            QStringList first, second;
-            for (qsizetype i = 0; i < parts.size(); ++i)
-                (i < k ? first : second) << parts.at(i).text;
-            const int widest = std::max(fm.horizontalAdvance(first.join(m_separator)),
-                                        fm.horizontalAdvance(second.join(m_separator)));
-            if (widest <= width && widest < bestWidest) {
-                bestWidest = widest;
-                best = int(k);
-            }
-        }
-        if (best > 0) {
-            QStringList first, second;
-            for (qsizetype i = 0; i < parts.size(); ++i)
-                (i < best ? first : second) << parts.at(i).text;
-            lines = {first.join(m_separator), second.join(m_separator)};
+    filled << line;
+    return filled;
+}
+
+/// The parts of one text on two lines of @p width broken where they come out most even, so
+/// that no part stands alone under a full line; nothing when no break lets both lines fit.
+std::optional<QStringList> evenTwoLines(const QList<Part> &parts, const QString &separator, const QFontMetrics &fm,
+                                        int width)
+{
+    const auto linesAt = [&](qsizetype k) {
+        QStringList first, second;
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            (i < k ? first : second) << parts.at(i).text;
+        return QStringList{first.join(separator), second.join(separator)};
+    };
+    std::optional<QStringList> best;
+    int bestWidest = width + 1;
+    for (qsizetype k = 1; k < parts.size(); ++k) {
+        const QStringList lines = linesAt(k);
+        const int widest = std::max(fm.horizontalAdvance(lines.first()), fm.horizontalAdvance(lines.last()));
+        if (widest < bestWidest) {
+            bestWidest = widest;
+            best = lines;
         }
     }
+    return best;
+}
+
+} // namespace
+
+void ElidedLabel::relayout()
+{
+    const QFontMetrics fm(font());
+    const int width = std::max(0, contentsRect().width() - 2 * margin() - std::max(0, indent()));
+    const int fitLines = std::clamp(contentsRect().height() / std::max(1, fm.height()), 1, m_maxLines);
+    const QList<Part> parts = partsOf(m_full, m_separator);
+    QStringList lines = fillLines(parts, m_separator, fm, width, fitLines);
+    const bool oneText = std::none_of(parts.cbegin(), parts.cend(), [](const Part &p) { return p.breakBefore; });
+    if (lines.size() == 2 && oneText && !m_separator.isEmpty())
+        if (const std::optional<QStringList> even = evenTwoLines(parts, m_separator, fm, width))
+            lines = *even;
     bool cut = false;
     for (QString &line : lines) {
         const QString elided = fm.elidedText(line, Qt::ElideRight, width);

@@ -15,9 +15,11 @@
 #include <QCloseEvent>
 #include <QListWidgetItem>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -47,29 +49,37 @@ Tfrmselect::Tfrmselect(QComboBox *cbbPrintFile, const QString &connectionText, Q
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(QStringLiteral("选择打印模板"));
-    setFixedSize(340, 309);
 
     lst1 = new QListWidget(this);
     lst1->setObjectName(QStringLiteral("lst1"));
     lst1->setFont(ui::songti(15));
     lst1->setSelectionMode(QAbstractItemView::SingleSelection);
-    lst1->setGeometry(8, 8, 224, 293);
 
-    const auto button = [this](const QString &name, const QString &caption, int top) {
+    // The list at the left, the commands at its right and 离开 at the bottom, laid out by Qt
+    // so that nothing is cut or left over at any font size or scale.
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(lst1, 1);
+    auto *commands = new QVBoxLayout;
+    layout->addLayout(commands);
+    const auto button = [this, commands](const QString &name, const QString &caption) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(name);
         b->setAutoDefault(false);
-        b->setGeometry(244, top, 88, 28);
+        b->setMinimumSize(88, 28);
+        commands->addWidget(b);
         return b;
     };
-    btnAdd = button(QStringLiteral("btnAdd"), QStringLiteral("新建模板"), 8);
-    btnDesign = button(QStringLiteral("btnDesign"), QStringLiteral("设计模板"), 48);
-    btnDel = button(QStringLiteral("btnDel"), QStringLiteral("删除模板"), 88);
-    btnPublish = button(QStringLiteral("btnPublish"), QStringLiteral("发布"), 128);
+    btnAdd = button(QStringLiteral("btnAdd"), QStringLiteral("新建模板"));
+    btnDesign = button(QStringLiteral("btnDesign"), QStringLiteral("设计模板"));
+    btnDel = button(QStringLiteral("btnDel"), QStringLiteral("删除模板"));
+    btnPublish = button(QStringLiteral("btnPublish"), QStringLiteral("发布"));
     btnPublish->hide();
-    btnRevisions = button(QStringLiteral("btnRevisions"), QStringLiteral("修订记录"), 168);
+    btnRevisions = button(QStringLiteral("btnRevisions"), QStringLiteral("修订记录"));
     btnRevisions->hide();
-    btnClose = button(QStringLiteral("btnClose"), QStringLiteral("离开"), 273);
+    commands->addStretch(1);
+    btnClose = button(QStringLiteral("btnClose"), QStringLiteral("离开"));
+    // The design size, or more where the contents need it; not resizable.
+    setFixedSize(sizeHint().expandedTo(QSize(340, 309)));
 
     connect(btnAdd, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnAddClick));
     connect(btnDesign, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnDesignClick));
