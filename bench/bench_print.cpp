@@ -38,9 +38,9 @@
 #include "printing/ReadBack.h"
 #include "printing/PrintJob.h"
 #include "printing/PrinterDriver.h"
-#include "printing/ReportPrinting.h"
 #include "testsupport/PrintServers.h"
 #include "testsupport/PrinterStreams.h"
+#include "testsupport/QtPrinting.h"
 #include "testsupport/TcpPort.h"
 
 #include <QElapsedTimer>
@@ -123,7 +123,7 @@ Figures runCase(const QString &queue, testsupport::SocketSink &sink, bool viaQt,
     if (viaQt) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(queue);
-        labels::printReportTo(report, &printer);
+        testsupport::printThroughQt(report, &printer);
         f.lastByteMs = waitForStream(sink, timer);
     } else {
         // The job runs on a worker, as the window runs it, and is followed to its end there

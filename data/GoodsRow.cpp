@@ -217,6 +217,9 @@ GoodsRowReader::GoodsRowReader(const data::Query &query, const QVector<ExtraGood
         m_sources[size_t(c)] = query.column(QLatin1String(sourceNames[c]));
     for (int i = 0; i < m_extra.size(); ++i)
         m_sources[size_t(goodsColumnCount + i)] = query.column(m_extra.at(i).source);
+    for (int c = 0; c < columnCount(); ++c)
+        if (query.isBinary(m_sources[size_t(c)]))
+            m_binary |= 1u << c;
     m_cells = GoodsCells(columnCount());
 }
 
@@ -331,6 +334,11 @@ const GoodsCells &GoodsRowReader::read()
         const int c = goodsColumnCount + i;
         texts[c] = m_extra.at(i).number ? number(c, source(c)) : trimmedView(m_texts[source(c)]);
     }
+    // Bytes are no text: the driver's hex digits would print as a barcode or a name.
+    if (m_binary)
+        for (int c = 0; c < columnCount(); ++c)
+            if ((m_binary >> c) & 1 && !m_nulls[source(c)] && !((m_cells.unreadable >> c) & 1))
+                markUnreadable(c, source(c));
     return m_cells;
 }
 

@@ -120,25 +120,8 @@ QString endReason(const CupsJobState &state)
 } // namespace
 
 PrintJob::PrintJob(const QString &printer, const LabelPrinterSettings &settings)
-    : m_printer(printer), m_settings(settings)
+    : m_printer(printer), m_target(printer, settings)
 {
-    m_direct = printer.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive);
-    if (m_direct) {
-        parseDirectAddress(printer, &m_host, &m_port);
-        m_destination.name = printer;
-        m_destination.raw = true;
-        return;
-    }
-    std::optional<PrinterDestination> found = findPrinter(printer);
-    if (!found)
-        refuseUnknownPrinter(printer);
-    m_destination = std::move(*found);
-    // Laid out and read back on its grid, such a printer would take the program down.
-    if (!m_destination.absurdity.isEmpty())
-        throw data::Failure::printerRefusal(
-            QCoreApplication::translate("PrintJob", "The printer \"%1\" reports %2, which no printer has; nothing is printed on it. "
-                                                    "Check its driver or the printer's own settings.")
-                .arg(printer, m_destination.absurdity));
 }
 
 PrintJob::~PrintJob() = default;
@@ -150,31 +133,17 @@ void PrintJob::setCopies(int copies)
 
 bool PrintJob::rollPrinter() const
 {
-    if (m_destination.raw)
-        return true;
-    // Label printers' drivers say so in their name (CUPS's ZPL and DYMO drivers list office
-    // sheets among their sizes all the same).
-    static const QRegularExpression label(QStringLiteral("label|\\bzpl|\\btspl|\\bepl|\\bcpcl|dymo"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return m_destination.makeAndModel.contains(label);
+    return m_target.rollPrinter();
 }
 
 const PrinterDriver &PrintJob::driverFor(const TLabelReport &report) const
 {
-    // The template's own language first, then the installation's; a raw destination cannot
-    // take a page description, so it gets ZPL, the language most label printers speak.
-    const QString &named = report.definition().printer.language;
-    const PrinterDriver *driver = named.isEmpty() ? m_settings.driver : printerDriver(named);
-    if (!driver)
-        driver = &queueDriver();
-    if (m_destination.raw && !driver->speaksToDevice)
-        driver = &defaultDeviceDriver();
-    return *driver;
+    return m_target.driver(report.definition().printer.language);
 }
 
 int PrintJob::dpiFor(const TLabelReport &report) const
 {
-    return driverFor(report).resolution(m_destination, m_settings);
+    return m_target.dpi(report.definition().printer.language);
 }
 
 QString PrintJob::mediaMisfit(const TLabelReport &report) const
@@ -388,6 +357,11 @@ QList<std::pair<QString, QString>> PrintJob::queueOptions(const PrinterDriver &d
         options.append({QStringLiteral("outputorder"), QStringLiteral("normal")});
         if (m_copies > 1)
             options.append({QStringLiteral("copies"), QString::number(m_copies)});
+        // The installation's speed, through the driver's own option where it has one.
+        if (m_settings.speed > 0)
+            if (const std::optional<DriverOption> speed = speedOption(m_destination.name))
+                if (const QString choice = speedChoice(*speed, m_settings.speed); !choice.isEmpty())
+                    options.append({speed->keyword, choice});
     }
     return options;
 }

@@ -2,6 +2,7 @@
 
 #include "printing/PrinterDestination.h"
 #include "printing/PrinterSettings.h"
+#include "printing/PrinterTarget.h"
 #include "printing/ReadBack.h"
 
 #include <QImage>
@@ -93,6 +94,8 @@ public:
     PrintJob &operator=(const PrintJob &) = delete;
 
     const QString &printer() const { return m_printer; }
+    /// The printer, resolved once when the job was made.
+    const PrinterTarget &target() const { return m_target; }
     const PrinterDestination &destination() const { return m_destination; }
     const LabelPrinterSettings &settings() const { return m_settings; }
     /// True for a label printer fed from a roll (the program speaks its language, or its driver
@@ -163,11 +166,13 @@ private:
     PrintedJob follow(class CupsJob &job, PrintedJob done, double labelsPerImpression);
 
     QString m_printer;
-    LabelPrinterSettings m_settings;
-    PrinterDestination m_destination;
-    bool m_direct = false;
-    QString m_host;
-    quint16 m_port = 0;
+    PrinterTarget m_target;
+    // The parts of the target, as the job reads them.
+    const LabelPrinterSettings &m_settings = m_target.settings();
+    const PrinterDestination &m_destination = m_target.destination();
+    const bool m_direct = m_target.direct();
+    const QString &m_host = m_target.host();
+    const quint16 m_port = m_target.port();
     int m_copies = 1;
     bool m_forceMedia = false;
     bool m_waitForEnd = true;

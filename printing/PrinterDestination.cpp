@@ -5,6 +5,7 @@
 #include "printing/PrinterAttributes.h"
 
 #include <cups/cups.h>
+#include <cups/ppd.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -67,7 +68,81 @@ void readStateMessage(const QString &name, PrinterDestination *out)
         out->stateMessage = QString::fromUtf8(ippGetString(message, 0, nullptr)).trimmed();
 }
 
+/// The PPD options that set a driver's print speed, by driver.
+const char *const speedKeywords[] = {"zePrintRate"};
+
+/// The choices of option @p keyword in the PPD text @p ppd; empty when it has no such option.
+QStringList ppdChoices(const QByteArray &ppd, const QByteArray &keyword)
+{
+    QStringList choices;
+    bool inOption = false;
+    const QByteArray open = "*OpenUI *" + keyword;
+    const QByteArray choice = '*' + keyword + ' ';
+    for (const QByteArray &raw : ppd.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith(open) && (line.size() == open.size() || line.at(open.size()) == '/' || line.at(open.size()) == ':'))
+            inOption = true;
+        else if (inOption && line.startsWith("*CloseUI"))
+            break;
+        else if (inOption && line.startsWith(choice)) {
+            // *zePrintRate 2/2 inches/sec: "..."
+            const QByteArray rest = line.mid(choice.size());
+            const qsizetype end = std::min(rest.indexOf('/') < 0 ? rest.size() : rest.indexOf('/'),
+                                           rest.indexOf(':') < 0 ? rest.size() : rest.indexOf(':'));
+            const QString name = QString::fromUtf8(rest.left(end)).trimmed();
+            if (!name.isEmpty())
+                choices << name;
+        }
+    }
+    return choices;
+}
+
 } // namespace
+
+std::optional<DriverOption> speedOption(const QString &name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    // The PPD is where a driver's own options stand; libcups 2 marks its PPD calls deprecated
+    // in favour of IPP attributes, which do not carry a driver's vendor options.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const char *file = cupsGetPPD2(CUPS_HTTP_DEFAULT, name.toUtf8().constData());
+#pragma GCC diagnostic pop
+    if (!file)
+        return std::nullopt;  // a raw queue, or one CUPS does not know
+    const QString path = QString::fromLocal8Bit(file);
+    const auto removeCopy = qScopeGuard([&path] { QFile::remove(path); });
+    // A PPD is some tens of kilobytes; a larger one is not read.
+    QFile ppdFile(path);
+    if (!ppdFile.open(QIODevice::ReadOnly) || ppdFile.size() > 4 * 1024 * 1024)
+        return std::nullopt;
+    const QByteArray ppd = ppdFile.readAll();
+    for (const char *keyword : speedKeywords) {
+        const QStringList choices = ppdChoices(ppd, keyword);
+        if (!choices.isEmpty())
+            return DriverOption{QString::fromLatin1(keyword), choices};
+    }
+    return std::nullopt;
+}
+
+QString speedChoice(const DriverOption &option, int speed)
+{
+    int below = 0, slowest = 0;
+    for (const QString &choice : option.choices) {
+        bool number = false;
+        const int value = choice.toInt(&number);
+        if (!number || value <= 0)
+            continue;
+        if (value == speed)
+            return choice;
+        if (value < speed)
+            below = std::max(below, value);
+        slowest = slowest == 0 ? value : std::min(slowest, value);
+    }
+    const int chosen = below > 0 ? below : slowest;
+    return chosen > 0 ? QString::number(chosen) : QString();
+}
 
 bool PrinterDestination::takesMedia(const QSizeF &sizeMm) const
 {

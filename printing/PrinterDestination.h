@@ -65,6 +65,21 @@ struct PrinterDestination
     QString reasonText() const;
 };
 
+/// A driver option of a queue's PPD, with the choices it offers, as the job passes it to CUPS.
+struct DriverOption
+{
+    QString keyword;      ///< "zePrintRate"
+    QStringList choices;  ///< "Default", "1", "2", …, in the PPD's order
+};
+
+/// The driver option that sets the print speed on the driver queue @p name (CUPS's Zebra
+/// driver: zePrintRate, inches a second); nothing for a queue whose driver has none, a raw
+/// queue or one CUPS does not know. Asks CUPS for the queue's PPD.
+std::optional<DriverOption> speedOption(const QString &name);
+/// The choice of @p option for a speed of @p speed: that number where the driver offers it,
+/// else the fastest it offers below it, else its slowest; empty when it offers no number.
+QString speedChoice(const DriverOption &option, int speed);
+
 /// The names of the destinations the CUPS server offers, sorted. Empty when there is none or
 /// the server cannot be reached.
 QStringList printerNames();

@@ -10,6 +10,8 @@
 #include "labels/StandardTemplates.h"
 #include "labels/TemplateStore.h"
 #include "labels/TemplateText.h"
+#include "printing/PrintJob.h"
+#include "printing/PrinterDriver.h"
 #include "testsupport/Controls.h"
 #include "testsupport/FaultySink.h"
 #include "testsupport/Files.h"
@@ -277,6 +279,47 @@ private Q_SLOTS:
         QTRY_COMPARE(control<QComboBox>("cbbPrinter")->currentText(), QStringLiteral("RawZpl"));
     }
 
+    /// While the window is open the panel follows the printing system: a queue added appears,
+    /// a queue stopped shows as stopped and started again as ready, each within 5 s. A direct
+    /// printer shows its whole address, and the language the job sends for the template.
+    void panelFollowsThePrintingSystem()
+    {
+        const QString tsplTemplate = QStringLiteral("TSPL标签");
+        labels::Template tspl = standardTemplate(rollTemplate);
+        tspl.printer.language = QStringLiteral("tspl");
+        labels::TemplateStore(data::templateStoreConnectionText(m_dir->path() + u'/'))
+            .addTemplate(tsplTemplate, labels::templateToText(tspl));
+        start(rollTemplate, QStringLiteral("1"), false);
+        QComboBox *box = control<QComboBox>("cbbPrinter");
+        const auto state = [this] { return control<ui::ElidedLabel>("lblPrinterState")->fullText(); };
+
+        const QString later = QStringLiteral("Later");
+        m_cups->addQueue(later, sink(later).uri());
+        QTRY_VERIFY_WITH_TIMEOUT(box->findText(later) >= 0, 5000);
+        choosePrinter(later);
+        QVERIFY2(state().contains(QStringLiteral("就绪")), qPrintable(state()));
+        m_cups->admin(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("paper jam"), later});
+        QTRY_VERIFY2_WITH_TIMEOUT(state().contains(QStringLiteral("已停止")) && state().contains(QStringLiteral("paper jam")),
+                                  qPrintable(state()), 5000);
+        m_cups->admin(QStringLiteral("cupsenable"), {later});
+        QTRY_VERIFY2_WITH_TIMEOUT(state().contains(QStringLiteral("就绪")), qPrintable(state()), 5000);
+        QCOMPARE(box->currentText(), later);
+
+        // install.ini says ZPL for the direct printer; the template's own TSPL wins, in the
+        // panel as in the job.
+        const QString direct = QStringLiteral("socket://127.0.0.1:%1").arg(m_closedPort);
+        choosePrinter(direct);
+        QVERIFY2(state().contains(direct) && state().contains(QStringLiteral("ZPL")), qPrintable(state()));
+        QComboBox *templates = control<QComboBox>("cbbPrintFile");
+        templates->setCurrentIndex(templates->findText(tsplTemplate));
+        choosePrinter(direct);
+        QTRY_VERIFY2(state().contains(QStringLiteral("TSPL")), qPrintable(state()));
+        labels::TLabelReport report;
+        report.setDefinition(tspl);
+        const labels::PrintJob job(direct, labels::LabelPrinterSettings::load(m_dir->path() + u'/', direct));
+        QCOMPARE(job.driverFor(report).title, QStringLiteral("TSPL"));
+    }
+
     /// With no printer to offer, the line beside the printer box says why: here the printing
     /// system that CUPS_SERVER names cannot be reached.
     void noPrinterSaysWhy()
@@ -358,6 +401,32 @@ private Q_SLOTS:
         printAll();
         QCOMPARE(labelsAt(QStringLiteral("RawZpl"), 6), 6);
         QCOMPARE(statusLine(), QStringLiteral("已打印 6 张到 RawZpl"));
+    }
+
+    /// While the window is open a report's own Print and PrintPreview go where its print
+    /// commands go: the print flow's job, to the window's printer, told on the status line.
+    void reportPrintGoesThroughThePrintFlow()
+    {
+        start(rollTemplate, QStringLiteral("1"), false);
+        choosePrinter(QStringLiteral("RawZpl"));
+        struct Goods
+        {
+            QString code, name, barcode;
+        };
+        const QList<Goods> list = {{QStringLiteral("A1"), QStringLiteral("矿泉水"), QStringLiteral("6901028075862")},
+                                   {QStringLiteral("A2"), QStringLiteral("绿茶"), QStringLiteral("6910048002680")}};
+        labels::TLabelReport report;
+        loadGoods(report, standardTemplate(rollTemplate), rollTemplate, list);
+        m_dialogs->printDialogAnswer = true;
+        report.Print(true);
+        QCOMPARE(labelsAt(QStringLiteral("RawZpl"), 2), 2);
+        QCOMPARE(statusLine(), QStringLiteral("已打印 2 张到 RawZpl"));
+
+        sink(QStringLiteral("RawZpl")).clear();
+        m_dialogs->previewSourceHook = [&](const labels::PreviewSource &source) { QVERIFY(source.print()); };
+        report.PrintPreview(true);
+        QCOMPARE(labelsAt(QStringLiteral("RawZpl"), 2), 2);
+        QCOMPARE(statusLine(), QStringLiteral("已打印 2 张到 RawZpl"));
     }
 
     /// More than 1,000 labels are asked about first; no answer sends nothing.

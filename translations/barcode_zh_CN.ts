@@ -536,14 +536,6 @@ program opens its window.
         <translation>%1 × %2 点的页面太大，无法作为图像打印。</translation>
     </message>
     <message>
-        <source>There is no printer to print the labels on.</source>
-        <translation>没有可打印标签的打印机。</translation>
-    </message>
-    <message>
-        <source>Printing on &quot;%1&quot; failed.</source>
-        <translation>在“%1”上打印失败。</translation>
-    </message>
-    <message>
         <source>The PDF file &quot;%1&quot; cannot be written: %2</source>
         <translation>无法写入 PDF 文件“%1”：%2</translation>
     </message>

@@ -5,6 +5,7 @@
 #include "labels/DialogSeam.h"
 #include "labels/LabelReport.h"
 #include "printing/PrintJob.h"
+#include "printing/PrinterTarget.h"
 #include "ui/ElidedLabel.h"
 #include "ui/PrintProgressDialog.h"
 #include "ui/PrinterPanel.h"
@@ -148,7 +149,7 @@ bool PrintFlow::print(const labels::TLabelReport &report, const QString &printer
     QString chosen = printer;
     QString pdfPath;
     int copies = 1;
-    if (!isDirectPrinter(printer)) {
+    if (!labels::isDirectPrinter(printer)) {
         // The print dialog starts on the window's printer; the clerk may choose another one,
         // a number of copies or a file.
         QPrinter dialogPrinter(QPrinter::HighResolution);
