@@ -22,6 +22,7 @@
 #include "data/SuiteConnection.h"
 #include "data/Text.h"
 #include "labels/BarcodeCheck.h"
+#include "labels/Gs1Standing.h"
 #include "labels/LabelReport.h"
 #include "labels/PrintRun.h"
 #include "labels/SharedTemplateStore.h"
@@ -62,9 +63,15 @@ void writeErr(const QString &text)
 /// barcodes did not read back (--skip-invalid) and barcodes below GS1's retail rule.
 void reportJob(const labels::PrintedJob &job)
 {
-    if (!job.skipped.empty())
+    std::vector<labels::UnreadableLabel> unreadable, tooFine;
+    for (const labels::UnreadableLabel &label : job.skipped)
+        (label.reason.isEmpty() ? unreadable : tooFine).push_back(label);
+    if (!tooFine.empty())
+        writeErr(QCoreApplication::translate("Cli", "Skipped, as their barcodes are too fine for the printer:\n%1")
+                     .arg(labels::unreadableList(tooFine)));
+    if (!unreadable.empty())
         writeErr(QCoreApplication::translate("Cli", "Skipped, as their barcodes do not read back from the printed image:\n%1")
-                     .arg(labels::unreadableList(job.skipped)));
+                     .arg(labels::unreadableList(unreadable)));
     for (const QString &warning : job.warnings)
         writeErr(QCoreApplication::translate("Cli", "Warning: %1").arg(warning));
 }
@@ -436,7 +443,21 @@ int reprint(const QStringList &args, const data::InstallSettings &install, data:
     if (hasPdf && job)
         request.output = [&pdf, &job](labels::TLabelReport &r) { job->writePdf(r, pdf); };
     else if (hasPdf)
-        request.output = [&pdf](labels::TLabelReport &r) { r.exportPdf(pdf, labels::DisplayMode::Print); };
+        // No printer to measure on: the barcodes are measured on the common label printers'
+        // grids, as printing measures them on its printer's.
+        request.output = [&pdf](labels::TLabelReport &r) {
+            r.exportPdf(pdf, labels::DisplayMode::Print);
+            QStringList warnings;
+            for (const int dpi : {203, 300}) {
+                for (const labels::TooFineBarcode &barcode :
+                     labels::tooFineBarcodes(r.definition(), r.templateName(), r.recordset().records(), dpi / 25.4))
+                    warnings << barcode.message;
+                warnings << labels::gs1Warnings(r.definition(), r.recordset().records(), dpi);
+            }
+            warnings.removeDuplicates();
+            for (const QString &warning : warnings)
+                writeErr(QCoreApplication::translate("Cli", "Warning: %1").arg(warning));
+        };
     else
         request.output = printAndRecord(*job, request, *run, printed, shareNow);
     const labels::PrintOutcome outcome = labels::runPrint(report, labels::TemplateStore(storeText), request);
@@ -586,7 +607,21 @@ int run(const QStringList &args)
         request.output = [&pdf, &job](labels::TLabelReport &r) { reportJob(job->writePdf(r, pdf)); };
     } else if (hasPdf) {
         // A print job that goes to a file: laid out as on paper, without the preview's notice.
-        request.output = [&pdf](labels::TLabelReport &r) { r.exportPdf(pdf, labels::DisplayMode::Print); };
+        // No printer to measure on: the barcodes are measured on the common label printers'
+        // grids, as printing measures them on its printer's.
+        request.output = [&pdf](labels::TLabelReport &r) {
+            r.exportPdf(pdf, labels::DisplayMode::Print);
+            QStringList warnings;
+            for (const int dpi : {203, 300}) {
+                for (const labels::TooFineBarcode &barcode :
+                     labels::tooFineBarcodes(r.definition(), r.templateName(), r.recordset().records(), dpi / 25.4))
+                    warnings << barcode.message;
+                warnings << labels::gs1Warnings(r.definition(), r.recordset().records(), dpi);
+            }
+            warnings.removeDuplicates();
+            for (const QString &warning : warnings)
+                writeErr(QCoreApplication::translate("Cli", "Warning: %1").arg(warning));
+        };
     } else {
         labels::HistoryRun base;
         base.accountSet = accountSet;

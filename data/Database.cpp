@@ -327,6 +327,11 @@ void requireRow(const Query::Cursor *cursor, int column)
 
 } // namespace
 
+bool Query::isBinary(int column) const
+{
+    return m_cursor && column >= 0 && size_t(column) < m_cursor->binary.size() && m_cursor->binary[size_t(column)];
+}
+
 bool Query::isNull(int column) const
 {
     requireRow(m_cursor.get(), column);

@@ -96,6 +96,9 @@ public:
     int column(const QString &name) const;
 
     bool isNull(int column) const;
+    /// Whether the column's values are bytes (binary, varbinary, bytea, BLOB), which text()
+    /// gives in the driver's own notation (hex digits) rather than as a text of the database.
+    bool isBinary(int column) const;
     /// The value as text; empty text for NULL.
     QString text(int column) const;
     /// The same without a copy, valid until the query moves on or closes.

@@ -64,6 +64,9 @@ public:
     QStringList names;
     QVector<QString> values;
     std::vector<char> nulls;
+    /// Non-zero for a column whose values are bytes, not text (binary, varbinary, bytea, BLOB):
+    /// the driver gives them as some text of its own (hex digits), which no field may take.
+    std::vector<char> binary;
     qint64 rows = 0;
     bool atEnd = false;
     bool empty = false;

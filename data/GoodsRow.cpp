@@ -219,6 +219,9 @@ GoodsRowReader::GoodsRowReader(const data::Query &query, const QVector<ExtraGood
         m_sources[size_t(c)] = query.column(QLatin1String(sourceNames[c]));
     for (int i = 0; i < m_extra.size(); ++i)
         m_sources[size_t(goodsColumnCount + i)] = m_extra.at(i).computed ? -1 : query.column(m_extra.at(i).source);
+    for (int c = 0; c < columnCount(); ++c)
+        if (m_sources[size_t(c)] >= 0 && query.isBinary(m_sources[size_t(c)]))
+            m_binary |= 1u << c;
     m_cells = GoodsCells(columnCount());
 }
 
@@ -338,6 +341,11 @@ const GoodsCells &GoodsRowReader::read()
         else
             texts[c] = m_extra.at(i).number ? number(c, source(c)) : trimmedView(m_texts[source(c)]);
     }
+    // Bytes are no text: the driver's hex digits would print as a barcode or a name.
+    if (m_binary)
+        for (int c = 0; c < columnCount(); ++c)
+            if ((m_binary >> c) & 1 && !m_nulls[source(c)] && !((m_cells.unreadable >> c) & 1))
+                markUnreadable(c, source(c));
     m_kept = !m_step || m_step(m_cells);
     return m_cells;
 }

@@ -110,6 +110,7 @@ private:
     const char *m_nulls = nullptr;
     QVector<UnreadableCell> m_unreadable;
     qint64 m_unreadableCount = 0;
+    quint32 m_binary = 0;  ///< list columns whose source holds bytes, not text
 };
 
 struct GoodsQuery;

@@ -170,6 +170,7 @@ public:
             // no part of the value (SQL Server's own comparisons ignore it), and a padded
             // barcode would not encode.
             m_fixedWidth.push_back(type == SQL_CHAR || type == SQL_WCHAR);
+            binary.push_back(type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY);
         }
         values.resize(count);
         nulls.assign(size_t(count), 0);

@@ -42,12 +42,12 @@ QList<QStringList> rows(data::Connection &connection, const QString &sql, const 
     return result;
 }
 
-/// A duplicate key, as SQL Server (2627, 2601, SQLSTATE 23000) and PostgreSQL (23505) report it.
+/// A duplicate key, as SQL Server ("Cannot insert duplicate key", errors 2627 and 2601) and
+/// PostgreSQL ("duplicate key value violates unique constraint") word it: the drivers pass the
+/// server's text, not its error number.
 bool isDuplicateKey(const data::Failure &failure)
 {
-    const QString text = failure.message() + u' ' + failure.cause();
-    return text.contains(QLatin1String("2627")) || text.contains(QLatin1String("2601"))
-        || text.contains(QLatin1String("23505")) || text.contains(QLatin1String("duplicate key"), Qt::CaseInsensitive);
+    return failure.message().contains(QLatin1String("duplicate key"), Qt::CaseInsensitive);
 }
 
 const QString entryColumns = QStringLiteral(

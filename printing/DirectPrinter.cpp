@@ -11,6 +11,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -41,7 +43,7 @@ QString errorText(int error)
 class Connection
 {
 public:
-    explicit Connection(const DirectJob &job) : m_job(job), m_deadline(qint64(job.waitS) * 1000) {}
+    explicit Connection(const DirectJob &job) : m_job(job), m_deadline(waitTime()) {}
     ~Connection()
     {
         if (m_fd >= 0)
@@ -50,24 +52,35 @@ public:
 
     bool run()
     {
-        if (!connect())
+        // Nothing connects before the first label is ready: a run refused while its labels
+        // are made leaves the printer untouched.
+        if (!m_job.nextPiece(&m_first))
+            return !cancelled();
+        if (cancelled() || !connect())
             return false;
         std::optional<QStringList> status;
         if (!m_job.driver->statusQuery.isEmpty()) {
-            status = askStatus();
+            status = askStatus(QDeadlineTimer(1000), true);
             if (m_cancelled)
                 return false;
             if (status && !status->isEmpty())
                 throw data::Failure::printerRefusal(
                     QCoreApplication::translate("DirectPrinter", "The printer \"%1\" cannot print now: %2. Nothing was sent.")
                         .arg(m_job.printer, status->join(QCoreApplication::translate("PrinterStatus", ", "))));
+            m_queryBytes = m_sentBytes;
         }
         if (!send())
             return false;
+        if (status && m_job.driver->readQueue)
+            return awaitPrinted();
         return awaitTaken(status.has_value());
     }
 
 private:
+    enum class Read { Open, Closed, Overflow };
+
+    QDeadlineTimer waitTime() const { return QDeadlineTimer(qint64(m_job.waitS) * 1000); }
+
     bool cancelled()
     {
         if (!m_cancelled && m_job.cancelled && m_job.cancelled())
@@ -75,13 +88,15 @@ private:
         return m_cancelled;
     }
 
-    /// Waits for @p events on the socket in slices, so that a cancel is seen: the events that
-    /// came, 0 when the job's deadline (or @p until) passed first, -1 when cancelled.
+    /// Waits for @p events on the socket in slices, so that a cancel is seen and the bytes the
+    /// printer takes meanwhile are told: the events that came, 0 when the printer's deadline
+    /// (or @p until) passed first, -1 when cancelled.
     int wait(short events, QDeadlineTimer until)
     {
         for (;;) {
             if (cancelled())
                 return -1;
+            noteTaken();
             const qint64 left = std::min(until.remainingTime(), m_deadline.remainingTime());
             if (left <= 0)
                 return 0;
@@ -94,17 +109,35 @@ private:
         }
     }
 
+    /// Sleeps @p ms in slices; false when cancelled meanwhile.
+    bool pause(int ms)
+    {
+        const QDeadlineTimer until(ms);
+        while (!until.hasExpired()) {
+            if (cancelled())
+                return false;
+            noteTaken();
+            ::poll(nullptr, 0, int(std::clamp<qint64>(until.remainingTime(), 1, 50)));
+        }
+        return !cancelled();
+    }
+
+    /// "It had acknowledged N bytes, the commands of A of B labels": what the printer took
+    /// before the job went wrong.
+    QString takenText() const
+    {
+        const int labels = m_job.labelsWithin ? m_job.labelsWithin(m_taken) : 0;
+        return QCoreApplication::translate("DirectPrinter", "It had acknowledged %1 bytes, the commands of %2 of %3 labels; "
+                                                            "what it took may not all have printed.")
+            .arg(m_taken)
+            .arg(labels)
+            .arg(m_job.labels());
+    }
+
     [[noreturn]] void fail(const QString &why)
     {
-        const qint64 taken = takenBytes();
-        const int labels = m_job.labelsWithin ? m_job.labelsWithin(taken) : 0;
-        throw data::Failure(QCoreApplication::translate("DirectPrinter", "The printer \"%1\" did not take the whole job: %2. It had taken %3 of %4 bytes, "
-                               "%5 of %6 labels.")
-                                .arg(m_job.printer, why)
-                                .arg(taken)
-                                .arg(m_job.document.size())
-                                .arg(labels)
-                                .arg(m_job.labels));
+        throw data::Failure(QCoreApplication::translate("DirectPrinter", "The printer \"%1\" did not take the whole job: %2. %3")
+                                .arg(m_job.printer, why, takenText()));
     }
 
     int socketError()
@@ -115,14 +148,28 @@ private:
         return error;
     }
 
-    /// The bytes of the document the printer acknowledged: written, less what still waits in
-    /// the send queue. Bytes of the status queries are not counted.
-    qint64 takenBytes()
+    /// Brings the bytes of the document the printer acknowledged up to date: written, less
+    /// what still waits in the send queue; bytes of the status queries are not counted. Once
+    /// the connection is gone its queue is empty and says nothing, so the last count stands.
+    void noteTaken()
     {
+        if (m_fd < 0 || m_written == 0)
+            return;
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        if (::getsockopt(m_fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 || info.tcpi_state == TCP_CLOSE)
+            return;
         int queued = 0;
-        if (m_fd < 0 || ::ioctl(m_fd, SIOCOUTQ, &queued) != 0)
-            queued = 0;
-        return std::clamp<qint64>(m_written - queued, 0, m_job.document.size());
+        if (::ioctl(m_fd, SIOCOUTQ, &queued) != 0)
+            return;
+        const qint64 taken = std::clamp<qint64>(m_sentBytes - m_queryBytes - queued, 0, m_written);
+        if (taken <= m_taken)
+            return;
+        m_taken = taken;
+        // The printer is taking the job: its time to take the rest starts again.
+        m_deadline = waitTime();
+        if (m_job.progress)
+            m_job.progress(m_taken);
     }
 
     bool connect()
@@ -165,67 +212,108 @@ private:
         return true;
     }
 
-    /// Reads what the printer sent; false at its end of the connection.
-    bool readAnswer()
+    /// Reads what the printer sent, up to a little more than the longest answer there is.
+    Read readAnswer()
     {
-        char buffer[4096];
+        char buffer[512];
         for (;;) {
+            if (m_answer.size() > maxStatusAnswerBytes)
+                return Read::Overflow;
             const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
             if (n > 0) {
                 m_answer.append(buffer, qsizetype(n));
                 continue;
             }
             if (n == 0)
-                return false;
+                return Read::Closed;
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-                return true;
+                return Read::Open;
             fail(errorText(errno));
         }
     }
 
-    void writeAll(const QByteArray &bytes)
+    /// Writes @p bytes whole; false when cancelled first.
+    bool writeAll(const QByteArray &bytes)
     {
         qsizetype at = 0;
         while (at < bytes.size()) {
             const ssize_t n = ::send(m_fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
             if (n > 0) {
                 at += n;
+                m_sentBytes += n;
                 continue;
             }
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
                 fail(errorText(errno));
-            if (wait(POLLOUT, m_deadline) <= 0)
-                return;
+            const int ready = wait(POLLOUT, m_deadline);
+            if (ready < 0)
+                return false;
+            if (ready == 0)
+                fail(QCoreApplication::translate("DirectPrinter", "the printer took nothing more within %n second(s)", nullptr, m_job.waitS));
         }
+        return true;
     }
 
-    /// The printer's answer to the status query, or nothing when it gave none within a second.
-    std::optional<QStringList> askStatus()
+    /// The printer's answer to the status query, or nothing when it gave none by @p until (or
+    /// the job was cancelled). An answer longer than any status answer is refused: before the
+    /// job (@p beforeJob) as a printer refusal, nothing sent, afterwards as a failure.
+    std::optional<QStringList> askStatus(QDeadlineTimer until, bool beforeJob)
     {
-        writeAll(m_job.driver->statusQuery);
-        const QDeadlineTimer second(1000);
-        while (!second.hasExpired()) {
-            const int ready = wait(POLLIN, second);
+        m_answer.clear();
+        if (!writeAll(m_job.driver->statusQuery))
+            return std::nullopt;
+        for (;;) {
+            const int ready = wait(POLLIN, until);
             if (ready <= 0)
                 return std::nullopt;
-            if (!readAnswer())
+            switch (readAnswer()) {
+            case Read::Open:
+                break;
+            case Read::Closed:
                 fail(QCoreApplication::translate("DirectPrinter", "the printer closed the connection"));
+            case Read::Overflow:
+                if (beforeJob)
+                    throw data::Failure::printerRefusal(
+                        QCoreApplication::translate("DirectPrinter", "The printer \"%1\" answers its status query with more than %2 bytes, "
+                                                                     "which no %3 printer does. Nothing was sent.")
+                            .arg(m_job.printer)
+                            .arg(maxStatusAnswerBytes)
+                            .arg(m_job.driver->title));
+                throw data::Failure(
+                    QCoreApplication::translate("DirectPrinter", "The printer \"%1\" answered a status query after the job with more than "
+                                                                 "%2 bytes, which no %3 printer does; whether its %4 labels printed is not known.")
+                        .arg(m_job.printer)
+                        .arg(maxStatusAnswerBytes)
+                        .arg(m_job.driver->title)
+                        .arg(m_job.labels()));
+            }
             if (auto status = m_job.driver->readStatus(m_answer))
                 return status;
         }
-        return std::nullopt;
     }
 
     bool send()
     {
         constexpr qsizetype chunk = 16 * 1024;
-        const QByteArray &document = m_job.document;
-        qint64 reported = -1;
-        while (m_written < document.size()) {
-            const ssize_t n = ::send(m_fd, document.constData() + m_written,
-                                     size_t(std::min<qint64>(chunk, document.size() - m_written)), MSG_NOSIGNAL);
+        QByteArray piece = std::move(m_first);
+        qsizetype at = 0;
+        for (;;) {
+            if (at >= piece.size()) {
+                if (cancelled())
+                    return false;
+                if (!m_job.nextPiece(&piece))
+                    return !cancelled();
+                at = 0;
+                // The time the piece took to make is not the printer's.
+                m_deadline = waitTime();
+                continue;
+            }
+            const ssize_t n = ::send(m_fd, piece.constData() + at, size_t(std::min<qint64>(chunk, piece.size() - at)), MSG_NOSIGNAL);
             if (n > 0) {
+                at += n;
                 m_written += n;
+                m_sentBytes += n;
+                noteTaken();
             } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
                 fail(errorText(errno));
             } else {
@@ -237,19 +325,76 @@ private:
                 if (ready & (POLLERR | POLLHUP))
                     fail(errorText(socketError() ? socketError() : ECONNRESET));
             }
-            if (m_job.progress && takenBytes() != reported)
-                m_job.progress(reported = takenBytes());
         }
-        return true;
     }
 
-    /// After the last byte: the printer's answer to one more status query (when it answered
-    /// the first), or its close of the connection after ours.
+    /// After the last byte, for a printer whose status answer tells what it holds: asked again
+    /// and again until it holds no label (every label printed), a fault stops it (the labels
+    /// it holds did not print), or it prints nothing for the printer's wait.
+    bool awaitPrinted()
+    {
+        int reported = -1;
+        QDeadlineTimer idle = waitTime();
+        for (;;) {
+            // While it prints, the printer takes no bytes: only its answer is waited for.
+            m_deadline = waitTime();
+            const std::optional<QStringList> status = askStatus(QDeadlineTimer(5000), false);
+            if (m_cancelled)
+                return false;
+            const std::optional<PrinterQueue> queue = status ? m_job.driver->readQueue(m_answer) : std::nullopt;
+            if (!queue)
+                throw data::Failure(
+                    QCoreApplication::translate("DirectPrinter", "The printer \"%1\" took all %2 bytes of its %3 labels, but then gave no "
+                                                                 "status answer that tells what it printed, so whether they printed is not known.")
+                        .arg(m_job.printer)
+                        .arg(m_written)
+                        .arg(m_job.labels()));
+            const int held = m_job.labelsOfLastFormats ? m_job.labelsOfLastFormats(queue->formatsWaiting) : 0;
+            const int unprinted = std::clamp(queue->labelsRemaining + held, 0, m_job.labels());
+            const int printed = m_job.labels() - unprinted;
+            if (printed != reported) {
+                reported = printed;
+                idle = waitTime();
+                if (m_job.printed)
+                    m_job.printed(printed);
+            }
+            if (unprinted == 0) {
+                m_taken = m_written;
+                if (m_job.progress)
+                    m_job.progress(m_taken);
+                ::shutdown(m_fd, SHUT_WR);
+                return true;
+            }
+            if (!status->isEmpty())
+                throw data::Failure(
+                    QCoreApplication::translate("DirectPrinter", "The printer \"%1\" stopped: %2. It printed %3 of the %4 labels; the "
+                                                                 "last %5 did not print.")
+                        .arg(m_job.printer, status->join(QCoreApplication::translate("PrinterStatus", ", ")))
+                        .arg(printed)
+                        .arg(m_job.labels())
+                        .arg(unprinted));
+            if (idle.hasExpired())
+                throw data::Failure(
+                    QCoreApplication::translate("DirectPrinter", "The printer \"%1\" printed no label for %n second(s): it printed %2 "
+                                                                 "of the %3 labels, and %4 still wait in it.",
+                                                nullptr, m_job.waitS)
+                        .arg(m_job.printer)
+                        .arg(printed)
+                        .arg(m_job.labels())
+                        .arg(unprinted));
+            if (!pause(200))
+                return false;
+        }
+    }
+
+    /// After the last byte, for a printer whose answer does not tell what it printed: its
+    /// answer to one more status query (when it answered the first), or its close of the
+    /// connection after ours.
     bool awaitTaken(bool answersStatus)
     {
-        const qsizetype before = m_answer.size();
-        if (answersStatus)
-            writeAll(m_job.driver->statusQuery);
+        m_answer.clear();
+        if (answersStatus && !writeAll(m_job.driver->statusQuery))
+            return false;
         ::shutdown(m_fd, SHUT_WR);
         for (;;) {
             const int ready = wait(POLLIN, m_deadline);
@@ -264,13 +409,15 @@ private:
                                                                  "the printer took them is not known.",
                                                 nullptr, m_job.waitS)
                         .arg(m_job.printer)
-                        .arg(m_job.document.size())
-                        .arg(m_job.labels));
-            const bool open = readAnswer();
-            if (!open || (answersStatus && m_job.driver->readStatus(m_answer.mid(before)))) {
-                m_written = m_job.document.size();
+                        .arg(m_written)
+                        .arg(m_job.labels()));
+            const Read read = readAnswer();
+            if (read == Read::Overflow)
+                fail(QCoreApplication::translate("DirectPrinter", "it sent more than %1 bytes where a status answer was due").arg(maxStatusAnswerBytes));
+            if (read == Read::Closed || (answersStatus && m_job.driver->readStatus(m_answer))) {
+                m_taken = m_written;
                 if (m_job.progress)
-                    m_job.progress(m_written);
+                    m_job.progress(m_taken);
                 return true;
             }
         }
@@ -279,8 +426,12 @@ private:
     const DirectJob &m_job;
     QDeadlineTimer m_deadline;
     int m_fd = -1;
-    qint64 m_written = 0;
+    qint64 m_written = 0;     ///< bytes of the document written into the socket
+    qint64 m_sentBytes = 0;   ///< every byte written, status queries included
+    qint64 m_queryBytes = 0;  ///< the bytes of the status query before the document
+    qint64 m_taken = 0;       ///< bytes of the document the printer acknowledged
     QByteArray m_answer;
+    QByteArray m_first;       ///< the document's first piece, taken before connecting
     bool m_cancelled = false;
 };
 

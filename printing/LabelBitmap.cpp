@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <QIODevice>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace labels {
 
 namespace {
@@ -34,27 +38,82 @@ QString exactCustomPageSize(const QSizeF &mm)
         .arg(QString::fromLatin1(number(mm.width() * kPointsPerMm)), QString::fromLatin1(number(mm.height() * kPointsPerMm)));
 }
 
+bool sameBitmap(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format() || a.colorTable() != b.colorTable())
+        return false;
+    const size_t bytes = size_t((a.width() * a.depth() + 7) / 8);
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), bytes) != 0)
+            return false;
+    return true;
+}
+
 QImage labelBitmap(const QImage &rendered)
 {
-    const QImage gray = rendered.convertToFormat(QImage::Format_Grayscale8);
-    QImage bitmap(gray.size(), QImage::Format_Mono);
+    QImage bitmap(rendered.size(), QImage::Format_Mono);
     bitmap.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     bitmap.fill(0);
     bitmap.setDotsPerMeterX(rendered.dotsPerMeterX());
     bitmap.setDotsPerMeterY(rendered.dotsPerMeterY());
-    for (int y = 0; y < gray.height(); ++y) {
-        const uchar *in = gray.constScanLine(y);
+    const int width = rendered.width();
+    if (rendered.format() != QImage::Format_RGB32 && rendered.format() != QImage::Format_ARGB32_Premultiplied) {
+        const QImage gray = rendered.convertToFormat(QImage::Format_Grayscale8);
+        for (int y = 0; y < gray.height(); ++y) {
+            const uchar *in = gray.constScanLine(y);
+            uchar *out = bitmap.scanLine(y);
+            for (int x = 0; x < width; ++x)
+                if (in[x] < 128)
+                    out[x >> 3] |= uchar(0x80 >> (x & 7));
+        }
+        return bitmap;
+    }
+    // Straight from the painted rows: white and black as they are, a grey by Qt's own grey
+    // of it (taken once for all 256), and only a row with colour in it through Qt's
+    // conversion, so that every dot is what the conversion of the whole label would give.
+    static const std::array<bool, 256> darkGrey = [] {
+        QImage ramp(256, 1, QImage::Format_RGB32);
+        for (int v = 0; v < 256; ++v)
+            ramp.setPixel(v, 0, qRgb(v, v, v));
+        const QImage gray = ramp.convertToFormat(QImage::Format_Grayscale8);
+        std::array<bool, 256> dark{};
+        for (int v = 0; v < 256; ++v)
+            dark[size_t(v)] = gray.constScanLine(0)[v] < 128;
+        return dark;
+    }();
+    const bool opaque = rendered.format() == QImage::Format_RGB32;
+    for (int y = 0; y < rendered.height(); ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(rendered.constScanLine(y));
         uchar *out = bitmap.scanLine(y);
-        for (int x = 0; x < gray.width(); ++x)
-            if (in[x] < 128)
+        bool colour = false;
+        for (int x = 0; x < width && !colour; ++x) {
+            const QRgb pixel = in[x];
+            if (pixel == 0xFFFFFFFFu || (opaque && (pixel | 0xFF000000u) == 0xFFFFFFFFu))
+                continue;  // white, most of a label
+            const int r = qRed(pixel);
+            if ((opaque || qAlpha(pixel) == 255) && r == qGreen(pixel) && r == qBlue(pixel)) {
+                if (darkGrey[size_t(r)])
+                    out[x >> 3] |= uchar(0x80 >> (x & 7));
+            } else {
+                colour = true;
+            }
+        }
+        if (!colour)
+            continue;
+        std::memset(out, 0, size_t(bitmap.bytesPerLine()));
+        const QImage row(rendered.constScanLine(y), width, 1, rendered.bytesPerLine(), rendered.format());
+        const QImage gray = row.convertToFormat(QImage::Format_Grayscale8);
+        const uchar *grey = gray.constScanLine(0);
+        for (int x = 0; x < width; ++x)
+            if (grey[x] < 128)
                 out[x >> 3] |= uchar(0x80 >> (x & 7));
     }
     return bitmap;
 }
 
-BitmapPdfWriter::BitmapPdfWriter(QIODevice *device, const QSizeF &pageMm, int dpi, QPoint shiftDots)
+BitmapPdfWriter::BitmapPdfWriter(QIODevice *device, const QSizeF &pageMm, int dpi, QPoint shiftDots, int compression)
     : m_device(device), m_widthPt(pageMm.width() * kPointsPerMm),
-      m_heightPt(pageMm.height() * kPointsPerMm), m_dpi(dpi), m_shift(shiftDots)
+      m_heightPt(pageMm.height() * kPointsPerMm), m_dpi(dpi), m_shift(shiftDots), m_compression(std::clamp(compression, 1, 9))
 {
     // 1: the catalogue, 2: the page tree, 3: the document information; written at the end.
     m_objectOffsets.resize(3);
@@ -87,14 +146,14 @@ void BitmapPdfWriter::writeStream(int object, const QByteArray &dictionary, cons
 
 void BitmapPdfWriter::addPage(const QImage &bitmap)
 {
-    if (m_lastImage == 0 || bitmap != m_lastBitmap) {
+    if (m_lastImage == 0 || !sameBitmap(bitmap, m_lastBitmap)) {
         const int stride = (bitmap.width() + 7) / 8;
         QByteArray rows;
         rows.reserve(qsizetype(stride) * bitmap.height());
         for (int y = 0; y < bitmap.height(); ++y)
             rows.append(reinterpret_cast<const char *>(bitmap.constScanLine(y)), stride);
         // qCompress puts the length before the zlib stream; FlateDecode wants the stream alone.
-        const QByteArray flate = qCompress(rows, 9).mid(4);
+        const QByteArray flate = qCompress(rows, m_compression).mid(4);
         m_lastImage = beginObject();
         // A set bit is a black dot (Decode [1 0]), as in the bitmap and in the printers' own
         // languages.

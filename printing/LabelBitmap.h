@@ -20,6 +20,10 @@ namespace labels {
 /// rule of monoRows). The dots per metre are kept.
 QImage labelBitmap(const QImage &rendered);
 
+/// True when the 1-bit bitmaps @p a and @p b (labelBitmap) show the same dots: their rows
+/// compared as bytes (QImage's own comparison of 1-bit images goes dot by dot).
+bool sameBitmap(const QImage &a, const QImage &b);
+
 /// The PPD option value of a custom page of @p mm in points, exactly to a ten-thousandth:
 /// "Custom.113.3858x85.0394" for 40 × 30 mm.
 QString exactCustomPageSize(const QSizeF &mm);
@@ -37,7 +41,9 @@ public:
     /// length along the feed), @p dpi the printer's resolution. @p shiftDots moves every label
     /// on its page by whole dots (right, down), as a printer's calibration asks; what it moves
     /// past the page's edge is cut off.
-    BitmapPdfWriter(QIODevice *device, const QSizeF &pageMm, int dpi, QPoint shiftDots = QPoint());
+    /// @p compression: zlib's level for the images, 1 (fast, for a document that goes
+    /// straight to a printing system) to 9 (small, for a file that is kept).
+    BitmapPdfWriter(QIODevice *device, const QSizeF &pageMm, int dpi, QPoint shiftDots = QPoint(), int compression = 9);
 
     /// Adds a page showing @p bitmap (of labelBitmap). Throws data::Failure when the device
     /// refuses the bytes.
@@ -58,6 +64,7 @@ private:
     double m_heightPt;
     int m_dpi;
     QPoint m_shift;
+    int m_compression = 9;
     qint64 m_offset = 0;
     QVector<qint64> m_objectOffsets;  // by object number − 1; 0 while not written
     QVector<int> m_pageObjects;

@@ -31,11 +31,12 @@ QString mmText(double mm)
     return QString::number(std::round(mm * 100) / 100, 'g', 10);
 }
 
-void checkControls(const Template &tpl, const QString &templateName, const QList<Control> &controls,
-                   const std::vector<Record> &records, bool useRecords, double dotsPerMm, const QString &printer)
+void findTooFine(const Template &tpl, const QString &templateName, const QList<Control> &controls,
+                 const std::vector<Record> &records, bool useRecords, double dotsPerMm, const QString &printer,
+                 std::vector<TooFineBarcode> *found)
 {
     forEachBarcodeData(controls, records, useRecords,
-                       [&](const Control &control, const QString &data, const Record &values, size_t) {
+                       [&](const Control &control, const QString &data, const Record &values, size_t index) {
         const QRectF rect = controlRectMm(tpl, control).normalized();
         const QString symbology = resolveSymbology(control.symbology, data);
         const int needed = minimumModuleDots(symbology, dotsPerMm);
@@ -56,9 +57,16 @@ void checkControls(const Template &tpl, const QString &templateName, const QList
                 .arg(what, templateName, dpi)
                 .arg(needed)
                 .arg(mmText(neededMm), mmText(rect.width()));
-        throw data::Failure::printerRefusal(
-            printer.isEmpty() ? message
-                              : QCoreApplication::translate("Printing", "The printer \"%1\": %2").arg(printer, message));
+        TooFineBarcode barcode;
+        barcode.goods = recordGoods(values);
+        barcode.message = printer.isEmpty()
+            ? message
+            : QCoreApplication::translate("Printing", "The printer \"%1\": %2").arg(printer, message);
+        // The copies of the goods item that follow it print the same barcode.
+        if (useRecords)
+            for (size_t i = index; i < records.size() && (i == index || records[i] == records[index]); ++i)
+                barcode.records.push_back(i);
+        found->push_back(std::move(barcode));
     });
 }
 
@@ -86,11 +94,30 @@ int moduleDots(const QString &symbology, const QString &data, double widthMm, do
     return int(std::floor(fit + 1e-9));
 }
 
+std::vector<TooFineBarcode> tooFineBarcodes(const Template &tpl, const QString &templateName,
+                                            const std::vector<Record> &records, double dotsPerMm, const QString &printer)
+{
+    std::vector<TooFineBarcode> found;
+    findTooFine(tpl, templateName, tpl.controls, records, true, dotsPerMm, printer, &found);
+    findTooFine(tpl, templateName, tpl.floating, records, false, dotsPerMm, printer, &found);
+    return found;
+}
+
+QString tooFineList(const std::vector<TooFineBarcode> &barcodes)
+{
+    QStringList lines;
+    for (const TooFineBarcode &barcode : barcodes)
+        lines << barcode.message;
+    lines.removeDuplicates();
+    return lines.join(u'\n');
+}
+
 void checkBarcodeModules(const Template &tpl, const QString &templateName,
                          const std::vector<Record> &records, double dotsPerMm, const QString &printer)
 {
-    checkControls(tpl, templateName, tpl.controls, records, true, dotsPerMm, printer);
-    checkControls(tpl, templateName, tpl.floating, records, false, dotsPerMm, printer);
+    const std::vector<TooFineBarcode> found = tooFineBarcodes(tpl, templateName, records, dotsPerMm, printer);
+    if (!found.empty())
+        throw data::Failure::printerRefusal(tooFineList(found));
 }
 
 PrintedJob printOnPrinter(TLabelReport &report, const QString &printer,

@@ -30,9 +30,28 @@ int minimumModuleDots(const QString &symbology, double dotsPerMm);
 int moduleDots(const QString &symbology, const QString &data, double widthMm, double heightMm,
                double dotsPerMm);
 
+/// A barcode whose smallest readable module does not fit its control at a printer's dots.
+struct TooFineBarcode
+{
+    /// The records of the run that print it (the goods item and its copies); empty for a
+    /// barcode of the page, printed with no record.
+    std::vector<size_t> records;
+    QString goods;    ///< the goods code and name; empty for a barcode of the page
+    QString message;  ///< naming the goods, the barcode, the template, the printer, the width needed
+};
+
+/// Every barcode of every record that is too fine at @p dotsPerMm, each goods item once.
+/// Throws data::Failure when data cannot be encoded.
+std::vector<TooFineBarcode> tooFineBarcodes(const Template &tpl, const QString &templateName,
+                                            const std::vector<Record> &records, double dotsPerMm,
+                                            const QString &printer = QString());
+
+/// The messages of @p barcodes, one line each.
+QString tooFineList(const std::vector<TooFineBarcode> &barcodes);
+
 /// Checks every barcode of every record at @p dotsPerMm. Throws a printer refusal (data::Failure)
-/// naming the goods, the barcode, the template, the printer and the width that would be needed when even
-/// the smallest readable module does not fit the control.
+/// naming, for every goods item whose barcode's smallest readable module does not fit its
+/// control, the goods, the barcode, the template, the printer and the width that would be needed.
 void checkBarcodeModules(const Template &tpl, const QString &templateName,
                          const std::vector<Record> &records, double dotsPerMm,
                          const QString &printer = QString());

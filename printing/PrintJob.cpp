@@ -7,15 +7,16 @@
 #include "printing/CupsJob.h"
 #include "printing/DirectPrinter.h"
 #include "printing/LabelBitmap.h"
+#include "printing/LabelPipe.h"
 #include "printing/LabelPrinter.h"
 #include "printing/PrinterDriver.h"
+#include "printing/ReadBack.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -25,7 +26,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <memory>
+#include <thread>
 
 namespace labels {
 
@@ -38,6 +42,11 @@ QString mmText(double mm)
 
 /// Thrown from inside the rendering when the job is cancelled; caught by print().
 struct Cancelled
+{
+};
+
+/// Thrown from inside the rendering when the sender stopped taking labels (it failed).
+struct Stopped
 {
 };
 
@@ -110,45 +119,9 @@ QString endReason(const CupsJobState &state)
 
 } // namespace
 
-/// The run as the printer gets it.
-struct PrintJob::Document
-{
-    QByteArray bytes;
-    int pages = 0;
-    /// For each label's commands, where they end in bytes and how many labels the document
-    /// holds up to there; empty for a PDF.
-    QList<std::pair<qint64, int>> labelEnds;
-    /// Labels left out, their barcodes not reading back.
-    std::vector<UnreadableLabel> skipped;
-
-    int labelsWithin(qint64 taken, int total) const
-    {
-        if (labelEnds.isEmpty())
-            return taken >= bytes.size() ? total : int(qint64(total) * taken / std::max<qint64>(1, bytes.size()));
-        int labels = 0;
-        for (const auto &[end, count] : labelEnds) {
-            if (end > taken)
-                break;
-            labels = count;
-        }
-        return labels;
-    }
-};
-
 PrintJob::PrintJob(const QString &printer, const LabelPrinterSettings &settings)
-    : m_printer(printer), m_settings(settings)
+    : m_printer(printer), m_target(printer, settings)
 {
-    m_direct = printer.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive);
-    if (m_direct) {
-        parseDirectAddress(printer, &m_host, &m_port);
-        m_destination.name = printer;
-        m_destination.raw = true;
-        return;
-    }
-    std::optional<PrinterDestination> found = findPrinter(printer);
-    if (!found)
-        refuseUnknownPrinter(printer);
-    m_destination = std::move(*found);
 }
 
 PrintJob::~PrintJob() = default;
@@ -160,31 +133,17 @@ void PrintJob::setCopies(int copies)
 
 bool PrintJob::rollPrinter() const
 {
-    if (m_destination.raw)
-        return true;
-    // Label printers' drivers say so in their name (CUPS's ZPL and DYMO drivers list office
-    // sheets among their sizes all the same).
-    static const QRegularExpression label(QStringLiteral("label|\\bzpl|\\btspl|\\bepl|\\bcpcl|dymo"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return m_destination.makeAndModel.contains(label);
+    return m_target.rollPrinter();
 }
 
 const PrinterDriver &PrintJob::driverFor(const TLabelReport &report) const
 {
-    // The template's own language first, then the installation's; a raw destination cannot
-    // take a page description, so it gets ZPL, the language most label printers speak.
-    const QString &named = report.definition().printer.language;
-    const PrinterDriver *driver = named.isEmpty() ? m_settings.driver : printerDriver(named);
-    if (!driver)
-        driver = &queueDriver();
-    if (m_destination.raw && !driver->speaksToDevice)
-        driver = &defaultDeviceDriver();
-    return *driver;
+    return m_target.driver(report.definition().printer.language);
 }
 
 int PrintJob::dpiFor(const TLabelReport &report) const
 {
-    return driverFor(report).resolution(m_destination, m_settings);
+    return m_target.dpi(report.definition().printer.language);
 }
 
 QString PrintJob::mediaMisfit(const TLabelReport &report) const
@@ -232,94 +191,179 @@ void PrintJob::check(const TLabelReport &report) const
     if (!m_forceMedia)
         if (const QString misfit = mediaMisfit(report); !misfit.isEmpty())
             throw data::Failure::printerRefusal(misfit);
-    checkBarcodeModules(report.definition(), report.templateName(), report.recordset().records(),
-                        dpiFor(report) / 25.4, m_printer);
+    // Skipping, the goods whose barcodes are too fine are left out of the run instead.
+    if (!skipsTooFine(report))
+        checkBarcodeModules(report.definition(), report.templateName(), report.recordset().records(),
+                            dpiFor(report) / 25.4, m_printer);
+}
+
+bool PrintJob::skipsTooFine(const TLabelReport &report) const
+{
+    return m_skipUnreadable && isRollLabel(report.definition());
+}
+
+CheckedRun PrintJob::checkedRun(const TLabelReport &report, int dpi) const
+{
+    CheckedRun run;
+    run.dpi = dpi;
+    run.skipUnreadable = m_skipUnreadable;
+    run.shiftDots = QPoint(m_settings.offsetXDots(dpi), m_settings.offsetYDots(dpi));
+    run.offsetMm = QPointF(m_settings.offsetXMm, m_settings.offsetYMm);
+    run.printer = m_printer;
+    if (skipsTooFine(report)) {
+        const std::vector<Record> &records = report.recordset().records();
+        for (const TooFineBarcode &barcode :
+             tooFineBarcodes(report.definition(), report.templateName(), records, dpi / 25.4, m_printer)) {
+            if (barcode.records.empty())  // a barcode of the page: no label would do
+                throw data::Failure::printerRefusal(barcode.message);
+            for (const size_t record : barcode.records) {
+                UnreadableLabel label;
+                label.record = record;
+                label.goods = barcode.goods;
+                label.reason = barcode.message;
+                run.leftOut.push_back(label);
+            }
+        }
+    }
+    return run;
 }
 
 PrintProgress PrintJob::progress() const
 {
-    QMutexLocker lock(&m_progressMutex);
+    std::lock_guard lock(m_progressMutex);
     return m_progress;
 }
 
 void PrintJob::publish(const PrintProgress &progress)
 {
     {
-        QMutexLocker lock(&m_progressMutex);
+        std::lock_guard lock(m_progressMutex);
         m_progress = progress;
     }
     if (m_progressHandler)
         m_progressHandler(progress);
 }
 
-PrintJob::Document PrintJob::render(TLabelReport &report, const PrinterDriver &driver, int dpi)
+int PrintJob::makeLabels(TLabelReport &report, const PrinterDriver &driver, int dpi,
+                         const std::function<void(QByteArray bytes, int labels)> &push,
+                         std::vector<UnreadableLabel> *skipped, const std::function<void()> &firstFailure)
 {
-    Document document;
     PrintProgress progress = this->progress();
     progress.stage = PrintProgress::Stage::Making;
     publish(progress);
     const Template &tpl = report.definition();
     int index = 0;
     // Each page as it is made, as the 1-bit bitmap the printer gets, once its barcodes have
-    // read back: a cancel stops the rendering here.
+    // read back: a cancel stops the making here.
     const auto made = [&] {
         if (m_cancel)
             throw Cancelled();
         ++index;
-        progress.made = std::min(progress.total, index * labelsPerPage(tpl) * m_copies);
-        publish(progress);
+        PrintProgress now = this->progress();
+        now.made = std::min(now.total, index * labelsPerPage(tpl) * m_copies);
+        publish(now);
     };
+    CheckedRun run = checkedRun(report, dpi);
+    run.firstFailure = firstFailure;
 
     if (!driver.encode) {
-        QBuffer buffer(&document.bytes);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
+        const auto take = [&buffer, &bytes] {
+            QByteArray piece = bytes;
+            buffer.seek(0);
+            bytes.clear();
+            return piece;
+        };
         if (isRollLabel(tpl)) {
             // The label's 1-bit bitmap on a page of its exact size: the driver images it dot
             // for dot as the printers' own languages send it, at whatever offset its grid puts
             // the page, where drawn bar edges would be rounded into wider or narrower bars.
-            BitmapPdfWriter pdf(&buffer, feedPageSizeMm(tpl), dpi,
-                                QPoint(m_settings.offsetXDots(dpi), m_settings.offsetYDots(dpi)));
-            document.pages = renderCheckedBitmaps(report, dpi, m_skipUnreadable, &document.skipped,
-                                                  [&](const QImage &bitmap) {
+            // The document goes to the local scheduler page by page: its images are
+            // compressed fast rather than small.
+            BitmapPdfWriter pdf(&buffer, feedPageSizeMm(tpl), dpi, run.shiftDots, 1);
+            const int pages = renderCheckedBitmaps(report, run, skipped, [&](const QImage &bitmap) {
                 made();
                 pdf.addPage(bitmap);
+                push(take(), m_copies);
             });
             pdf.finish();
-        } else {
-            QPdfWriter writer(&buffer);
-            writer.setResolution(dpi);
-            writer.setCreator(QStringLiteral("Barcode labels"));
-            document.pages = report.render(&writer, DisplayMode::Print);
-            progress.made = progress.total;
-            publish(progress);
+            push(take(), 0);
+            return pages;
         }
-        return document;
+        QPdfWriter writer(&buffer);
+        writer.setResolution(dpi);
+        writer.setCreator(QStringLiteral("Barcode labels"));
+        const int pages = report.render(&writer, DisplayMode::Print);
+        progress = this->progress();
+        progress.made = progress.total;
+        publish(progress);
+        buffer.close();
+        push(bytes, progress.total);
+        return pages;
     }
 
     // Copies of one goods item paint equal images one after another: each run of them is one
     // label with the printer's own copy count, which is exact on a label printer.
+    // A sheet of several labels is one format; its labels are the records on it.
+    const LabelReadBack layout(tpl, report.recordset().records(), dpi / 25.4);
+    const bool roll = labelsPerPage(tpl) == 1;
+    int page = 0;
     QImage previous;
-    int run = 0;
+    int copies = 0;
     int labels = 0;
     const auto flush = [&] {
-        if (run == 0)
+        if (copies == 0)
             return;
-        document.bytes += driver.encode(previous, run * m_copies, dpi, m_settings);
-        labels += run * m_copies;
-        document.labelEnds.append({document.bytes.size(), labels});
+        push(driver.encode(previous, copies * m_copies, dpi, m_settings), labels * m_copies);
+        copies = 0;
+        labels = 0;
     };
-    document.pages = renderCheckedBitmaps(report, dpi, m_skipUnreadable, &document.skipped, [&](const QImage &bitmap) {
+    const int pages = renderCheckedBitmaps(report, run, skipped, [&](const QImage &bitmap) {
         made();
-        if (run > 0 && bitmap == previous) {
-            ++run;
+        const int onPage = roll ? 1 : int(layout.recordsOfPage(page).second);
+        ++page;
+        if (copies > 0 && sameBitmap(bitmap, previous)) {
+            ++copies;
+            labels += onPage;
             return;
         }
         flush();
         previous = bitmap;
-        run = 1;
+        copies = 1;
+        labels = onPage;
     });
     flush();
-    return document;
+    return pages;
+}
+
+QList<std::pair<QString, QString>> PrintJob::queueOptions(const PrinterDriver &driver, const TLabelReport &report) const
+{
+    const Template &tpl = report.definition();
+    QList<std::pair<QString, QString>> options;
+    if (!driver.speaksToDevice) {
+        const QString media = mediaName(mediaOf(tpl), isRollLabel(tpl));
+        options.append({QStringLiteral("media"), media});
+        // CUPS turns a custom media into the driver's PageSize in whole points (40 mm becomes
+        // 113 pt of 113.386) and centres the page on it, every dot then a column over. Where
+        // the driver has custom sizes that take the label, its exact size keeps the dots.
+        if (media.startsWith(QLatin1String("Custom.")) && takesCustomSize(m_destination, mediaOf(tpl)))
+            options.append({QStringLiteral("PageSize"), exactCustomPageSize(mediaOf(tpl))});
+        // The page is the printer's media dot for dot: scaling it to a driver's printable area
+        // would resample the bars. Labels leave in the order of the run, even where a driver
+        // would stack office pages in reverse (driverless label printers among them).
+        options.append({QStringLiteral("print-scaling"), QStringLiteral("none")});
+        options.append({QStringLiteral("outputorder"), QStringLiteral("normal")});
+        if (m_copies > 1)
+            options.append({QStringLiteral("copies"), QString::number(m_copies)});
+        // The installation's speed, through the driver's own option where it has one.
+        if (m_settings.speed > 0)
+            if (const std::optional<DriverOption> speed = speedOption(m_destination.name))
+                if (const QString choice = speedChoice(*speed, m_settings.speed); !choice.isEmpty())
+                    options.append({speed->keyword, choice});
+    }
+    return options;
 }
 
 PrintedJob PrintJob::print(TLabelReport &report)
@@ -353,108 +397,168 @@ PrintedJob PrintJob::print(TLabelReport &report)
     // An empty run would only feed a blank label.
     if (records.empty())
         return ended(JobEnd::Empty);
-
-    Document document;
-    try {
-        document = render(report, driver, done.dpi);
-    } catch (const Cancelled &) {
-        return ended(JobEnd::Cancelled);
-    }
-    done.pages = document.pages;
-    done.bytes = document.bytes.size();
-    done.skipped = document.skipped;
     done.warnings = gs1Warnings(report.definition(), records, done.dpi);
-    if (m_cancel)
-        return ended(JobEnd::Cancelled);
-    if (!document.skipped.empty()) {
-        // The labels left out are not part of the job.
-        progress = this->progress();
-        progress.total = std::max(0, progress.total - int(document.skipped.size()) * m_copies);
-        progress.made = std::min(progress.made, progress.total);
-        done.labels = progress.total;
-        publish(progress);
-    }
 
-    progress = this->progress();
-    progress.stage = PrintProgress::Stage::Sending;
-    publish(progress);
-    if (!m_direct)
-        return sendToQueue(document, driver, report, done);
+    // The labels go to the printer as they are made: a sender on a thread of its own takes
+    // them from a bounded pipe and writes them to CUPS or to the printer, while this thread
+    // makes the next ones. This thread alone publishes the progress; the sender's counts are
+    // taken over as it goes.
+    LabelPipe pipe;
+    std::atomic<int> sent{0};      // labels CUPS or the printer took
+    std::atomic<int> printed{-1};  // labels the printer said it printed
+    std::atomic<bool> sendEnded{false};
+    bool sendCompleted = false;
+    std::exception_ptr sendError;
+    std::unique_ptr<CupsJob> queueJob;
+    std::thread sender;
+    const auto stopSender = qScopeGuard([&] {
+        pipe.close();
+        if (sender.joinable())
+            sender.join();
+    });
+    const auto refresh = [&] {
+        PrintProgress now = this->progress();
+        now.sent = sent;
+        now.printed = printed;
+        // Sending has begun once the printer took something, while later labels are made.
+        if (now.sent > 0 && now.stage == PrintProgress::Stage::Making)
+            now.stage = PrintProgress::Stage::Sending;
+        publish(now);
+    };
 
     DirectJob direct;
     direct.printer = m_printer;
     direct.host = m_host;
     direct.port = m_port;
     direct.driver = &driver;
-    direct.document = document.bytes;
+    direct.nextPiece = [&pipe](QByteArray *piece) { return pipe.pop(piece); };
     direct.waitS = m_settings.jobWaitS;
-    direct.labels = progress.total;
-    direct.labelsWithin = [&](qint64 taken) { return document.labelsWithin(taken, progress.total); };
+    direct.labelsWithin = [&pipe](qint64 taken) { return pipe.labelsWithin(taken); };
+    direct.labelsOfLastFormats = [&pipe](int formats) { return pipe.labelsOfLast(formats); };
+    // The run's labels: as planned while they are made, then those made (less any left out).
+    std::atomic<int> total{progress.total};
+    direct.labels = [&total] { return total.load(); };
     direct.progress = [&](qint64 taken) {
-        progress.sent = document.labelsWithin(taken, progress.total);
-        publish(progress);
+        sent = pipe.labelsWithin(taken);
+        pipe.settle(taken);
     };
-    direct.cancelled = [this] { return m_cancel.load(); };
-    if (!sendDirect(direct))
-        return ended(JobEnd::Cancelled);
-    return ended(JobEnd::Completed);
-}
+    direct.printed = [&printed](int count) { printed = count; };
+    direct.cancelled = [this, &pipe] { return m_cancel.load() || pipe.closed(); };
 
-PrintedJob PrintJob::sendToQueue(const Document &document, const PrinterDriver &driver, const TLabelReport &report,
-                                 PrintedJob done)
-{
-    const Template &tpl = report.definition();
-    QList<std::pair<QString, QString>> options;
-    if (!driver.speaksToDevice) {
-        const QString media = mediaName(mediaOf(tpl), isRollLabel(tpl));
-        options.append({QStringLiteral("media"), media});
-        // CUPS turns a custom media into the driver's PageSize in whole points (40 mm becomes
-        // 113 pt of 113.386) and centres the page on it, every dot then a column over. Where
-        // the driver has custom sizes that take the label, its exact size keeps the dots.
-        if (media.startsWith(QLatin1String("Custom.")) && takesCustomSize(m_destination, mediaOf(tpl)))
-            options.append({QStringLiteral("PageSize"), exactCustomPageSize(mediaOf(tpl))});
-        // The page is the printer's media dot for dot: scaling it to a driver's printable area
-        // would resample the bars. Labels leave in the order of the run, even where a driver
-        // would stack office pages in reverse (driverless label printers among them).
-        options.append({QStringLiteral("print-scaling"), QStringLiteral("none")});
-        options.append({QStringLiteral("outputorder"), QStringLiteral("normal")});
-        if (m_copies > 1)
-            options.append({QStringLiteral("copies"), QString::number(m_copies)});
-    }
-    const QString title = report.templateName().isEmpty() ? QStringLiteral("labels") : report.templateName();
-    CupsJob job(m_destination, title, driver.documentFormat, options);
-    done.jobId = job.id();
-    PrintProgress progress = this->progress();
-    progress.jobId = job.id();
-    publish(progress);
-
-    constexpr qsizetype chunk = 256 * 1024;
-    for (qsizetype at = 0; at < document.bytes.size(); at += chunk) {
-        if (m_cancel) {
-            done.end = JobEnd::Cancelled;
-            progress.stage = PrintProgress::Stage::Ended;
-            publish(progress);
-            return done;  // the job's end cancels it: its document was not finished
+    const auto startSender = [&] {
+        if (!m_direct) {
+            const QString title = report.templateName().isEmpty() ? QStringLiteral("labels") : report.templateName();
+            queueJob = std::make_unique<CupsJob>(m_destination, title, driver.documentFormat, queueOptions(driver, report));
+            done.jobId = queueJob->id();
+            PrintProgress now = this->progress();
+            now.jobId = done.jobId;
+            publish(now);
         }
-        job.write(document.bytes.mid(at, chunk));
-        progress.sent = document.labelsWithin(std::min<qint64>(at + chunk, document.bytes.size()), progress.total);
-        publish(progress);
+        sender = std::thread([&] {
+            try {
+                if (m_direct) {
+                    // Every label's count is known once the making ends; until then the
+                    // printer is not asked for what it printed.
+                    sendCompleted = sendDirect(direct);
+                } else {
+                    qint64 written = 0;
+                    QByteArray piece;
+                    while (pipe.pop(&piece)) {
+                        if (m_cancel)
+                            break;
+                        queueJob->write(piece);
+                        written += piece.size();
+                        sent = pipe.labelsWithin(written);
+                        pipe.settle(written);
+                    }
+                    // A document not finished is dropped with its job: nothing of it prints.
+                    if (!m_cancel && !pipe.closed()) {
+                        queueJob->finish();
+                        sendCompleted = true;
+                    }
+                }
+            } catch (...) {
+                sendError = std::current_exception();
+            }
+            pipe.close();
+            sendEnded = true;
+        });
+    };
+    const auto push = [&](QByteArray bytes, int labels) {
+        if (!sender.joinable())
+            startSender();
+        if (!pipe.push(std::move(bytes), labels, refresh))
+            throw Stopped();
+        refresh();
+    };
+    const auto awaitSender = [&] {
+        while (sender.joinable() && !sendEnded) {
+            QThread::msleep(20);
+            refresh();
+        }
+        if (sender.joinable())
+            sender.join();
+        refresh();
+    };
+
+    try {
+        done.pages = makeLabels(report, driver, done.dpi, push, &done.skipped, [&pipe] { pipe.close(); });
+        total = pipe.labels();
+        pipe.finish();
+    } catch (const Cancelled &) {
+        pipe.close();
+        awaitSender();
+        return ended(JobEnd::Cancelled);
+    } catch (const Stopped &) {
+        awaitSender();
+        if (sendError)
+            std::rethrow_exception(sendError);
+        return ended(JobEnd::Cancelled);
+    } catch (const data::Failure &failure) {
+        pipe.close();
+        awaitSender();
+        // A label refused while the run was made: the ones before it went to a printer
+        // reached directly already (a CUPS job not finished is dropped whole).
+        if (m_direct && sent > 0)
+            throw data::Failure(QCoreApplication::translate("PrintJob", "%1\nThe first %2 labels of the run had already gone to the printer \"%3\" and may print.")
+                                    .arg(failure.message())
+                                    .arg(int(sent))
+                                    .arg(m_printer));
+        throw;
     }
-    job.finish();
+    // The labels left out are not part of the job.
+    progress = this->progress();
+    progress.total = pipe.labels();
+    progress.made = std::min(progress.made, progress.total);
+    done.labels = progress.total;
+    if (progress.sent > 0 || progress.stage == PrintProgress::Stage::Making)
+        progress.stage = PrintProgress::Stage::Sending;
+    publish(progress);
+    awaitSender();
+    done.bytes = pipe.bytes();
+    done.printed = printed;
+    if (sendError)
+        std::rethrow_exception(sendError);
+    if (!sendCompleted || m_cancel)
+        return ended(JobEnd::Cancelled);
+    if (m_direct) {
+        progress = this->progress();
+        progress.sent = progress.total;
+        publish(progress);
+        return ended(JobEnd::Completed);
+    }
+
+    progress = this->progress();
     progress.sent = progress.total;
     progress.stage = PrintProgress::Stage::Printing;
     publish(progress);
-    if (!m_waitForEnd) {
-        done.end = JobEnd::Accepted;
-        progress.stage = PrintProgress::Stage::Ended;
-        publish(progress);
-        return done;
-    }
+    if (!m_waitForEnd)
+        return ended(JobEnd::Accepted);
     // CUPS counts the pages its filters make; a raw job's labels are counted by no one.
-    const double perImpression = driver.speaksToDevice || document.pages <= 0
+    const double perImpression = driver.speaksToDevice || done.pages <= 0
         ? 0.0
-        : double(progress.total) / m_copies / document.pages;
-    return follow(job, done, perImpression);
+        : double(progress.total) / m_copies / done.pages;
+    return follow(*queueJob, done, perImpression);
 }
 
 PrintedJob PrintJob::follow(CupsJob &job, PrintedJob done, double labelsPerImpression)
@@ -464,7 +568,9 @@ PrintedJob PrintJob::follow(CupsJob &job, PrintedJob done, double labelsPerImpre
     const auto printedOf = [&](const CupsJobState &state) {
         if (state.completed())
             return progress.total;
-        if (labelsPerImpression <= 0 || state.impressions < 0)
+        // Only a printer's own count says labels printed; the pages CUPS's filters made
+        // may all lie in a buffer that never reached the paper.
+        if (!m_destination.reportsImpressions || labelsPerImpression <= 0 || state.impressions < 0)
             return -1;
         return std::min(progress.total, int(std::floor(state.impressions * labelsPerImpression + 1e-9)));
     };
@@ -534,8 +640,9 @@ PrintedJob PrintJob::writePdf(TLabelReport &report, const QString &path)
     if (!m_forceMedia)
         if (const QString misfit = mediaMisfit(report); !misfit.isEmpty())
             throw data::Failure::printerRefusal(misfit);
-    checkBarcodeModules(report.definition(), report.templateName(), report.recordset().records(), dpi / 25.4,
-                        m_printer);
+    if (!skipsTooFine(report))
+        checkBarcodeModules(report.definition(), report.templateName(), report.recordset().records(), dpi / 25.4,
+                            m_printer);
     done.warnings = gs1Warnings(report.definition(), report.recordset().records(), dpi);
     // Written through a temporary file: a failed export leaves an existing file as it was.
     QSaveFile file(path);
@@ -547,9 +654,9 @@ PrintedJob PrintJob::writePdf(TLabelReport &report, const QString &path)
         throw failed();
     try {
         if (isRollLabel(report.definition())) {
-            BitmapPdfWriter pdf(&file, feedPageSizeMm(report.definition()), dpi,
-                                QPoint(m_settings.offsetXDots(dpi), m_settings.offsetYDots(dpi)));
-            done.pages = renderCheckedBitmaps(report, dpi, m_skipUnreadable, &done.skipped, [&](const QImage &bitmap) {
+            const CheckedRun run = checkedRun(report, dpi);
+            BitmapPdfWriter pdf(&file, feedPageSizeMm(report.definition()), dpi, run.shiftDots);
+            done.pages = renderCheckedBitmaps(report, run, &done.skipped, [&](const QImage &bitmap) {
                 if (m_cancel)
                     throw Cancelled();
                 pdf.addPage(bitmap);

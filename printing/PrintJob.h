@@ -2,10 +2,11 @@
 
 #include "printing/PrinterDestination.h"
 #include "printing/PrinterSettings.h"
+#include "printing/PrinterTarget.h"
 #include "printing/ReadBack.h"
 
 #include <QImage>
-#include <QMutex>
+#include <mutex>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -93,6 +94,8 @@ public:
     PrintJob &operator=(const PrintJob &) = delete;
 
     const QString &printer() const { return m_printer; }
+    /// The printer, resolved once when the job was made.
+    const PrinterTarget &target() const { return m_target; }
     const PrinterDestination &destination() const { return m_destination; }
     const LabelPrinterSettings &settings() const { return m_settings; }
     /// True for a label printer fed from a roll (the program speaks its language, or its driver
@@ -145,25 +148,38 @@ public:
     PrintProgress progress() const;
 
 private:
-    struct Document;
+    /// Skipping unreadable labels of a roll template, whose goods with too fine barcodes are
+    /// then left out rather than refusing the run.
+    bool skipsTooFine(const TLabelReport &report) const;
+    /// How the run's labels are read back at @p dpi: as the printer places them, without the
+    /// goods left out.
+    CheckedRun checkedRun(const TLabelReport &report, int dpi) const;
     void publish(const PrintProgress &progress);
-    Document render(TLabelReport &report, const PrinterDriver &driver, int dpi);
-    PrintedJob sendToQueue(const Document &document, const PrinterDriver &driver, const TLabelReport &report, PrintedJob done);
+    /// Makes the run's labels at @p dpi, checked as sent, and hands each label's commands (or
+    /// each page of the document) to @p push with the labels they print; @p firstFailure is
+    /// called when a label first fails its read-back. Returns the pages made.
+    int makeLabels(TLabelReport &report, const PrinterDriver &driver, int dpi,
+                   const std::function<void(QByteArray bytes, int labels)> &push,
+                   std::vector<UnreadableLabel> *skipped, const std::function<void()> &firstFailure);
+    /// The options of a CUPS job for @p report's template.
+    QList<std::pair<QString, QString>> queueOptions(const PrinterDriver &driver, const TLabelReport &report) const;
     PrintedJob follow(class CupsJob &job, PrintedJob done, double labelsPerImpression);
 
     QString m_printer;
-    LabelPrinterSettings m_settings;
-    PrinterDestination m_destination;
-    bool m_direct = false;
-    QString m_host;
-    quint16 m_port = 0;
+    PrinterTarget m_target;
+    // The parts of the target, as the job reads them.
+    const LabelPrinterSettings &m_settings = m_target.settings();
+    const PrinterDestination &m_destination = m_target.destination();
+    const bool m_direct = m_target.direct();
+    const QString &m_host = m_target.host();
+    const quint16 m_port = m_target.port();
     int m_copies = 1;
     bool m_forceMedia = false;
     bool m_waitForEnd = true;
     bool m_skipUnreadable = false;
     std::function<void(const PrintProgress &)> m_progressHandler;
     std::atomic<bool> m_cancel{false};
-    mutable QMutex m_progressMutex;
+    mutable std::mutex m_progressMutex;
     PrintProgress m_progress;
 };
 

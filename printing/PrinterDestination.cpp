@@ -2,8 +2,10 @@
 
 #include "data/Failure.h"
 #include "printing/CupsHandle.h"
+#include "printing/PrinterAttributes.h"
 
 #include <cups/cups.h>
+#include <cups/ppd.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -33,35 +35,6 @@ QString option(const cups_dest_t *dest, const char *name)
     return QString::fromUtf8(cupsGetOption(name, dest->num_options, dest->options));
 }
 
-int resolutionDpi(ipp_attribute_t *attribute, int *yDpi)
-{
-    ipp_res_t units = IPP_RES_PER_INCH;
-    int y = 0;
-    const int x = ippGetResolution(attribute, 0, &y, &units);
-    if (units == IPP_RES_PER_CM) {
-        *yDpi = qRound(y * 2.54);
-        return qRound(x * 2.54);
-    }
-    *yDpi = y;
-    return x;
-}
-
-/// A media dimension in hundredths of a millimetre: an integer, or a range from lower to
-/// upper.
-std::pair<int, int> dimension(ipp_t *collection, const char *name)
-{
-    ipp_attribute_t *attribute = ippFindAttribute(collection, name, IPP_TAG_ZERO);
-    if (!attribute)
-        return {0, 0};
-    if (ippGetValueTag(attribute) == IPP_TAG_RANGE) {
-        int upper = 0;
-        const int lower = ippGetRange(attribute, 0, &upper);
-        return {lower, upper};
-    }
-    const int value = ippGetInteger(attribute, 0);
-    return {value, value};
-}
-
 void readGrid(cups_dest_t *dest, cups_dinfo_t *info, PrinterDestination *out)
 {
     if (!info)
@@ -69,22 +42,12 @@ void readGrid(cups_dest_t *dest, cups_dinfo_t *info, PrinterDestination *out)
     ipp_attribute_t *resolution = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
     if (!resolution || ippGetValueTag(resolution) != IPP_TAG_RESOLUTION)
         resolution = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
-    if (resolution && ippGetValueTag(resolution) == IPP_TAG_RESOLUTION)
-        out->dpiX = resolutionDpi(resolution, &out->dpiY);
-
-    int width = 0, length = 0;
-    if (ipp_attribute_t *sizes = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media-size")) {
-        for (int i = 0; i < ippGetCount(sizes); ++i) {
-            ipp_t *size = ippGetCollection(sizes, i);
-            const auto [x0, x1] = dimension(size, "x-dimension");
-            const auto [y0, y1] = dimension(size, "y-dimension");
-            width = std::max(width, x1);
-            length = std::max(length, y1);
-            out->mediaMm.append(QRectF(QPointF(x0 / 100.0, y0 / 100.0), QPointF(x1 / 100.0, y1 / 100.0)));
-        }
-    }
-    if (width > 0 && length > 0)
-        out->maxMediaMm = QSizeF(width / 100.0, length / 100.0);
+    PrinterGrid grid = readPrinterGrid(resolution, cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media-size"));
+    out->dpiX = grid.dpiX;
+    out->dpiY = grid.dpiY;
+    out->mediaMm = std::move(grid.mediaMm);
+    out->maxMediaMm = grid.maxMediaMm;
+    out->absurdity = std::move(grid.absurdity);
 }
 
 /// printer-state-message is not among the attributes the destination list carries, so it
@@ -105,7 +68,81 @@ void readStateMessage(const QString &name, PrinterDestination *out)
         out->stateMessage = QString::fromUtf8(ippGetString(message, 0, nullptr)).trimmed();
 }
 
+/// The PPD options that set a driver's print speed, by driver.
+const char *const speedKeywords[] = {"zePrintRate"};
+
+/// The choices of option @p keyword in the PPD text @p ppd; empty when it has no such option.
+QStringList ppdChoices(const QByteArray &ppd, const QByteArray &keyword)
+{
+    QStringList choices;
+    bool inOption = false;
+    const QByteArray open = "*OpenUI *" + keyword;
+    const QByteArray choice = '*' + keyword + ' ';
+    for (const QByteArray &raw : ppd.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith(open) && (line.size() == open.size() || line.at(open.size()) == '/' || line.at(open.size()) == ':'))
+            inOption = true;
+        else if (inOption && line.startsWith("*CloseUI"))
+            break;
+        else if (inOption && line.startsWith(choice)) {
+            // *zePrintRate 2/2 inches/sec: "..."
+            const QByteArray rest = line.mid(choice.size());
+            const qsizetype end = std::min(rest.indexOf('/') < 0 ? rest.size() : rest.indexOf('/'),
+                                           rest.indexOf(':') < 0 ? rest.size() : rest.indexOf(':'));
+            const QString name = QString::fromUtf8(rest.left(end)).trimmed();
+            if (!name.isEmpty())
+                choices << name;
+        }
+    }
+    return choices;
+}
+
 } // namespace
+
+std::optional<DriverOption> speedOption(const QString &name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    // The PPD is where a driver's own options stand; libcups 2 marks its PPD calls deprecated
+    // in favour of IPP attributes, which do not carry a driver's vendor options.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const char *file = cupsGetPPD2(CUPS_HTTP_DEFAULT, name.toUtf8().constData());
+#pragma GCC diagnostic pop
+    if (!file)
+        return std::nullopt;  // a raw queue, or one CUPS does not know
+    const QString path = QString::fromLocal8Bit(file);
+    const auto removeCopy = qScopeGuard([&path] { QFile::remove(path); });
+    // A PPD is some tens of kilobytes; a larger one is not read.
+    QFile ppdFile(path);
+    if (!ppdFile.open(QIODevice::ReadOnly) || ppdFile.size() > 4 * 1024 * 1024)
+        return std::nullopt;
+    const QByteArray ppd = ppdFile.readAll();
+    for (const char *keyword : speedKeywords) {
+        const QStringList choices = ppdChoices(ppd, keyword);
+        if (!choices.isEmpty())
+            return DriverOption{QString::fromLatin1(keyword), choices};
+    }
+    return std::nullopt;
+}
+
+QString speedChoice(const DriverOption &option, int speed)
+{
+    int below = 0, slowest = 0;
+    for (const QString &choice : option.choices) {
+        bool number = false;
+        const int value = choice.toInt(&number);
+        if (!number || value <= 0)
+            continue;
+        if (value == speed)
+            return choice;
+        if (value < speed)
+            below = std::max(below, value);
+        slowest = slowest == 0 ? value : std::min(slowest, value);
+    }
+    const int chosen = below > 0 ? below : slowest;
+    return chosen > 0 ? QString::number(chosen) : QString();
+}
 
 bool PrinterDestination::takesMedia(const QSizeF &sizeMm) const
 {
@@ -168,6 +205,8 @@ std::optional<PrinterDestination> findPrinter(const QString &name)
         if (reason != QLatin1String("none"))
             out.stateReasons << reason;
     out.makeAndModel = option(dest.get(), "printer-make-and-model");
+    const QString device = option(dest.get(), "device-uri");
+    out.reportsImpressions = device.startsWith(QLatin1String("ipp://")) || device.startsWith(QLatin1String("ipps://"));
     readGrid(dest.get(), info.get(), &out);
     // A raw queue has no driver: CUPS names it so, and passes every job on as it is (it still
     // lists every document format, since it "accepts" them all unchanged).

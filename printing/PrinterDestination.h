@@ -46,6 +46,14 @@ struct PrinterDestination
     /// job's bytes reach the device unchanged, so the program must speak the printer's own
     /// language.
     bool raw = false;
+    /// The queue's device is an IPP printer, whose backend passes on the printer's own count
+    /// of the impressions it made (job-impressions-completed). On any other device that count
+    /// is of the pages CUPS's filters made, which says nothing of what was printed.
+    bool reportsImpressions = false;
+    /// What CUPS reported of the destination that no printer has ("a resolution of
+    /// 2147483647 × 2147483647 dots per inch"); empty when its facts are within bounds. A
+    /// destination with such a report is refused for every job.
+    QString absurdity;
     /// libcups' destination as looked up; empty for a printer reached directly.
     std::shared_ptr<const CupsDestinationHandle> handle;
 
@@ -56,6 +64,21 @@ struct PrinterDestination
     /// The reason CUPS gives for the state: the state message, else the reasons.
     QString reasonText() const;
 };
+
+/// A driver option of a queue's PPD, with the choices it offers, as the job passes it to CUPS.
+struct DriverOption
+{
+    QString keyword;      ///< "zePrintRate"
+    QStringList choices;  ///< "Default", "1", "2", …, in the PPD's order
+};
+
+/// The driver option that sets the print speed on the driver queue @p name (CUPS's Zebra
+/// driver: zePrintRate, inches a second); nothing for a queue whose driver has none, a raw
+/// queue or one CUPS does not know. Asks CUPS for the queue's PPD.
+std::optional<DriverOption> speedOption(const QString &name);
+/// The choice of @p option for a speed of @p speed: that number where the driver offers it,
+/// else the fastest it offers below it, else its slowest; empty when it offers no number.
+QString speedChoice(const DriverOption &option, int speed);
 
 /// The names of the destinations the CUPS server offers, sorted. Empty when there is none or
 /// the server cannot be reached.

@@ -26,6 +26,8 @@ std::optional<QList<QList<QByteArray>>> zplStrings(const QByteArray &answer, int
 {
     QList<QList<QByteArray>> strings;
     qsizetype at = 0;
+    if (answer.size() > maxStatusAnswerBytes)
+        return std::nullopt;
     while (strings.size() < count) {
         const qsizetype start = answer.indexOf('\x02', at);
         if (start < 0)
@@ -45,7 +47,7 @@ const PrinterDriver queue{
 
 const PrinterDriver zpl{
     QStringLiteral("zpl"), QStringLiteral("ZPL"), true, 30, QStringLiteral("application/vnd.cups-raw"),
-    queueOrInstalledDpi, zplLabel, QByteArrayLiteral("~HS"), readZplStatus};
+    queueOrInstalledDpi, zplLabel, QByteArrayLiteral("~HS"), readZplStatus, readZplQueue};
 
 const PrinterDriver tspl{
     QStringLiteral("tspl"), QStringLiteral("TSPL"), true, 15, QStringLiteral("application/vnd.cups-raw"),
@@ -98,9 +100,31 @@ std::optional<QStringList> readZplStatus(const QByteArray &answer)
     return problems;
 }
 
+std::optional<PrinterQueue> readZplQueue(const QByteArray &answer)
+{
+    const auto strings = zplStrings(answer, 3);
+    if (!strings)
+        return std::nullopt;
+    // Fixed-width decimal fields: three digits of formats, eight of labels.
+    const auto count = [&](int string, int field, int width) -> std::optional<int> {
+        const QByteArray text = strings->at(string).value(field).trimmed();
+        if (text.isEmpty() || text.size() > width)
+            return std::nullopt;
+        for (const char c : text)
+            if (c < '0' || c > '9')
+                return std::nullopt;
+        return text.toInt();
+    };
+    const std::optional<int> formats = count(0, 4, 3);
+    const std::optional<int> labels = count(1, 8, 8);
+    if (!formats || !labels)
+        return std::nullopt;
+    return PrinterQueue{*formats, *labels};
+}
+
 std::optional<QStringList> readTsplStatus(const QByteArray &answer)
 {
-    if (answer.isEmpty())
+    if (answer.isEmpty() || answer.size() > maxStatusAnswerBytes)
         return std::nullopt;
     const uchar flags = uchar(answer.back());
     QStringList problems;

@@ -18,6 +18,17 @@ namespace labels {
 
 struct PrinterDestination;
 
+/// The longest answer to a status query the program reads. A printer's answer is a few dozen
+/// bytes (ZPL ~HS about 90); anything longer is not an answer.
+constexpr qsizetype maxStatusAnswerBytes = 1024;
+
+/// What a printer's status answer tells of the labels it still holds.
+struct PrinterQueue
+{
+    int formatsWaiting = 0;   ///< label formats received and not yet begun
+    int labelsRemaining = 0;  ///< labels still to print of the format being printed
+};
+
 struct PrinterDriver
 {
     QString key;    ///< as install.ini and the template text name it: "zpl", "tspl", "driver"
@@ -41,6 +52,10 @@ struct PrinterDriver
     /// otherwise what keeps the printer from printing (empty when it is ready), in the clerk's
     /// words.
     std::optional<QStringList> (*readStatus)(const QByteArray &answer) = nullptr;
+    /// Reads from a complete answer to statusQuery what the printer still holds to print;
+    /// nullptr where the language's answer does not tell it. Nothing for an answer that is
+    /// incomplete or not of the language's form.
+    std::optional<PrinterQueue> (*readQueue)(const QByteArray &answer) = nullptr;
 };
 
 /// Every language, the queue's own driver first.
@@ -55,6 +70,10 @@ const PrinterDriver &defaultDeviceDriver();
 /// ZPL ~HS: three STX…ETX strings; the first carries the paper-out and pause flags, the second
 /// the head-up and ribbon-out flags.
 std::optional<QStringList> readZplStatus(const QByteArray &answer);
+/// ZPL ~HS: the formats in the receive buffer (first string, field 5) and the labels
+/// remaining in the batch (second string, field 9). Nothing when a field is not a number of
+/// its width.
+std::optional<PrinterQueue> readZplQueue(const QByteArray &answer);
 /// TSPL <ESC>!?: one byte of flags (0x01 head open, 0x02 paper jam, 0x04 out of paper,
 /// 0x08 out of ribbon, 0x10 pause, 0x80 other error; 0x20 printing is no problem).
 std::optional<QStringList> readTsplStatus(const QByteArray &answer);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstring>
 
 namespace labels {
 
@@ -71,6 +72,22 @@ void checkDarkness(int darkness, int highest, const char *language)
 
 QByteArray monoRows(const QImage &image, int *bytesPerRow)
 {
+    // The label's own 1-bit bitmap (labelBitmap: index 1 black) is already the printer's rows.
+    if (image.format() == QImage::Format_Mono && image.colorCount() == 2 && image.color(1) == qRgb(0, 0, 0)
+        && image.color(0) == qRgb(255, 255, 255)) {
+        const int stride = (image.width() + 7) / 8;
+        QByteArray out(qsizetype(stride) * image.height(), Qt::Uninitialized);
+        for (int y = 0; y < image.height(); ++y) {
+            char *row = out.data() + qsizetype(y) * stride;
+            std::memcpy(row, image.constScanLine(y), size_t(stride));
+            // The bits past the width are the printer's white.
+            if (const int spare = stride * 8 - image.width(); spare > 0)
+                row[stride - 1] = char(uchar(row[stride - 1]) & uchar(0xFF << spare));
+        }
+        if (bytesPerRow)
+            *bytesPerRow = stride;
+        return out;
+    }
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     const int stride = (gray.width() + 7) / 8;
     QByteArray out(qsizetype(stride) * gray.height(), '\0');

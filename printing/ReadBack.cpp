@@ -46,12 +46,36 @@ ZXing::BarcodeFormat zxingFormat(const QString &symbology)
     return BarcodeFormat::None;
 }
 
-bool blackAt(const QImage &bitmap, int x, int y)
+/// The label as printed: the bitmap moved by the printer's offset. Beyond the label is the
+/// backing between labels, white to a scanner; what the shift moves past the label's edge is
+/// not printed. Read a dot at a time, so the image's geometry is taken once.
+class PrintedDots
 {
-    if (x < 0 || y < 0 || x >= bitmap.width() || y >= bitmap.height())
-        return false;  // beyond the label: the backing between labels, white to a scanner
-    return bitmap.constScanLine(y)[x >> 3] & (0x80 >> (x & 7));
-}
+public:
+    PrintedDots(const QImage &bitmap, QPoint shift)
+        : m_bits(bitmap.constBits()), m_stride(bitmap.bytesPerLine()), m_width(bitmap.width()),
+          m_height(bitmap.height()), m_shift(shift)
+    {
+    }
+
+    bool blackAt(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+            return false;
+        x -= m_shift.x();
+        y -= m_shift.y();
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+            return false;
+        return m_bits[qsizetype(y) * m_stride + (x >> 3)] & (0x80 >> (x & 7));
+    }
+
+private:
+    const uchar *m_bits;
+    qsizetype m_stride;
+    int m_width;
+    int m_height;
+    QPoint m_shift;
+};
 
 } // namespace
 
@@ -121,7 +145,7 @@ bool LabelReadBack::readsBack(const QImage &bitmap, const QTransform &toDots, co
     const BarcodePlacement placement = placeBarcode(symbol, controlRectMm(m_template, control).normalized(), m_dotsPerMm);
     // The symbol with its quiet zones, half a dot more each way for the grid's rounding.
     const double half = 0.5 / m_dotsPerMm;
-    const QRect area = toDots.mapRect(placement.symbolMm.adjusted(-half, -half, half, half)).toAlignedRect();
+    const QRect area = toDots.mapRect(placement.symbolMm.adjusted(-half, -half, half, half)).toAlignedRect().translated(m_shift);
     if (area.isEmpty())
         return false;
 
@@ -134,11 +158,12 @@ bool LabelReadBack::readsBack(const QImage &bitmap, const QTransform &toDots, co
     const int width = (turned ? area.height() : area.width()) + 2 * margin;
     const int height = (turned ? area.width() : area.height()) + 2 * margin;
     std::vector<uint8_t> lum(size_t(width) * size_t(height), 255);
+    const PrintedDots dots(bitmap, m_shift);
     for (int v = 0; v < height - 2 * margin; ++v) {
         uint8_t *row = lum.data() + size_t(v + margin) * size_t(width) + margin;
         for (int u = 0; u < width - 2 * margin; ++u) {
-            const bool black = turned ? blackAt(bitmap, area.left() + area.width() - 1 - v, area.top() + u)
-                                      : blackAt(bitmap, area.left() + u, area.top() + v);
+            const bool black = turned ? dots.blackAt(area.left() + area.width() - 1 - v, area.top() + u)
+                                      : dots.blackAt(area.left() + u, area.top() + v);
             if (black)
                 row[u] = 0;
         }
@@ -171,7 +196,9 @@ QString unreadableList(const std::vector<UnreadableLabel> &failures)
     QStringList lines;
     for (const UnreadableLabel &failure : failures) {
         const QString symbology = symbologyTitle(failure.symbology);
-        if (failure.goods.isEmpty() && failure.found.isEmpty())
+        if (!failure.reason.isEmpty())
+            lines << failure.reason;
+        else if (failure.goods.isEmpty() && failure.found.isEmpty())
             lines << QCoreApplication::translate("ReadBack", "label %1: %2 %3 does not read back")
                          .arg(failure.record + 1).arg(symbology, failure.data);
         else if (failure.goods.isEmpty())
@@ -197,29 +224,71 @@ QString unreadableRefusal(const std::vector<UnreadableLabel> &failures, const QS
         .arg(templateName, unreadableList(failures));
 }
 
-int renderCheckedBitmaps(TLabelReport &report, int dpi, bool skipUnreadable,
-                         std::vector<UnreadableLabel> *skipped,
+int renderCheckedBitmaps(TLabelReport &report, const CheckedRun &run, std::vector<UnreadableLabel> *skipped,
                          const std::function<void(const QImage &bitmap)> &page)
 {
     const Template &tpl = report.definition();
     const std::vector<Record> &records = report.recordset().records();
-    LabelReadBack readBack(tpl, records, dpi / 25.4);
-    const bool skipping = skipUnreadable && labelsPerPage(tpl) == 1;
+    LabelReadBack readBack(tpl, records, run.dpi / 25.4);
+    readBack.setShift(run.shiftDots);
+    // The same labels unmoved, asked only of labels that fail: whether the offset is to blame.
+    LabelReadBack unmoved(tpl, records, run.dpi / 25.4);
+    bool readUnmoved = !run.shiftDots.isNull();
+    const bool roll = labelsPerPage(tpl) == 1;
+    const bool skipping = run.skipUnreadable && roll;
+    std::vector<bool> leftOut(records.size(), false);
+    for (const UnreadableLabel &label : run.leftOut)
+        if (label.record < leftOut.size())
+            leftOut[label.record] = true;
+    if (skipped && roll)
+        skipped->insert(skipped->end(), run.leftOut.begin(), run.leftOut.end());
     int index = 0;
     int handed = 0;
-    report.renderImages(dpi, dpi, [&](const QImage &rendered) {
+    report.renderImages(run.dpi, run.dpi, [&](const QImage &rendered) {
+        const int pageIndex = index++;
+        if (roll && size_t(pageIndex) < leftOut.size() && leftOut[size_t(pageIndex)])
+            return;
         const QImage bitmap = labelBitmap(rendered);
-        const std::vector<UnreadableLabel> failures = readBack.checkPage(bitmap, index++);
+        const std::vector<UnreadableLabel> failures = readBack.checkPage(bitmap, pageIndex);
         if (failures.empty()) {
             page(bitmap);
             ++handed;
-        } else if (skipping && skipped) {
-            skipped->insert(skipped->end(), failures.begin(), failures.end());
+            return;
         }
+        if (readUnmoved && !unmoved.checkPage(bitmap, pageIndex).empty())
+            readUnmoved = false;
+        if (!skipping && run.firstFailure && readBack.failures().size() == failures.size())
+            run.firstFailure();
+        if (skipping && skipped)
+            skipped->insert(skipped->end(), failures.begin(), failures.end());
     });
-    if (!readBack.failures().empty() && (!skipping || handed == 0))
-        throw data::Failure::refusal(unreadableRefusal(readBack.failures(), report.templateName()));
+    if (!readBack.failures().empty() && (!skipping || handed == 0)) {
+        const QString refusal = unreadableRefusal(readBack.failures(), report.templateName());
+        if (readUnmoved)
+            throw data::Failure::printerRefusal(
+                QCoreApplication::translate("ReadBack", "The printer \"%1\" moves every label %2 mm across and %3 mm down (its "
+                                                        "offset in the printer settings), which cuts these barcodes at the label's edge. %4")
+                    .arg(run.printer)
+                    .arg(run.offsetMm.x())
+                    .arg(run.offsetMm.y())
+                    .arg(refusal));
+        throw data::Failure::refusal(refusal);
+    }
+    if (handed == 0 && !run.leftOut.empty() && !records.empty())
+        throw data::Failure::refusal(
+            QCoreApplication::translate("ReadBack", "No label of the template \"%1\" is left to print:\n%2")
+                .arg(report.templateName(), unreadableList(run.leftOut)));
     return handed;
+}
+
+int renderCheckedBitmaps(TLabelReport &report, int dpi, bool skipUnreadable,
+                         std::vector<UnreadableLabel> *skipped,
+                         const std::function<void(const QImage &bitmap)> &page)
+{
+    CheckedRun run;
+    run.dpi = dpi;
+    run.skipUnreadable = skipUnreadable;
+    return renderCheckedBitmaps(report, run, skipped, page);
 }
 
 } // namespace labels

@@ -14,26 +14,6 @@
 
 namespace labels {
 
-namespace {
-
-QString printerTitle(const QPrinter &printer)
-{
-    return printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
-}
-
-} // namespace
-
-void printReportTo(TLabelReport &report, QPrinter *printer)
-{
-    if (!printer)
-        throw data::Failure(QCoreApplication::translate("LabelReport", "There is no printer to print the labels on."));
-    printer->setFullPage(true);
-    report.render(printer, labels::DisplayMode::Print, printerTitle(*printer));
-    if (printer->printerState() == QPrinter::Error || printer->printerState() == QPrinter::Aborted)
-        throw data::Failure(QCoreApplication::translate("LabelReport", "Printing on \"%1\" failed.")
-                                .arg(printerTitle(*printer)));
-}
-
 bool JobPrintPath::print(TLabelReport &report, bool showPrintDialog)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -44,7 +24,15 @@ bool JobPrintPath::print(TLabelReport &report, bool showPrintDialog)
     if (showPrintDialog && !dialogs().printDialog(nullptr, &printer))
         return false;
     if (printer.outputFormat() == QPrinter::PdfFormat) {
-        printReportTo(report, &printer);
+        // A file as the report's printer would image it, through a job with all its checks;
+        // without a printer, the labels laid out as on paper.
+        const QString path = printer.outputFileName();
+        if (report.printerName().isEmpty()) {
+            report.exportPdf(path, DisplayMode::Print);
+        } else {
+            PrintJob job(report.printerName(), LabelPrinterSettings::load(data::programDir(), report.printerName()));
+            job.writePdf(report, path);
+        }
         return true;
     }
     return printOnPrintingSystem(report, printer.printerName(), printer.copyCount());

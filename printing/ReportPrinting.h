@@ -4,8 +4,6 @@
 
 #include <QString>
 
-class QPrinter;
-
 namespace labels {
 
 /// The report's Print and PrintPreview as print jobs (printing/PrintJob.h): the print dialog
@@ -23,9 +21,5 @@ public:
 /// only when the user says so. Returns false when the user said no. Throws data::Failure as
 /// PrintJob::print().
 bool printOnPrintingSystem(TLabelReport &report, const QString &name, int copies);
-
-/// Prints @p report without a dialog to @p printer (already set up: a CUPS printer or a PDF
-/// file). Throws data::Failure when the printer fails.
-void printReportTo(TLabelReport &report, QPrinter *printer);
 
 } // namespace labels

@@ -118,11 +118,18 @@ int SharedHistory::upload()
                                .arg(d.timestamp);
     const QString insertRun = d.insertIfAbsentOf(QStringLiteral("label_runs"), columns, values, QStringLiteral("run_uid"));
     int sent = 0;
-    for (const QStringList &entry : spool) {
-        const QString uid = entry.value(0);
-        const std::optional<HistoryRun> run = history.find(entry.value(1).toLongLong());
-        if (run) {
-            data::inTransaction(server, [&] {
+    // Runs go up in batches, each one server transaction; the batch leaves the spool in one
+    // local transaction after the server's commit. A kill between the two leaves runs the
+    // server has, which the next upload finds there and does not send again.
+    constexpr qsizetype batch = 50;
+    for (qsizetype first = 0; first < spool.size(); first += batch) {
+        const QList<QStringList> entries = spool.mid(first, batch);
+        data::inTransaction(server, [&] {
+            for (const QStringList &entry : entries) {
+                const QString uid = entry.value(0);
+                const std::optional<HistoryRun> run = history.find(entry.value(1).toLongLong());
+                if (!run)
+                    continue;  // pruned from the local history meanwhile: nothing to send
                 QStringList bound{uid,
                                   run->counter.isEmpty() ? m_settings.counterName : run->counter,
                                   run->when.toUTC().toString(serverTimeFormat),
@@ -139,7 +146,7 @@ int SharedHistory::upload()
                 if (d.keyBoundTwice)
                     bound << uid;
                 if (execute(server, insertRun, bound) != 1)
-                    return;  // the server has it from an upload whose spool entry outlived it
+                    continue;  // the server has it from an upload whose spool entry outlived it
                 for (qsizetype i = 0; i < run->goods.size(); ++i) {
                     const HistoryGoods &goods = run->goods.at(i);
                     execute(server,
@@ -150,11 +157,12 @@ int SharedHistory::upload()
                                                    .toJson(QJsonDocument::Compact))});
                 }
                 ++sent;
-            });
-        }
-        // After the server's commit: a kill before this line leaves the entry for the next
-        // upload, which finds the run there and sends nothing twice.
-        execute(local, QStringLiteral("DELETE FROM shared_spool WHERE run_uid = ?"), {uid});
+            }
+        });
+        data::inTransaction(local, [&] {
+            for (const QStringList &entry : entries)
+                execute(local, QStringLiteral("DELETE FROM shared_spool WHERE run_uid = ?"), {entry.value(0)});
+        });
     }
     return sent;
 }

@@ -13,11 +13,11 @@ namespace labels {
 /// local history with a uid, which stay in the spool (table shared_spool of the local store)
 /// until the server has them.
 ///
-/// upload() sends each spooled run in a transaction of its own that inserts it only when the
-/// server has no run of that uid, and takes it out of the spool after the commit: a kill
-/// before the commit leaves it spooled, a kill after it leaves a spooled run the server
-/// already has, which the next upload takes out without sending again. So every run lands
-/// exactly once.
+/// upload() sends the spooled runs in batches, each in a server transaction that inserts a run
+/// only when the server has no run of its uid, and takes the batch out of the spool after the
+/// commit: a kill before the commit leaves the runs spooled, a kill after it leaves spooled
+/// runs the server already has, which the next upload takes out without sending again. So
+/// every run lands exactly once.
 /// All member functions are to be called from one thread at a time.
 class SharedHistory
 {

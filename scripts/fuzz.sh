@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets into build-fuzz/ (or $FUZZ_BUILD_DIR) and runs them.
 #   scripts/fuzz.sh TARGET SECONDS   one target (template_text, template, settings, cipher, connection,
-#                                    label_stock, tds)
+#                                    label_stock, tds, status_answer,
+#                                    printer_attributes)
 #   scripts/fuzz.sh all SECONDS      every target, one after the other
 #   scripts/fuzz.sh --smoke          every target for about 20 seconds (CI)
 #   scripts/fuzz.sh --runs N TARGET  one target for N executions (the long runs of the report)
@@ -12,7 +13,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(template_text template settings cipher connection label_stock tds)
+targets=(template_text template settings cipher connection label_stock tds status_answer printer_attributes)
 
 usage() {
   echo "usage: $0 (TARGET SECONDS | all SECONDS | --smoke)" >&2
@@ -26,7 +27,7 @@ case "${1:-}" in
   --runs) [ $# -eq 3 ] || usage; [[ "$2" =~ ^[0-9]+$ ]] || usage; runs=$2; selected=("$3"); seconds=0
           [[ " ${targets[*]} " == *" $3 "* ]] || usage ;;
   all) [ $# -eq 2 ] || usage; selected=("${targets[@]}"); seconds=$2 ;;
-  template_text|template|settings|cipher|connection|label_stock|tds) [ $# -eq 2 ] || usage; selected=("$1"); seconds=$2 ;;
+  template_text|template|settings|cipher|connection|label_stock|tds|status_answer|printer_attributes) [ $# -eq 2 ] || usage; selected=("$1"); seconds=$2 ;;
   *) usage ;;
 esac
 [[ "$seconds" =~ ^[0-9]+$ ]] || usage

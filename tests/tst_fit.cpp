@@ -19,9 +19,11 @@
 #include "testsupport/Files.h"
 #include "testsupport/ScriptedDialogs.h"
 #include "translations/Translations.h"
+#include "ui/ColumnViewDialog.h"
 #include "ui/DesignWindow.h"
 #include "ui/ElidedLabel.h"
 #include "ui/ErrorBox.h"
+#include "ui/GoodsListView.h"
 #include "ui/GoodsModel.h"
 #include "ui/HistoryWindow.h"
 #include "ui/MainWindow.h"
@@ -506,6 +508,16 @@ private Q_SLOTS:
         QVERIFY(manager);
         QVERIFY(QTest::qWaitForWindowExposed(manager));
         expectFit(manager, QStringLiteral("the template manager"));
+    }
+
+    /// 列视图, beside the five: its list and buttons laid out, none cut.
+    void columnView()
+    {
+        startMainWindow();
+        ui::TfrmColView dialog(m_window->findChild<ui::GoodsListView *>());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        expectFit(&dialog, QStringLiteral("列视图"));
     }
 
     void printerSetup()

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void csvLineAsTheListShowsIt();
     void unreadableValueNamedAndTheRestKept_data();
     void unreadableValueNamedAndTheRestKept();
+    void binaryBarcodeIsNoText();
 
 private:
     std::vector<data::GoodsRow> lookUp(data::LookupKind kind, const QString &text);
@@ -151,6 +152,39 @@ void LookupsTest::csvLineAsTheListShowsIt()
     data::GoodsRow whole;
     std::copy(row.cbegin(), row.cend(), whole.begin());
     QCOMPARE(data::goodsCsvLine(whole).toUtf8(), line);
+}
+
+// A barcode column that holds bytes (BLOB here, varbinary or bytea elsewhere) comes from the
+// driver as its notation of them ("X'0102'"), which would print as a barcode of that text: the
+// cell is unreadable instead, naming the goods, and the goods cannot be printed.
+void LookupsTest::binaryBarcodeIsNoText()
+{
+    const QString file = m_dir.filePath(QStringLiteral("acc_Blob"));
+    QString schema = testsupport::accountSetSchema();
+    QVERIFY(schema.contains(QStringLiteral("barcode varchar(40)")));
+    schema.replace(QStringLiteral("barcode varchar(40)"), QStringLiteral("barcode blob"));
+    QCOMPARE(testsupport::sqliteExec(file, schema + QStringLiteral(
+        "insert into l_goodsunit values (1, '瓶', 3, 2.5, 2.4, 2.3, 2.2, 2.1);"
+        "insert into l_goods values (1, 'C001', '绿茶', '', '', X'36393031', 1, NULL);"
+        "insert into l_goods values (2, 'C002', '红茶', '', '', NULL, 1, NULL);")),
+             QString());
+    data::Connection connection;
+    connection.setConnectionText(data::suiteConnectionText(QStringLiteral("SQL Server"), QStringLiteral("127.0.0.1"),
+                                                           file, QStringLiteral("sa"), QString(),
+                                                           QStringLiteral("NoCreat=1;")));
+    connection.open();
+    QVector<data::UnreadableCell> cells;
+    qint64 count = 0;
+    const data::GoodsRows rows =
+        data::fetchGoodsRows(connection, data::goodsQuery(data::LookupKind::Code, QStringLiteral("C")), &cells, &count);
+    QCOMPARE(rows.size(), qsizetype(2));
+    const int blob = rows.text(0, 0) == QLatin1String("C001") ? 0 : 1;
+    QCOMPARE(rows.text(blob, 7), QString());
+    QCOMPARE(rows.unreadable(blob), 1u << 7);
+    QCOMPARE(rows.unreadable(1 - blob), 0u);  // NULL is no value: the goods has no barcode
+    QCOMPARE(count, qint64(1));
+    QCOMPARE(cells.first().code, QStringLiteral("C001"));
+    QCOMPARE(cells.first().column, 7);
 }
 
 void LookupsTest::unreadableValueNamedAndTheRestKept_data()

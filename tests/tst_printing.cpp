@@ -553,7 +553,7 @@ private Q_SLOTS:
 
     /// A printer's calibration: the whole label moves by the offset on the printer's dots
     /// (the printer's own origin commands, or the bitmap of a driver queue) and the speed goes
-    /// out in the printer's language.
+    /// out in the printer's language, to a driver queue through its driver's speed option.
     void calibrationMovesTheLabel_data()
     {
         QTest::addColumn<QString>("queue");
@@ -604,9 +604,10 @@ private Q_SLOTS:
         } else {
             QCOMPARE(moved.origin - plain.origin, QPoint(16, -8));
             QCOMPARE(moved.image, plain.image);
-            QCOMPARE(plain.speed, 0);
-            QCOMPARE(moved.speed, 4);
         }
+        // The driver queue gets the speed through its own option, which its filter writes.
+        QCOMPARE(plain.speed, 0);
+        QCOMPARE(moved.speed, 4);
     }
 
     /// The printer's grid as CUPS gives it, for PPD queues and driverless ones.

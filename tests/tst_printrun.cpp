@@ -12,6 +12,7 @@
 #include "labels/TemplateStore.h"
 #include "labels/TemplateText.h"
 #include "printing/ReportPrinting.h"
+#include "testsupport/QtPrinting.h"
 #include "testsupport/ScriptedDialogs.h"
 
 #include <QFile>
@@ -449,7 +450,7 @@ private Q_SLOTS:
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(printed);
-            labels::printReportTo(rep, &printer);
+            testsupport::printThroughQt(rep, &printer);
         };
         labels::runPrint(report, store(), r);
 

@@ -8,7 +8,9 @@
 #include "labels/LabelReport.h"
 #include "labels/StandardTemplates.h"
 #include "labels/TemplateText.h"
+#include "printing/LabelBitmap.h"
 #include "printing/LabelPrinter.h"
+#include "printing/PrinterLanguage.h"
 #include "printing/PrintJob.h"
 #include "printing/PrinterDriver.h"
 #include "printing/ReadBack.h"
@@ -17,6 +19,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +87,56 @@ class TestReadBack : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    /// The printer's 1-bit label is made straight from the painted rows: dot for dot what
+    /// thresholding Qt's grey of the whole label gives, for black, white, greys of
+    /// anti-aliased edges, colour and a label painted with transparency; and its rows are the
+    /// ZPL and TSPL bitmaps unchanged.
+    void labelBitmapIsTheThresholdedGrey_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("RGB32, as labels are painted") << int(QImage::Format_RGB32);
+        QTest::newRow("premultiplied ARGB") << int(QImage::Format_ARGB32_Premultiplied);
+        QTest::newRow("another format") << int(QImage::Format_RGB888);
+    }
+
+    void labelBitmapIsTheThresholdedGrey()
+    {
+        QFETCH(int, format);
+        QImage painted(331, 97, QImage::Format(format));
+        painted.fill(Qt::white);
+        {
+            QPainter painter(&painted);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QLinearGradient grey(0, 0, 331, 0);
+            grey.setColorAt(0, Qt::black);
+            grey.setColorAt(1, Qt::white);
+            painter.fillRect(0, 0, 331, 20, grey);
+            QLinearGradient colour(0, 0, 331, 0);
+            colour.setColorAt(0, Qt::red);
+            colour.setColorAt(0.5, Qt::green);
+            colour.setColorAt(1, Qt::blue);
+            painter.fillRect(0, 20, 331, 20, colour);
+            painter.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 18));
+            painter.drawText(QRect(0, 40, 331, 40), Qt::AlignCenter, QStringLiteral("矿泉水 ¥2.50"));
+            painter.setBrush(QColor(0, 0, 255, 120));
+            painter.drawEllipse(QRect(200, 50, 60, 45));
+        }
+        const QImage bitmap = labels::labelBitmap(painted);
+        const QImage grey = painted.convertToFormat(QImage::Format_Grayscale8);
+        int black = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x) {
+                const bool dark = grey.constScanLine(y)[x] < 128;
+                black += dark;
+                QCOMPARE(bitmap.pixelIndex(x, y), dark ? 1 : 0);
+            }
+        QVERIFY(black > 1000);
+        int stride = 0;
+        const QByteArray rows = labels::monoRows(bitmap, &stride);
+        QCOMPARE(stride, (painted.width() + 7) / 8);
+        QCOMPARE(rows, labels::monoRows(bitmap.convertToFormat(QImage::Format_RGB32), nullptr));
+    }
+
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
     /// What the printer receives reads back for every symbology, upright and turned on the

@@ -4,6 +4,7 @@
 #include "labels/StandardTemplates.h"
 #include "labels/TemplateText.h"
 #include "printing/ReportPrinting.h"
+#include "testsupport/QtPrinting.h"
 #include "testsupport/ScriptedDialogs.h"
 
 #include <QFile>
@@ -324,7 +325,7 @@ void TestReport::printerFailure()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m_dir.filePath(QStringLiteral("no-such-folder/out.pdf")));
-    QVERIFY_THROWS_EXCEPTION(data::Failure, labels::printReportTo(report, &printer));
+    QVERIFY_THROWS_EXCEPTION(data::Failure, testsupport::printThroughQt(report, &printer));
 }
 
 void TestReport::recordset()

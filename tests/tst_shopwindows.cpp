@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,6 +48,7 @@ class TestShopWindows : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void printerSetupSavesAndPrintsACalibrationLabel();
+    void printerSetupSaysHowTheSpeedIsSent();
     void historyListsSearchesAndReprints();
 };
 
@@ -120,6 +122,43 @@ void TestShopWindows::printerSetupSavesAndPrintsACalibrationLabel()
     QCOMPARE(dialogs.messages().size(), 1);
     QVERIFY(dialogs.messages().first().contains(QStringLiteral("bad]name")));
     dialog->close();
+}
+
+/// Under the speed, 打印机设置 says how the speed reaches the printer chosen: in the
+/// printer's language, through the driver's own option, or not at all.
+void TestShopWindows::printerSetupSaysHowTheSpeedIsSent()
+{
+    QVERIFY2(testsupport::CupsServer::available(), "cupsd and lpadmin are needed: run scripts/setup.sh");
+    testsupport::CupsServer cups;
+    qputenv("CUPS_SERVER", cups.server().toUtf8());
+    testsupport::SocketSink zebra, dymo, raw;
+    cups.addQueue(QStringLiteral("Zebra"), zebra.uri(), QStringLiteral("drv:///sample.drv/zebra.ppd"));
+    cups.addQueue(QStringLiteral("Dymo"), dymo.uri(), QStringLiteral("drv:///sample.drv/dymo.ppd"));
+    cups.addQueue(QStringLiteral("Raw"), raw.uri());
+    QTemporaryDir dir;
+    testsupport::ScriptedDialogs dialogs;
+    auto *dialog = new ui::TfrmPrinterSetup(dir.path(), QSizeF(40, 30), QStringLiteral("Zebra"));
+    dialog->show();
+    auto *box = testsupport::control<QComboBox>(dialog, "cbbPrinter");
+    const struct
+    {
+        QString printer;
+        QStringList told;
+    } cases[] = {
+        {QStringLiteral("Zebra"), {QStringLiteral("zePrintRate"), QStringLiteral("1、2、3、4")}},
+        {QStringLiteral("Dymo"), {QStringLiteral("没有速度选项"), QStringLiteral("不会发送")}},
+        {QStringLiteral("Raw"), {QStringLiteral("打印机自己的语言"), QStringLiteral("ZPL")}},
+        {zebra.uri(), {QStringLiteral("打印机自己的语言"), QStringLiteral("ZPL")}},
+    };
+    for (const auto &c : cases) {
+        box->setEditText(c.printer);
+        QTRY_VERIFY(!dialog->speedInfo().isEmpty());
+        for (const QString &word : c.told)
+            QVERIFY2(dialog->speedInfo().contains(word), qPrintable(c.printer + u": " + dialog->speedInfo()));
+        QCOMPARE(testsupport::control<QLabel>(dialog, "lblSpeedInfo")->text(), dialog->speedInfo());
+    }
+    dialog->close();
+    qunsetenv("CUPS_SERVER");
 }
 
 void TestShopWindows::historyListsSearchesAndReprints()

@@ -116,6 +116,10 @@ void SuiteConnectTest::encryptionSetting_data()
     QTest::newRow("Encryption in odbc_attributes")
         << QByteArray("odbc_attributes=TDS_Version=7.4;Encryption=off\n") << 0
         << QStringLiteral("install.ini 的 odbc_attributes 中写了 Encryption");
+    // FreeTDS would connect to the address itself, past the program's relay.
+    QTest::newRow("Address in odbc_attributes")
+        << QByteArray("odbc_attributes=TDS_Version=7.4;Address=127.0.0.1\n") << 0
+        << QStringLiteral("install.ini 的 odbc_attributes 中写了 Address");
     // Settings that another driver would not apply are refused, not ignored.
     QTest::newRow("certificate settings with another driver")
         << "odbc_driver=" + testsupport::OdbcRegistry::sqliteDriver().toUtf8() + "\ntrust_server_certificate=yes\n" << 0

@@ -400,6 +400,21 @@ private Q_SLOTS:
         QVERIFY(!store.find(QStringLiteral("价签二"))->published());
         QVERIFY(m_file->contents(QStringLiteral("价签二")).isEmpty());
 
+        // 修订记录: the revisions, and an older one restored as a new revision.
+        QCOMPARE(store.save(QStringLiteral("价签"), QStringLiteral("second text"), 1), 2);
+        select(QStringLiteral("价签"));
+        m_dialogs->shown.clear();
+        m_dialogs->choiceAnswers = {0};
+        testsupport::control<QPushButton>(m_form, "btnRevisions")->click();
+        QCOMPARE(m_dialogs->shown.first().kind, QStringLiteral("choice"));
+        QVERIFY2(m_dialogs->shown.first().text.contains(QStringLiteral("第 2 版"))
+                     && m_dialogs->shown.first().text.contains(QStringLiteral("第 1 版（已发布）")),
+                 qPrintable(m_dialogs->shown.first().text));
+        QCOMPARE(m_dialogs->shown.first().choices, (QStringList{QStringLiteral("恢复第 1 版"), QStringLiteral("关闭")}));
+        QCOMPARE(store.find(QStringLiteral("价签"))->revision, 3);
+        QCOMPARE(store.content(QStringLiteral("价签")), smallLabel());
+        QCOMPARE(store.content(QStringLiteral("价签"), 2), QStringLiteral("second text"));
+
         // 删除模板: retired, kept on the server, gone from the lists and this counter's copy.
         select(QStringLiteral("价签"));
         m_dialogs->messageAnswers << true;

@@ -10,7 +10,10 @@
 #include "labels/StandardTemplates.h"
 #include "labels/TemplateStore.h"
 #include "labels/TemplateText.h"
+#include "printing/PrintJob.h"
+#include "printing/PrinterDriver.h"
 #include "testsupport/Controls.h"
+#include "testsupport/FaultySink.h"
 #include "testsupport/Files.h"
 #include "testsupport/PrintServers.h"
 #include "testsupport/PrinterStreams.h"
@@ -68,15 +71,6 @@ void makeAccountSets(const QString &dir)
              QString());
 }
 
-// A printer that runs out of paper part-way: it takes the first few kilobytes of the job,
-// then stops, as CUPS's driver is still sending pages.
-const QByteArray runsOutBackend = "#!/bin/sh\n"
-                                  "if [ $# -eq 0 ]; then echo 'direct runsout \"Unknown\" \"Runs out of paper\"'; exit 0; fi\n"
-                                  "head -c 6000 ${6:--} > /dev/null\n"
-                                  "echo 'STATE: +media-empty-error' >&2\n"
-                                  "echo 'ERROR: Out of paper' >&2\n"
-                                  "exit 1\n";
-
 int activeJobs(const QString &queue)
 {
     cups_job_t *jobs = nullptr;
@@ -113,6 +107,8 @@ private:
     /// A printer's port that takes connections into its backlog and never reads: a CUPS job
     /// to it stays printing.
     testsupport::TcpPort m_neverReads;
+    /// The device of the queue "Resets": it reads 1,000 bytes of a job and resets.
+    std::unique_ptr<testsupport::FaultySink> m_resets;
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
     template <typename T>
@@ -205,8 +201,8 @@ private Q_SLOTS:
         m_neverReads.listen();
         const QString abort = QStringLiteral("printer-error-policy=abort-job");
         m_cups->addQueue(QStringLiteral("NeverReads"), QStringLiteral("socket://127.0.0.1:%1").arg(m_neverReads.port()), {}, {abort});
-        m_cups->addBackend(QStringLiteral("runsout"), runsOutBackend);
-        m_cups->addQueue(QStringLiteral("RunsOut"), QStringLiteral("runsout:/"), QStringLiteral("drv:///sample.drv/zebra.ppd"), {abort});
+        m_resets = std::make_unique<testsupport::FaultySink>(testsupport::FaultySink::Fault::ResetAfter, 1000);
+        m_cups->addQueue(QStringLiteral("Resets"), m_resets->uri(), QStringLiteral("drv:///sample.drv/zebra.ppd"), {abort});
     }
 
     void cleanupTestCase()
@@ -281,6 +277,47 @@ private Q_SLOTS:
         delete m_window;
         start(narrowTemplate, QStringLiteral("1"), false);
         QTRY_COMPARE(control<QComboBox>("cbbPrinter")->currentText(), QStringLiteral("RawZpl"));
+    }
+
+    /// While the window is open the panel follows the printing system: a queue added appears,
+    /// a queue stopped shows as stopped and started again as ready, each within 5 s. A direct
+    /// printer shows its whole address, and the language the job sends for the template.
+    void panelFollowsThePrintingSystem()
+    {
+        const QString tsplTemplate = QStringLiteral("TSPL标签");
+        labels::Template tspl = standardTemplate(rollTemplate);
+        tspl.printer.language = QStringLiteral("tspl");
+        labels::TemplateStore(data::templateStoreConnectionText(m_dir->path() + u'/'))
+            .addTemplate(tsplTemplate, labels::templateToText(tspl));
+        start(rollTemplate, QStringLiteral("1"), false);
+        QComboBox *box = control<QComboBox>("cbbPrinter");
+        const auto state = [this] { return control<ui::ElidedLabel>("lblPrinterState")->fullText(); };
+
+        const QString later = QStringLiteral("Later");
+        m_cups->addQueue(later, sink(later).uri());
+        QTRY_VERIFY_WITH_TIMEOUT(box->findText(later) >= 0, 5000);
+        choosePrinter(later);
+        QVERIFY2(state().contains(QStringLiteral("就绪")), qPrintable(state()));
+        m_cups->admin(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("paper jam"), later});
+        QTRY_VERIFY2_WITH_TIMEOUT(state().contains(QStringLiteral("已停止")) && state().contains(QStringLiteral("paper jam")),
+                                  qPrintable(state()), 5000);
+        m_cups->admin(QStringLiteral("cupsenable"), {later});
+        QTRY_VERIFY2_WITH_TIMEOUT(state().contains(QStringLiteral("就绪")), qPrintable(state()), 5000);
+        QCOMPARE(box->currentText(), later);
+
+        // install.ini says ZPL for the direct printer; the template's own TSPL wins, in the
+        // panel as in the job.
+        const QString direct = QStringLiteral("socket://127.0.0.1:%1").arg(m_closedPort);
+        choosePrinter(direct);
+        QVERIFY2(state().contains(direct) && state().contains(QStringLiteral("ZPL")), qPrintable(state()));
+        QComboBox *templates = control<QComboBox>("cbbPrintFile");
+        templates->setCurrentIndex(templates->findText(tsplTemplate));
+        choosePrinter(direct);
+        QTRY_VERIFY2(state().contains(QStringLiteral("TSPL")), qPrintable(state()));
+        labels::TLabelReport report;
+        report.setDefinition(tspl);
+        const labels::PrintJob job(direct, labels::LabelPrinterSettings::load(m_dir->path() + u'/', direct));
+        QCOMPARE(job.driverFor(report).title, QStringLiteral("TSPL"));
     }
 
     /// With no printer to offer, the line beside the printer box says why: here the printing
@@ -364,6 +401,32 @@ private Q_SLOTS:
         printAll();
         QCOMPARE(labelsAt(QStringLiteral("RawZpl"), 6), 6);
         QCOMPARE(statusLine(), QStringLiteral("已打印 6 张到 RawZpl"));
+    }
+
+    /// While the window is open a report's own Print and PrintPreview go where its print
+    /// commands go: the print flow's job, to the window's printer, told on the status line.
+    void reportPrintGoesThroughThePrintFlow()
+    {
+        start(rollTemplate, QStringLiteral("1"), false);
+        choosePrinter(QStringLiteral("RawZpl"));
+        struct Goods
+        {
+            QString code, name, barcode;
+        };
+        const QList<Goods> list = {{QStringLiteral("A1"), QStringLiteral("矿泉水"), QStringLiteral("6901028075862")},
+                                   {QStringLiteral("A2"), QStringLiteral("绿茶"), QStringLiteral("6910048002680")}};
+        labels::TLabelReport report;
+        loadGoods(report, standardTemplate(rollTemplate), rollTemplate, list);
+        m_dialogs->printDialogAnswer = true;
+        report.Print(true);
+        QCOMPARE(labelsAt(QStringLiteral("RawZpl"), 2), 2);
+        QCOMPARE(statusLine(), QStringLiteral("已打印 2 张到 RawZpl"));
+
+        sink(QStringLiteral("RawZpl")).clear();
+        m_dialogs->previewSourceHook = [&](const labels::PreviewSource &source) { QVERIFY(source.print()); };
+        report.PrintPreview(true);
+        QCOMPARE(labelsAt(QStringLiteral("RawZpl"), 2), 2);
+        QCOMPARE(statusLine(), QStringLiteral("已打印 2 张到 RawZpl"));
     }
 
     /// More than 1,000 labels are asked about first; no answer sends nothing.
@@ -469,48 +532,75 @@ private Q_SLOTS:
         QTRY_COMPARE(activeJobs(QStringLiteral("NeverReads")), 0);
     }
 
-    /// A job that ends with the printer out of paper says so; 重新打印 sends only the labels
-    /// CUPS did not print, here to the same queue once it has paper again.
-    void reprintSendsOnlyTheLabelsNotPrinted()
+    /// A CUPS job whose printer resets after 1,000 bytes of its 30 labels fails. CUPS's driver
+    /// had made pages, but the printer told nothing of what it printed, so no label is
+    /// credited: 重新打印 sends all 30 again, here to the same queue once its printer works.
+    void aFailedCupsJobReprintsTheWholeRun()
     {
-        start(rollTemplate, QStringLiteral("4"), false);
-        choosePrinter(QStringLiteral("RunsOut"));
-        int printed = -1;
+        start(rollTemplate, QStringLiteral("10"), false);
+        choosePrinter(QStringLiteral("Resets"));
+        bool wholeRunOffered = false;
         m_dialogs->choiceAnswers = {0};
         m_dialogs->onMessage = [&](const testsupport::ScriptedDialogs::Shown &box) {
-            const QRegularExpressionMatch counts =
-                QRegularExpression(QStringLiteral("12 张标签中已打印 (\\d+) 张")).match(box.text);
-            if (!counts.hasMatch())
-                return;
-            printed = counts.captured(1).toInt();
-            // Paper in: the queue's printer is a working one now.
-            m_cups->admin(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("RunsOut"), QStringLiteral("-v"),
-                                                      sink(QStringLiteral("RunsOut")).uri()});
+            wholeRunOffered = box.text.contains(QStringLiteral("重新打印会把这 30 张全部再打印一次"))
+                && box.text.contains(QStringLiteral("是否重新打印未打印的 30 张标签"));
+            // The printer works again.
+            m_cups->admin(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("Resets"), QStringLiteral("-v"),
+                                                      sink(QStringLiteral("Resets")).uri()});
         };
         printAll();
         const QStringList messages = m_dialogs->messages();
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.first().contains(QStringLiteral("RunsOut")) && messages.first().contains(QStringLiteral("缺纸")),
+        QVERIFY2(messages.first().contains(QStringLiteral("Resets"))
+                     && !messages.first().contains(QRegularExpression(QStringLiteral("张中已打印 \\d+ 张"))),
                  qPrintable(messages.first()));
-        QVERIFY2(printed >= 0 && printed < 12, qPrintable(messages.first()));
+        QVERIFY2(wholeRunOffered, qPrintable(messages.first()));
         QCOMPARE(m_dialogs->shown.last().kind, QStringLiteral("failure"));
         QCOMPARE(m_dialogs->shown.last().choices.first(), QStringLiteral("重新打印"));
-        QCOMPARE(labelsAt(QStringLiteral("RunsOut"), 12 - printed), 12 - printed);
-        QTest::qWait(500);
-        QCOMPARE(labelsAt(QStringLiteral("RunsOut"), 12 - printed, 0), 12 - printed);
-        // The labels of the run from the first one not printed on: four of each goods item.
+        QCOMPARE(labelsAt(QStringLiteral("Resets"), 30), 30);
+        // The whole run in its order: ten of each goods item.
         const QStringList run{QStringLiteral("EAN-13:6901234567892"), QStringLiteral("EAN-13:6901234567908"),
                               QStringLiteral("EAN-13:6901234567915")};
         QStringList reprinted;
-        for (const QByteArray &stream : sink(QStringLiteral("RunsOut")).streams())
+        for (const QByteArray &stream : sink(QStringLiteral("Resets")).streams())
             for (const testsupport::ReceivedLabel &label : testsupport::decodeZpl(stream))
                 for (int copy = 0; copy < label.copies; ++copy)
                     reprinted << testsupport::scanBarcodes(label.image).join(u' ');
         QStringList expected;
-        for (int i = printed; i < 12; ++i)
-            expected << run[i / 4];
+        for (int i = 0; i < 30; ++i)
+            expected << run[i / 10];
         QCOMPARE(reprinted, expected);
-        QCOMPARE(statusLine(), QStringLiteral("已打印 %1 张到 RunsOut").arg(12 - printed));
+        QCOMPARE(statusLine(), QStringLiteral("已打印 30 张到 Resets"));
+    }
+
+    /// A printer reached directly that reads 1,000 bytes and resets after a pause: the bytes
+    /// it acknowledged are not labels printed, so 重新打印 offers all 3 and sends the run from
+    /// its first label.
+    void aResetSocketPrinterReprintsTheWholeRun()
+    {
+        testsupport::FaultySink printer(testsupport::FaultySink::Fault::ResetAfter, 1000);
+        printer.pauseBeforeFault(300);
+        QFile ini(path(QStringLiteral("install.ini")));
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write("[printer " + printer.uri().toUtf8() + "]\nlanguage=zpl\n");
+        ini.close();
+        start(rollTemplate, QStringLiteral("1"), false);
+        choosePrinter(printer.uri());
+        m_dialogs->choiceAnswers = {0, 3};
+        printAll();
+        const QList<testsupport::ScriptedDialogs::Shown> &shown = m_dialogs->shown;
+        QCOMPARE(shown.size(), 2);
+        for (const auto &box : shown) {
+            QCOMPARE(box.kind, QStringLiteral("failure"));
+            QCOMPARE(box.choices.first(), QStringLiteral("重新打印"));
+            QVERIFY2(box.text.contains(printer.uri()) && box.text.contains(QStringLiteral("重新打印未打印的 3 张"))
+                         && box.text.contains(QStringLiteral("不一定都已打印")),
+                     qPrintable(box.text));
+        }
+        const QList<QByteArray> streams = printer.waitForStreams(2);
+        QCOMPARE(streams.size(), 2);
+        QCOMPARE(streams.at(1), streams.at(0));
+        QVERIFY(streams.at(0).contains("^XA"));
     }
 
     /// A sheet template for a roll label printer is asked about; no sends nothing.

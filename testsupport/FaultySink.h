@@ -32,7 +32,18 @@ public:
     /// Answers every @p query in the stream with @p answer, as a printer answers a status
     /// query (ZPL ~HS, TSPL <ESC>!?).
     void answer(const QByteArray &query, const QByteArray &answer);
+    /// Waits @p ms after the fault's bytes before closing or resetting, as a printer that
+    /// chokes on what it took a moment later.
+    void pauseBeforeFault(int ms) { m_pauseMs = ms; }
+    /// Behaves as a ZPL printer's host status does: each ~HS in the stream is answered with
+    /// the three strings of its host status return, telling the formats (^XA…^XZ) received
+    /// and not yet begun, and the labels left of the format printing (its ^PQ), while the
+    /// formats print one label every @p msPerLabel; after @p paperAfter labels (-1: never)
+    /// it is out of paper and prints no more.
+    void emulateZplPrinter(int paperAfter = -1, int msPerLabel = 2);
 
+    /// The bytes received so far on the connection being served (the last one, once it ended).
+    QByteArray receiving() const;
     /// The bytes of each connection that ended, in order.
     QList<QByteArray> streams() const;
     /// Waits up to @p timeoutMs for at least @p count connections to end.
@@ -44,6 +55,10 @@ private:
 
     const Fault m_fault;
     const qint64 m_bytes;
+    std::atomic<int> m_pauseMs{0};
+    bool m_emulateZpl = false;
+    int m_paperAfter = -1;
+    int m_msPerLabel = 2;
     int m_socket = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
@@ -51,6 +66,7 @@ private:
     QByteArray m_query;
     QByteArray m_answer;
     QList<QByteArray> m_streams;
+    QByteArray m_receiving;
     std::thread m_thread;
 };
 

@@ -173,6 +173,12 @@ changed（变价商品，文本为 &quot;&quot;：上次打印标签后售价变
 --paths 说明程序使用哪些设置文件和模板文件，以及原因。不带参数时打开程序窗口。
 </translation>
     </message>
+    <message>
+        <source>Skipped, as their barcodes are too fine for the printer:
+%1</source>
+        <translation>已跳过，因为它们的条码对打印机来说太细：
+%1</translation>
+    </message>
 </context>
 <context>
     <name>CodePage</name>
@@ -353,10 +359,6 @@ changed（变价商品，文本为 &quot;&quot;：上次打印标签后售价变
         <translation>打印机“%1”现在无法打印：%2。未发送任何内容。</translation>
     </message>
     <message>
-        <source>The printer &quot;%1&quot; did not take the whole job: %2. It had taken %3 of %4 bytes, %5 of %6 labels.</source>
-        <translation>打印机“%1”没有收完整个作业：%2。它只收到了 %4 字节中的 %3 字节，即 %6 张标签中的 %5 张。</translation>
-    </message>
-    <message>
         <source>The printer &quot;%1&quot; cannot be reached: %2. Nothing was sent.</source>
         <translation>无法连接打印机“%1”：%2。未发送任何内容。</translation>
     </message>
@@ -375,6 +377,40 @@ changed（变价商品，文本为 &quot;&quot;：上次打印标签后售价变
         <translation>
             <numerusform>打印机“%1”在 %n 秒内没有确认收到作业：%3 张标签的 %2 字节已全部发出，但不知道打印机是否收到。</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>It had acknowledged %1 bytes, the commands of %2 of %3 labels; what it took may not all have printed.</source>
+        <translation>打印机确认收到了 %1 字节，即 %3 张标签中 %2 张的指令；它收到的这些标签不一定都已打印出来。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; did not take the whole job: %2. %3</source>
+        <translation>打印机“%1”没有收完整个作业：%2。%3</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; answers its status query with more than %2 bytes, which no %3 printer does. Nothing was sent.</source>
+        <translation>打印机“%1”对状态查询的应答超过 %2 字节，%3 打印机不会这样应答。未发送任何内容。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; answered a status query after the job with more than %2 bytes, which no %3 printer does; whether its %4 labels printed is not known.</source>
+        <translation>作业发送完后，打印机“%1”对状态查询的应答超过 %2 字节，%3 打印机不会这样应答；不知道这 %4 张标签是否已打印。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; took all %2 bytes of its %3 labels, but then gave no status answer that tells what it printed, so whether they printed is not known.</source>
+        <translation>打印机“%1”收下了 %3 张标签的全部 %2 字节，但之后没有给出说明打印情况的状态应答，所以不知道这些标签是否已打印。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; stopped: %2. It printed %3 of the %4 labels; the last %5 did not print.</source>
+        <translation>打印机“%1”已停止：%2。%4 张标签中它已打印 %3 张，最后 %5 张没有打印。</translation>
+    </message>
+    <message numerus="yes">
+        <source>The printer &quot;%1&quot; printed no label for %n second(s): it printed %2 of the %3 labels, and %4 still wait in it.</source>
+        <translation>
+            <numerusform>打印机“%1”已有 %n 秒没有打印标签：%3 张标签中它已打印 %2 张，还有 %4 张在打印机里等待。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>it sent more than %1 bytes where a status answer was due</source>
+        <translation>在应答状态查询时它发来了超过 %1 字节</translation>
     </message>
 </context>
 <context>
@@ -597,14 +633,6 @@ changed（变价商品，文本为 &quot;&quot;：上次打印标签后售价变
         <translation>%1 × %2 点的页面太大，无法作为图像打印。</translation>
     </message>
     <message>
-        <source>There is no printer to print the labels on.</source>
-        <translation>没有可打印标签的打印机。</translation>
-    </message>
-    <message>
-        <source>Printing on &quot;%1&quot; failed.</source>
-        <translation>在“%1”上打印失败。</translation>
-    </message>
-    <message>
         <source>The PDF file &quot;%1&quot; cannot be written: %2</source>
         <translation>无法写入 PDF 文件“%1”：%2</translation>
     </message>
@@ -793,6 +821,16 @@ Print anyway?</source>
     <message>
         <source>The printing system no longer knows job %2 on the printer &quot;%1&quot;, so how it ended is not known (it may be set to keep no job history).</source>
         <translation>打印系统已不再记录打印机“%1”上的作业 %2，无法得知它是如何结束的（打印系统可能设置为不保留作业记录）。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; reports %2, which no printer has; nothing is printed on it. Check its driver or the printer&apos;s own settings.</source>
+        <translation>打印机“%1”报告的%2不可能属于任何打印机，不会在它上面打印。请检查它的驱动程序或打印机本身的设置。</translation>
+    </message>
+    <message>
+        <source>%1
+The first %2 labels of the run had already gone to the printer &quot;%3&quot; and may print.</source>
+        <translation>%1
+这批标签的前 %2 张已经发送到打印机“%3”，可能会打印出来。</translation>
     </message>
 </context>
 <context>
@@ -988,6 +1026,30 @@ Print anyway?</source>
         <source>There is no printer &quot;%1&quot;: %2</source>
         <translation>没有打印机“%1”：%2</translation>
     </message>
+    <message>
+        <source>a resolution of %1 × %2 dots per %3</source>
+        <translation>分辨率为每%3 %1 × %2 点</translation>
+    </message>
+    <message>
+        <source>centimetre</source>
+        <translation>厘米</translation>
+    </message>
+    <message>
+        <source>inch</source>
+        <translation>英寸</translation>
+    </message>
+    <message>
+        <source>%1 media sizes</source>
+        <translation>%1 种纸张尺寸</translation>
+    </message>
+    <message>
+        <source>a media size that is negative or longer than %1 m</source>
+        <translation>纸张尺寸为负数或超过 %1 米</translation>
+    </message>
+    <message>
+        <source>a resolution in units %1, which are neither per inch nor per centimetre</source>
+        <translation>分辨率的单位 %1 既不是每英寸也不是每厘米</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -1027,6 +1089,16 @@ Nothing was printed.</source>
 %2
 未打印任何标签。</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; moves every label %2 mm across and %3 mm down (its offset in the printer settings), which cuts these barcodes at the label&apos;s edge. %4</source>
+        <translation>打印机“%1”把每张标签向右移 %2 mm、向下移 %3 mm（打印机设置中的偏移），这些条码因此被标签边缘截断。%4</translation>
+    </message>
+    <message>
+        <source>No label of the template &quot;%1&quot; is left to print:
+%2</source>
+        <translation>模板“%1”没有可打印的标签了：
+%2</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,8 @@
 #include <QFont>
 #include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
 #include <QScopeGuard>
 
 namespace ui {
@@ -27,19 +29,27 @@ TfrmColView::TfrmColView(GoodsListView *lv1, QWidget *parent)
                       QStringLiteral("Noto Sans CJK SC")});
     font.setPixelSize(11);
     setFont(font);
-    setFixedSize(322, 274);
 
+    // The list above, 确定 and 离开 side by side below it, laid out by Qt.
+    auto *layout = new QVBoxLayout(this);
     chklst1 = new QListWidget(this);
     chklst1->setObjectName(QStringLiteral("chklst1"));
-    chklst1->setGeometry(8, 8, 306, 222);
+    layout->addWidget(chklst1, 1);
+    auto *buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
     btnSave = new QPushButton(QStringLiteral("确定"), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnSave->setGeometry(72, 240, 75, 25);
     btnSave->setAutoDefault(false);
     btnClose = new QPushButton(QStringLiteral("离开"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setGeometry(176, 240, 75, 25);
     btnClose->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(btnSave);
+    buttons->addSpacing(2 * buttons->spacing());
+    buttons->addWidget(btnClose);
+    buttons->addStretch(1);
+    // The design size, or more where the contents need it; not resizable.
+    setFixedSize(sizeHint().expandedTo(QSize(322, 274)));
     connect(btnSave, &QPushButton::clicked, this, ui::showingFailure(this, &TfrmColView::btnSaveClick));
     connect(btnClose, &QPushButton::clicked, this, &TfrmColView::btnCloseClick);
 

@@ -14,7 +14,7 @@
 #include "labels/LabelReport.h"
 #include "labels/SharedTemplateStore.h"
 #include "printing/LabelPrinter.h"
-#include "printing/PrinterDestination.h"
+#include "printing/PrinterTarget.h"
 #include "ui/ErrorBox.h"
 
 #include <QAction>
@@ -33,9 +33,9 @@ void infoBox(QWidget *parent, const QString &text)
 }
 
 /// Dots per millimetre of the printer @p templateName's labels go to: the printer its last
-/// print used (as the print command remembers it in system.ini), at the resolution CUPS gives
-/// for it or else the installation's; 203 dpi when nothing is known.
-double printerDotsPerMm(const QString &templateName)
+/// print used (as the print command remembers it in system.ini), resolved as a print job to it
+/// resolves it, for a template that names @p language; 203 dpi when nothing is known.
+double printerDotsPerMm(const QString &templateName, const QString &language)
 {
     int dpi = 0;
     try {
@@ -44,12 +44,12 @@ double printerDotsPerMm(const QString &templateName)
         const QString printer = templateName.isEmpty()
             ? QString()
             : ini.readText(QStringLiteral("printers"), templateName, QString());
-        if (!printer.isEmpty() && !printer.startsWith(QLatin1String("socket://"))) {
-            if (const std::optional<labels::PrinterDestination> destination = labels::findPrinter(printer))
-                dpi = destination->dpiX;
-        }
-        if (dpi <= 0)
+        if (!printer.isEmpty()) {
+            if (const std::optional<labels::PrinterTarget> target = labels::PrinterTarget::find(dir, printer))
+                dpi = target->dpi(language);
+        } else {
             dpi = labels::LabelPrinterSettings::load(dir, printer).dpi;
+        }
     } catch (const data::Failure &) {
         // A damaged install.ini is reported where it is used for printing; the canvas draws
         // at the common label printers' resolution meanwhile.
@@ -177,7 +177,7 @@ void TfrmDesign::FormShow()
         statusBar()->showMessage(QStringLiteral("模板“%1”无法载入，已打开空白模板：%2")
                                      .arg(data::quoted(m_templateName), data::quoted(Report1->lastError(), data::quotedLength * 3)));
     Designer1->setReport(Report1);
-    const double dotsPerMm = printerDotsPerMm(m_templateName);
+    const double dotsPerMm = printerDotsPerMm(m_templateName, Report1->definition().printer.language);
     Designer1->canvas()->setPrinterDotsPerMm(dotsPerMm);
     Designer1->preview()->setPrinterDotsPerMm(dotsPerMm);
     updateTitle();

@@ -227,6 +227,8 @@ Tfrmmain::~Tfrmmain()
     // The fill reads qryZT, which goes before the filler (a child) does.
     m_filler->cancel();
     waitForSharedSync();
+    if (labels::installedReportPrintPath() == m_reportPath.get())
+        labels::setReportPrintPath(m_previousReportPath);
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
 }

@@ -181,8 +181,9 @@ private:
     void printRun(bool selectedOnly);
     /// The printer choice beside 条码模板 and the print path with its status-bar line.
     void buildPrinting();
-    /// The labels loaded into @p report go to the preview or the printer.
-    void printOrPreview(labels::TLabelReport &report, bool preview);
+    /// The labels loaded into @p report go to the preview or the printer. False when nothing
+    /// was printed (refused, cancelled, failed, or only previewed).
+    bool printOrPreview(labels::TLabelReport &report, bool preview);
     void ReportBarCodeInitialize();
     void ReportBarCodeSectionFormat(labels::LabelSection *section);
 
@@ -273,6 +274,10 @@ private:
     GoodsFiller *m_filler = nullptr;
     PrinterPanel *m_printerPanel = nullptr;
     PrintFlow *m_printFlow = nullptr;
+    /// TLabelReport::Print and PrintPreview while the window is open: its print flow.
+    class ReportPath;
+    std::unique_ptr<labels::ReportPrintPath> m_reportPath;
+    labels::ReportPrintPath *m_previousReportPath = nullptr;
     SortState m_sort;
     TfrmColView *m_colView = nullptr;
     int m_connectTag = 0;

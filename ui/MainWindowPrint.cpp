@@ -141,6 +141,18 @@ bool Tfrmmain::setRunFields(labels::PrintRequest &request)
     return true;
 }
 
+/// A report's own Print and PrintPreview go where the window's print commands go.
+class Tfrmmain::ReportPath : public labels::ReportPrintPath
+{
+public:
+    explicit ReportPath(Tfrmmain *window) : m_window(window) {}
+    bool print(labels::TLabelReport &report, bool) override { return m_window->printOrPreview(report, false); }
+    void preview(labels::TLabelReport &report) override { m_window->printOrPreview(report, true); }
+
+private:
+    Tfrmmain *m_window;
+};
+
 void Tfrmmain::buildPrinting()
 {
     // Right of the look-ups: the printer the chosen template's labels go to, its state on the
@@ -150,26 +162,40 @@ void Tfrmmain::buildPrinting()
     m_searchGrid->addWidget(m_printerPanel->printerBox(), 0, printerColumn + 1);
     m_searchGrid->addWidget(m_printerPanel->stateLabel(), 1, printerColumn, 1, 3);
     m_printerPanel->captionLabel()->setBuddy(m_printerPanel->printerBox());
+    // The template's own printer language decides what a job sends, and so what the panel shows.
+    m_printerPanel->setTemplateLanguage([this](const QString &name) {
+        try {
+            if (const std::optional<QString> content = labels::TemplateStore(m_templateStoreText).findContent(name))
+                if (const data::Parsed<labels::Template> tpl = labels::templateFromText(*content))
+                    return tpl.value().printer.language;
+        } catch (const data::Failure &) {
+            // A store that cannot be read is reported where a template is loaded.
+        }
+        return QString();
+    });
     m_printFlow = new PrintFlow(stat1, this, *m_cipher);
+    m_reportPath = std::make_unique<ReportPath>(this);
+    m_previousReportPath = labels::installedReportPrintPath();
+    labels::setReportPrintPath(m_reportPath.get());
     connect(m_printFlow, &PrintFlow::printerChosen, m_printerPanel, &PrinterPanel::choose);
     connect(m_printFlow, &PrintFlow::printerSetupWanted, this, &Tfrmmain::openPrinterSetup);
     // A job's end may have changed the printer's state (stopped, out of paper).
     connect(m_printFlow, &PrintFlow::jobEnded, m_printerPanel, [this] { m_printerPanel->refresh(); });
 }
 
-void Tfrmmain::printOrPreview(labels::TLabelReport &report, bool preview)
+bool Tfrmmain::printOrPreview(labels::TLabelReport &report, bool preview)
 {
     // One print path: the preview's print command and the print commands alike go through
     // the print flow, with every check of the printer and the labels.
     const auto print = [this, &report] { return m_printFlow->print(report, m_printerPanel->currentPrinter()); };
-    if (!preview) {
-        print();
-        return;
-    }
-    bool tried = false;
-    labels::PreviewSource source = report.previewSource([&print, &tried] {
-        tried = true;
+    if (!preview)
         return print();
+    bool tried = false;
+    bool printed = false;
+    labels::PreviewSource source = report.previewSource([&print, &tried, &printed] {
+        tried = true;
+        printed = print();
+        return printed;
     });
     // The pages as the chosen printer makes them: barcodes on its grid.
     source.layoutDpi = m_printerPanel->currentDpi();
@@ -177,6 +203,7 @@ void Tfrmmain::printOrPreview(labels::TLabelReport &report, bool preview)
     // A print from the preview has told how it ended.
     if (!tried)
         m_printFlow->showStatus(QStringLiteral("预览了 %1 张标签，没有打印。").arg(report.recordset().recordCount()));
+    return printed;
 }
 
 bool Tfrmmain::confirmPrintable(labels::PrintRequest &request, bool selectedOnly)

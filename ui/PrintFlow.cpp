@@ -5,6 +5,7 @@
 #include "labels/DialogSeam.h"
 #include "labels/LabelReport.h"
 #include "printing/PrintJob.h"
+#include "printing/PrinterTarget.h"
 #include "ui/ElidedLabel.h"
 #include "ui/PrintProgressDialog.h"
 #include "ui/PrinterPanel.h"
@@ -148,7 +149,7 @@ bool PrintFlow::print(const labels::TLabelReport &report, const QString &printer
     QString chosen = printer;
     QString pdfPath;
     int copies = 1;
-    if (!isDirectPrinter(printer)) {
+    if (!labels::isDirectPrinter(printer)) {
         // The print dialog starts on the window's printer; the clerk may choose another one,
         // a number of copies or a file.
         QPrinter dialogPrinter(QPrinter::HighResolution);
@@ -280,14 +281,22 @@ PrintFlow::NextStep PrintFlow::reportEnd(const JobResult &result)
                       : QStringLiteral("已将 %1 张标签写入 %2").arg(result.labels).arg(result.pdfPath));
         return {};
     case JobResult::End::Cancelled:
-        if (result.jobId > 0)
-            setStatus(QStringLiteral("已取消打印：%1 上的作业 %2 已取消，%3 张中已打印 %4 张。")
+        // What had gone to the printer may still come out; only the printer's own count says
+        // what printed.
+        if (result.jobId > 0 && result.printed >= 0)
+            setStatus(QStringLiteral("已取消打印：%1 上的作业 %2 已取消，打印机报告 %3 张中已打印 %4 张，已交给它的其余标签可能仍会打印出来。")
                           .arg(target)
                           .arg(result.jobId)
                           .arg(result.labels)
-                          .arg(std::max(0, result.printed)));
+                          .arg(result.printed));
+        else if (result.jobId > 0)
+            setStatus(QStringLiteral("已取消打印：%1 上的作业 %2 已取消。%3 张中已有 %4 张交给打印系统，其中的标签可能已经或仍会打印出来。")
+                          .arg(target)
+                          .arg(result.jobId)
+                          .arg(result.labels)
+                          .arg(result.sent));
         else if (result.sent > 0)
-            setStatus(QStringLiteral("已取消打印：%1 张中已发送 %2 张到 %3。").arg(result.labels).arg(result.sent).arg(target));
+            setStatus(QStringLiteral("已取消打印：%1 张中已发送 %2 张到 %3，这些标签可能仍会打印出来。").arg(result.labels).arg(result.sent).arg(target));
         else
             setStatus(QStringLiteral("已取消打印：%1 张中已生成 %2 张，没有标签发送到 %3。")
                           .arg(result.labels)

@@ -7,12 +7,14 @@
 #include "printing/PrinterDestination.h"
 #include "printing/PrinterDriver.h"
 #include "printing/PrinterSettings.h"
+#include "printing/PrinterTarget.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Fonts.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QPointer>
 #include <QThread>
@@ -41,29 +43,7 @@ QString mmText(double mm)
     return QString::number(std::round(mm * 10) / 10, 'g', 6);
 }
 
-QString stateText(const labels::PrinterDestination &destination)
-{
-    QString state;
-    if (destination.stopped())
-        state = QStringLiteral("已停止");
-    else if (!destination.acceptingJobs)
-        state = QStringLiteral("不接受作业");
-    else if (destination.state == 4)
-        state = QStringLiteral("正在打印");
-    else
-        state = QStringLiteral("就绪");
-    const QString reason = destination.reasonText();
-    if (!reason.isEmpty() && (destination.stopped() || !destination.acceptingJobs || !destination.stateReasons.isEmpty()))
-        state += QStringLiteral("（%1）").arg(reason);
-    return state;
-}
-
 } // namespace
-
-bool isDirectPrinter(const QString &printer)
-{
-    return printer.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive);
-}
 
 QString PrinterFacts::summary() const
 {
@@ -95,7 +75,7 @@ QStringList offeredPrinters(const QString &programDir)
                 if (!section.startsWith(QLatin1String("printer "), Qt::CaseInsensitive))
                     continue;
                 const QString printer = section.mid(8).trimmed();
-                if (isDirectPrinter(printer) && !names.contains(printer, Qt::CaseInsensitive))
+                if (labels::isDirectPrinter(printer) && !names.contains(printer, Qt::CaseInsensitive))
                     names << printer;
             }
         } catch (const data::Failure &) {
@@ -106,44 +86,41 @@ QStringList offeredPrinters(const QString &programDir)
     return names;
 }
 
-PrinterFacts printerFacts(const QString &programDir, const QString &printer)
+PrinterFacts printerFacts(const QString &programDir, const QString &printer, const QString &templateLanguage)
 {
     PrinterFacts facts;
     facts.name = printer;
     if (printer.isEmpty())
         return facts;
-    QString settingsError;
-    const labels::LabelPrinterSettings settings = [&] {
+    std::optional<labels::PrinterTarget> target;
+    QString problem;
+    try {
+        target = labels::PrinterTarget::find(programDir, printer);
+    } catch (const data::Failure &failure) {
+        // A damaged install.ini (or address): the printer is shown as the queue's driver at its
+        // own resolution, with what is wrong, which printing refuses with the same words.
+        problem = failure.message();
         try {
-            return labels::LabelPrinterSettings::load(programDir, printer);
-        } catch (const data::Failure &failure) {
-            settingsError = failure.message();
-            return labels::LabelPrinterSettings();
+            target = labels::PrinterTarget(printer, labels::LabelPrinterSettings());
+        } catch (const data::Failure &) {
         }
-    }();
-    const auto languageOf = [&](bool raw) {
-        const labels::PrinterDriver &driver =
-            settings.driver ? *settings.driver : raw ? labels::defaultDeviceDriver() : labels::queueDriver();
-        return driver.speaksToDevice ? driver.title : QStringLiteral("驱动");
-    };
-    if (isDirectPrinter(printer)) {
-        facts.found = true;
-        facts.state = QStringLiteral("直连");
-        facts.dpi = settings.dpi;
-        facts.media = QStringLiteral("介质未知");
-        facts.language = languageOf(true);
-    } else if (const std::optional<labels::PrinterDestination> destination = labels::findPrinter(printer)) {
-        facts.found = true;
-        facts.state = stateText(*destination);
-        facts.usable = !destination->stopped() && destination->acceptingJobs;
-        facts.dpi = destination->dpiX > 0 ? destination->dpiX : settings.dpi;
-        facts.media = destination->maxMediaMm.isValid()
-            ? QStringLiteral("介质最宽 %1 mm").arg(mmText(destination->maxMediaMm.width()))
-            : QStringLiteral("介质未知");
-        facts.language = languageOf(destination->raw);
     }
-    if (!settingsError.isEmpty())
-        facts.state += QStringLiteral("（%1）").arg(settingsError);
+    if (target) {
+        facts.found = true;
+        facts.state = target->stateText();
+        if (target->direct())
+            facts.state += QStringLiteral(" ") + printer;
+        facts.usable = target->usable();
+        facts.dpi = target->dpi(templateLanguage);
+        const labels::PrinterDestination &destination = target->destination();
+        facts.media = destination.maxMediaMm.isValid()
+            ? QStringLiteral("介质最宽 %1 mm").arg(mmText(destination.maxMediaMm.width()))
+            : QStringLiteral("介质未知");
+        const labels::PrinterDriver &driver = target->driver(templateLanguage);
+        facts.language = driver.speaksToDevice ? driver.title : QStringLiteral("驱动");
+    }
+    if (!problem.isEmpty())
+        facts.state += QStringLiteral("（%1）").arg(problem);
     return facts;
 }
 
@@ -172,8 +149,33 @@ PrinterPanel::PrinterPanel(QWidget *group, QComboBox *templates, QString codePag
     lblPrinterState->setMaximumLines(2);
     lblPrinter->setBuddy(cbbPrinter);
 
+    // The popup shows every name whole, socket://host:port included.
+    cbbPrinter->view()->setTextElideMode(Qt::ElideNone);
+
     connect(cbbPrinter, &QComboBox::activated, this, &PrinterPanel::printerActivated);
     connect(m_templates, &QComboBox::currentIndexChanged, this, &PrinterPanel::templateChanged);
+    m_poll.setInterval(pollMs);
+    connect(&m_poll, &QTimer::timeout, this, &PrinterPanel::poll);
+    m_poll.start();
+}
+
+void PrinterPanel::setTemplateLanguage(std::function<QString(const QString &templateName)> language)
+{
+    m_templateLanguage = std::move(language);
+}
+
+void PrinterPanel::poll()
+{
+    // Only while the window shows the panel, and never over a question still under way or the
+    // clerk's open list.
+    if (!cbbPrinter->isVisible() || busy() || cbbPrinter->view()->isVisible())
+        return;
+    refresh();
+}
+
+QString PrinterPanel::currentTemplate() const
+{
+    return m_templates->currentIndex() >= 0 ? m_templates->currentText() : QString();
 }
 
 QLabel *PrinterPanel::stateLabel() const
@@ -227,7 +229,12 @@ void PrinterPanel::listArrived(const QStringList &names, const QString &noPrinte
         return;
     m_noPrinter = noPrinter;
     const QString current = currentPrinter();
-    {
+    QStringList shown;
+    for (int i = 0; i < cbbPrinter->count(); ++i)
+        shown << cbbPrinter->itemText(i);
+    // A list that did not change is left alone: the poll only asks the printer's state again.
+    const bool unchanged = shown == names || (!current.isEmpty() && shown == names + QStringList{current});
+    if (!unchanged) {
         const QSignalBlocker block(cbbPrinter);
         cbbPrinter->clear();
         cbbPrinter->addItems(names);
@@ -235,10 +242,10 @@ void PrinterPanel::listArrived(const QStringList &names, const QString &noPrinte
     QString wanted = rememberedPrinter();
     if (wanted.isEmpty())
         wanted = current;
-    select(wanted);
+    select(wanted, unchanged);
 }
 
-void PrinterPanel::select(const QString &printer)
+void PrinterPanel::select(const QString &printer, bool quietly)
 {
     const QSignalBlocker block(cbbPrinter);
     int index = printer.isEmpty() ? -1 : cbbPrinter->findText(printer, Qt::MatchFixedString | Qt::MatchCaseSensitive);
@@ -251,16 +258,18 @@ void PrinterPanel::select(const QString &printer)
     if (index < 0 && cbbPrinter->count() > 0)
         index = 0;
     cbbPrinter->setCurrentIndex(index);
-    askFacts();
+    cbbPrinter->view()->setMinimumWidth(cbbPrinter->view()->sizeHintForColumn(0) + 8);
+    askFacts(quietly && index >= 0 && m_facts.name == currentPrinter());
 }
 
-void PrinterPanel::askFacts()
+void PrinterPanel::askFacts(bool quietly)
 {
     const QString printer = currentPrinter();
     const unsigned generation = ++m_factsGeneration;
-    lblPrinterState->setFullText(!printer.isEmpty()      ? QStringLiteral("正在查询打印机…")
-                                 : m_noPrinter.isEmpty() ? QStringLiteral("没有可用的打印机")
-                                                         : QStringLiteral("没有可用的打印机：") + m_noPrinter);
+    if (!quietly || printer.isEmpty())
+        lblPrinterState->setFullText(!printer.isEmpty()      ? QStringLiteral("正在查询打印机…")
+                                     : m_noPrinter.isEmpty() ? QStringLiteral("没有可用的打印机")
+                                                             : QStringLiteral("没有可用的打印机：") + m_noPrinter);
     cbbPrinter->setToolTip(printer.isEmpty() ? QStringLiteral("这个模板的标签打印到的打印机")
                                              : QStringLiteral("这个模板的标签打印到：%1").arg(printer));
     if (printer.isEmpty()) {
@@ -270,9 +279,10 @@ void PrinterPanel::askFacts()
     }
     ++m_pending;
     const QString dir = data::programDir();
+    const QString language = m_templateLanguage ? m_templateLanguage(currentTemplate()) : QString();
     QPointer<PrinterPanel> self(this);
-    QThread *thread = QThread::create([self, dir, printer, generation] {
-        const PrinterFacts facts = printerFacts(dir, printer);
+    QThread *thread = QThread::create([self, dir, printer, language, generation] {
+        const PrinterFacts facts = printerFacts(dir, printer, language);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, facts, generation] {
             if (self)
                 self->showFacts(facts, generation);
@@ -322,7 +332,7 @@ void PrinterPanel::choose(const QString &printer)
 
 QString PrinterPanel::rememberedPrinter() const
 {
-    const QString name = m_templates->currentIndex() >= 0 ? m_templates->currentText() : QString();
+    const QString name = currentTemplate();
     if (!rememberable(name))
         return QString();
     try {
@@ -334,7 +344,7 @@ QString PrinterPanel::rememberedPrinter() const
 
 void PrinterPanel::remember(const QString &printer)
 {
-    const QString name = m_templates->currentIndex() >= 0 ? m_templates->currentText() : QString();
+    const QString name = currentTemplate();
     if (!rememberable(name) || printer.isEmpty() || printer == rememberedPrinter())
         return;
     try {

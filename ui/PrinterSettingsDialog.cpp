@@ -5,17 +5,22 @@
 #include "labels/DialogSeam.h"
 #include "printing/CalibrationLabel.h"
 #include "printing/PrinterDestination.h"
+#include "printing/PrinterDriver.h"
 #include "printing/PrinterSettings.h"
+#include "printing/PrinterTarget.h"
 #include "ui/PrintFlow.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -66,6 +71,10 @@ TfrmPrinterSetup::TfrmPrinterSetup(QString installDir, QSizeF labelMm, const QSt
     spnSpeed->setRange(0, 14);
     spnSpeed->setSpecialValueText(QStringLiteral("打印机默认"));
     form->addRow(QStringLiteral("打印速度"), spnSpeed);
+    lblSpeedInfo = new QLabel(this);
+    lblSpeedInfo->setObjectName(QStringLiteral("lblSpeedInfo"));
+    lblSpeedInfo->setWordWrap(true);
+    form->addRow(QString(), lblSpeedInfo);
     lblPrinterInfo = new QLabel(this);
     lblPrinterInfo->setObjectName(QStringLiteral("lblPrinterInfo"));
     lblPrinterInfo->setWordWrap(true);
@@ -113,6 +122,79 @@ void TfrmPrinterSetup::loadPrinter()
     edtOffsetY->setValue(saved.offsetYMm);
     spnSpeed->setValue(std::max(saved.speed, 0));
     lblPrinterInfo->setText(info);
+    askSpeedRoute();
+}
+
+namespace {
+
+/// How the speed setting reaches @p printer, in the clerk's words. Blocks on CUPS.
+QString speedRoute(const QString &installDir, const QString &printer)
+{
+    if (printer.isEmpty())
+        return QString();
+    std::optional<labels::PrinterTarget> target;
+    try {
+        target = labels::PrinterTarget::find(installDir, printer);
+    } catch (const data::Failure &failure) {
+        return failure.message();
+    }
+    if (!target)
+        return QStringLiteral("打印系统中没有打印机“%1”。").arg(printer);
+    if (target->destination().raw) {
+        const labels::PrinterDriver &driver = target->driver(QString());
+        return QStringLiteral("速度以打印机自己的语言（%1）发送给它。").arg(driver.title);
+    }
+    const std::optional<labels::DriverOption> option = labels::speedOption(printer);
+    if (!option)
+        return QStringLiteral("这台打印机的驱动没有速度选项：这里设的速度不会发送给它，按驱动和打印机自己的设置打印。");
+    QStringList numbers;
+    for (const QString &choice : option->choices) {
+        bool number = false;
+        if (choice.toInt(&number) > 0 && number)
+            numbers << choice;
+    }
+    return QStringLiteral("速度经驱动的选项 %1 发送，驱动可选 %2；其他速度取不超过它的最快一档。")
+        .arg(option->keyword, numbers.join(QStringLiteral("、")));
+}
+
+} // namespace
+
+void TfrmPrinterSetup::askSpeedRoute()
+{
+    // CUPS may be slow or far: it is asked on a thread of its own, and only the answer to the
+    // latest question is shown.
+    const unsigned question = ++m_speedQuestion;
+    m_speedInfo.clear();
+    lblSpeedInfo->setText(QStringLiteral("正在查询打印机…"));
+    const QString dir = m_installDir;
+    const QString name = printer();
+    QPointer<TfrmPrinterSetup> self(this);
+    QThread *thread = QThread::create([self, dir, name, question] {
+        const QString info = speedRoute(dir, name);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, info, question] {
+            if (self && question == self->m_speedQuestion) {
+                self->m_speedInfo = info;
+                self->lblSpeedInfo->setText(info);
+            }
+        }, Qt::QueuedConnection);
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_threads.append(thread);
+    m_threads.removeAll(nullptr);
+    thread->start();
+}
+
+QString TfrmPrinterSetup::speedInfo() const
+{
+    return m_speedInfo;
+}
+
+TfrmPrinterSetup::~TfrmPrinterSetup()
+{
+    // A question under way ends before the dialog goes; its answer is dropped.
+    for (const QPointer<QThread> &thread : std::as_const(m_threads))
+        if (thread)
+            thread->wait();
 }
 
 labels::LabelPrinterSettings TfrmPrinterSetup::settings() const

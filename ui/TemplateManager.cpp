@@ -15,9 +15,11 @@
 #include <QCloseEvent>
 #include <QListWidgetItem>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -47,32 +49,43 @@ Tfrmselect::Tfrmselect(QComboBox *cbbPrintFile, const QString &connectionText, Q
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(QStringLiteral("选择打印模板"));
-    setFixedSize(340, 309);
 
     lst1 = new QListWidget(this);
     lst1->setObjectName(QStringLiteral("lst1"));
     lst1->setFont(ui::songti(15));
     lst1->setSelectionMode(QAbstractItemView::SingleSelection);
-    lst1->setGeometry(8, 8, 224, 293);
 
-    const auto button = [this](const QString &name, const QString &caption, int top) {
+    // The list at the left, the commands at its right and 离开 at the bottom, laid out by Qt
+    // so that nothing is cut or left over at any font size or scale.
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(lst1, 1);
+    auto *commands = new QVBoxLayout;
+    layout->addLayout(commands);
+    const auto button = [this, commands](const QString &name, const QString &caption) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(name);
         b->setAutoDefault(false);
-        b->setGeometry(244, top, 88, 28);
+        b->setMinimumSize(88, 28);
+        commands->addWidget(b);
         return b;
     };
-    btnAdd = button(QStringLiteral("btnAdd"), QStringLiteral("新建模板"), 8);
-    btnDesign = button(QStringLiteral("btnDesign"), QStringLiteral("设计模板"), 48);
-    btnDel = button(QStringLiteral("btnDel"), QStringLiteral("删除模板"), 88);
-    btnPublish = button(QStringLiteral("btnPublish"), QStringLiteral("发布"), 128);
+    btnAdd = button(QStringLiteral("btnAdd"), QStringLiteral("新建模板"));
+    btnDesign = button(QStringLiteral("btnDesign"), QStringLiteral("设计模板"));
+    btnDel = button(QStringLiteral("btnDel"), QStringLiteral("删除模板"));
+    btnPublish = button(QStringLiteral("btnPublish"), QStringLiteral("发布"));
     btnPublish->hide();
-    btnClose = button(QStringLiteral("btnClose"), QStringLiteral("离开"), 273);
+    btnRevisions = button(QStringLiteral("btnRevisions"), QStringLiteral("修订记录"));
+    btnRevisions->hide();
+    commands->addStretch(1);
+    btnClose = button(QStringLiteral("btnClose"), QStringLiteral("离开"));
+    // The design size, or more where the contents need it; not resizable.
+    setFixedSize(sizeHint().expandedTo(QSize(340, 309)));
 
     connect(btnAdd, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnAddClick));
     connect(btnDesign, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnDesignClick));
     connect(btnDel, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnDelClick));
     connect(btnPublish, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnPublishClick));
+    connect(btnRevisions, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnRevisionsClick));
     connect(btnClose, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmselect::btnCloseClick));
     connect(lst1, &QListWidget::itemDoubleClicked, this, ui::showingFailure(this, &Tfrmselect::lst1DblClick));
     // Enter on a template designs it, as a double-click does.
@@ -108,6 +121,7 @@ void Tfrmselect::FormShow()
         return;
     }
     btnPublish->show();
+    btnRevisions->show();
     try {
         const labels::SharedTemplateStore store(m_shared);
         for (const labels::TemplateEntry &entry : store.list()) {
@@ -129,6 +143,39 @@ void Tfrmselect::FormShow()
         lst1->addItems(qry1.listNames());
         disableWrites(QStringLiteral("共享模板库无法连接，列出的是本机保存的副本：%1").arg(failure.message()));
     }
+}
+
+void Tfrmselect::btnRevisionsClick()
+{
+    const QString name = selectedNameOrThrow();
+    labels::SharedTemplateStore store(m_shared);
+    const QList<labels::TemplateRevision> revisions = store.revisions(name);
+    QString text = QStringLiteral("模板“%1”的修订记录：").arg(name);
+    QStringList buttons;
+    QList<int> restorable;
+    for (const labels::TemplateRevision &revision : revisions) {
+        text += QStringLiteral("\n第 %1 版%2，%3（%4），%5")
+                    .arg(revision.revision)
+                    .arg(revision.published ? QStringLiteral("（已发布）") : QString(), revision.savedBy, revision.counter,
+                         revision.savedAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        // The latest needs no restoring; the box offers the few before it.
+        if (revision.revision != revisions.first().revision && restorable.size() < 5 && btnDel->isEnabled()) {
+            buttons << QStringLiteral("恢复第 %1 版").arg(revision.revision);
+            restorable << revision.revision;
+        }
+    }
+    buttons << QStringLiteral("关闭");
+    const int chosen = labels::dialogs().choose(this, QStringLiteral("修订记录"), text, labels::MessageIcon::Information,
+                                                buttons, int(buttons.size()) - 1, int(buttons.size()) - 1);
+    if (chosen < 0 || chosen >= restorable.size())
+        return;
+    store.requireWrite();
+    const int revision = store.restore(name, restorable.at(chosen));
+    infoBox(this, QStringLiteral("已把第 %1 版恢复为模板“%2”的第 %3 版（草稿）；发布后各收银台才按此打印。")
+                      .arg(restorable.at(chosen))
+                      .arg(name)
+                      .arg(revision));
+    FormShow();
 }
 
 void Tfrmselect::disableWrites(const QString &reason)

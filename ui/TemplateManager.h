@@ -24,7 +24,8 @@ namespace ui {
 /// (each one's revision, whether it is published, who saved it and when as its tool tip), a
 /// new copy is a draft on the server, 发布 publishes the latest revision of the selected
 /// template (this counter's copy of the published templates follows at once) and 删除模板
-/// retires it: hidden from the lists, kept on the server. A login that may only read, or a
+/// retires it: hidden from the lists, kept on the server; 修订记录 shows the revisions and
+/// restores one as a new revision. A login that may only read, or a
 /// server that cannot be reached, has 新建模板, 发布 and 删除模板 disabled with the reason.
 /// All member functions are to be called from the UI thread only.
 class Tfrmselect : public QDialog
@@ -44,6 +45,9 @@ public:
     void btnDesignClick();
     void btnDelClick();
     void btnPublishClick();
+    /// 修订记录: the revisions of the selected template, newest first; one of the older ones
+    /// can be restored as a new revision (a draft until it is published).
+    void btnRevisionsClick();
     void btnCloseClick();
     void lst1DblClick();
 
@@ -58,6 +62,7 @@ private:
     QPushButton *btnDesign = nullptr;
     QPushButton *btnDel = nullptr;
     QPushButton *btnPublish = nullptr;
+    QPushButton *btnRevisions = nullptr;
     QPushButton *btnClose = nullptr;
 
     /// The row selected in lst1, or -1.
