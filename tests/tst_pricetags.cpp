@@ -105,7 +105,7 @@ private:
         process.setProcessEnvironment(env);
         process.start(dir + QStringLiteral("/barcode-labels"), arguments);
         if (!process.waitForFinished(120000))
-            return {};
+            return {-1, QString(), process.errorString()};
         const Run done{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                        QString::fromUtf8(process.readAllStandardOutput()),
                        QString::fromUtf8(process.readAllStandardError())};
