@@ -102,6 +102,7 @@ class TestTwoThreads : public QObject
 
 private Q_SLOTS:
     void printOnWorkerWhilePreviewAndDesignerPaint();
+    void gs1LabelsOnWorkerWhilePreviewPaints();
 };
 
 void TestTwoThreads::printOnWorkerWhilePreviewAndDesignerPaint()
@@ -174,6 +175,52 @@ void TestTwoThreads::printOnWorkerWhilePreviewAndDesignerPaint()
     QVERIFY(QFileInfo(path).size() > 0);
     // The two sides did paint at the same time.
     QVERIFY2(roundsWhilePrinting > 0, "the job ended before the window painted once");
+}
+
+/// The food label's GS1 DataMatrix: its element string is built from the record and read back
+/// on the worker while the preview builds and paints the same on the UI thread.
+void TestTwoThreads::gs1LabelsOnWorkerWhilePreviewPaints()
+{
+    Template tpl = standardTemplate(QStringLiteral("食品标签60x40"));
+    for (Control &control : tpl.controls)
+        if (control.symbology == QStringLiteral("gs1datamatrix"))
+            control.text = QStringLiteral("(01)[#条码#](21)[#编码#]");
+    const int labelCount = 60;
+    TLabelReport report;
+    loadGoods(report, tpl, QStringLiteral("食品标签60x40"), goodsList(labelCount));
+    const QList<int> pages = {0, 5, 30};
+    QList<QImage> expectedPages;
+    for (int page : pages)
+        expectedPages.append(previewPage(report, page));
+
+    QTemporaryDir dir;
+    LabelPrinterSettings settings;
+    settings.driver = &queueDriver();
+    PrintJob job(QStringLiteral("socket://127.0.0.1:9"), settings);
+    std::unique_ptr<TLabelReport> copy = report.detachedCopy();
+    std::atomic<bool> finished{false};
+    PrintedJob done;
+    QString failure;
+    std::thread worker([&] {
+        try {
+            done = job.writePdf(*copy, dir.filePath(QStringLiteral("food.pdf")));
+        } catch (const std::exception &error) {
+            failure = data::Failure::messageOf(error);
+        }
+        finished = true;
+    });
+    int rounds = 0;
+    QString mismatch;
+    while ((!finished || rounds < 3) && mismatch.isEmpty()) {
+        const int i = rounds % int(pages.size());
+        if (previewPage(report, pages.at(i)) != expectedPages.at(i))
+            mismatch = QStringLiteral("preview page %1").arg(pages.at(i) + 1);
+        ++rounds;
+    }
+    worker.join();
+    QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("painted differently beside the job: ") + mismatch));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(done.pages, labelCount);
 }
 
 QTEST_MAIN(TestTwoThreads)
