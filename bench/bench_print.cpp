@@ -21,9 +21,13 @@
 // cost per label of that printer path against a plain PDF of the same labels
 // (TLabelReport::exportPdf). Last, the peak memory of a run of 1,000, 10,000 and 100,000
 // labels, each in a process of its own (bench_print --memory N): the process's peak resident
-// size, and the share of it the records of the run take before printing starts.
+// size, and the share of it the records of the run take before printing starts. The driver
+// queue's streaming figures (case=stream-driver) are taken in the full run only, beside the
+// scheduler it needs.
 //
 //   bench_print --stream   the streaming figures only
+//   BENCH_TRACE=1 bench_print --memory N   one memory run, with the memory at each stage and
+//                                          every tenth of the labels
 
 #include "data/Failure.h"
 #include "labels/LabelReport.h"
@@ -273,6 +277,37 @@ void streamFigures(FastPrinter &printer, int count)
     std::fflush(stdout);
 }
 
+/// The same for a CUPS driver queue: the labels as a PDF of 1-bit pages streamed to the
+/// scheduler, timed until CUPS has accepted the whole document (the program's own part; the
+/// driver's filters then image it). The first byte is the first page written to CUPS.
+void streamDriverFigures(const QString &queue, int count)
+{
+    labels::TLabelReport report;
+    load(report, count);
+    QElapsedTimer timer;
+    timer.start();
+    double firstMs = -1;
+    labels::PrintJob job(queue, labels::LabelPrinterSettings());
+    job.setWaitForEnd(false);
+    job.setProgressHandler([&](const labels::PrintProgress &p) {
+        if (firstMs < 0 && p.sent > 0)
+            firstMs = timer.nsecsElapsed() / 1e6;
+    });
+    const labels::PrintedJob done = job.print(report);
+    const double runMs = timer.nsecsElapsed() / 1e6;
+    labels::TLabelReport plain;
+    load(plain, count);
+    QTemporaryDir dir;
+    timer.restart();
+    plain.exportPdf(dir.filePath(QStringLiteral("plain.pdf")), labels::DisplayMode::Print);
+    const double pdfMs = timer.nsecsElapsed() / 1e6;
+    std::printf("case=stream-driver labels=%d run_ms=%.0f first_page_to_cups_ms=%.1f first_byte_share=%.3f "
+                "printer_ms_per_label=%.3f plain_pdf_ms_per_label=%.3f ratio_to_plain_pdf=%.2f queue_bytes_per_label=%lld\n",
+                count, runMs, firstMs, firstMs / runMs, runMs / count, pdfMs / count, runMs / pdfMs,
+                static_cast<long long>(done.bytes / count));
+    std::fflush(stdout);
+}
+
 /// A kilobyte figure of /proc/self/status ("VmHWM", "VmRSS").
 long statusKb(const char *name)
 {
@@ -300,6 +335,15 @@ int memoryRun(int count)
     timer.start();
     printer.arm(&timer);
     labels::PrintJob job(printer.uri(), zplSettings());
+    int lastTold = 0;
+    job.setProgressHandler([&](const labels::PrintProgress &p) {
+        static int stage = -1;
+        if (qEnvironmentVariableIsSet("BENCH_TRACE") && (p.made >= lastTold + count / 10 || int(p.stage) != stage)) {
+            stage = int(p.stage);
+            lastTold = p.made;
+            std::printf("trace stage=%d made=%d sent=%d rss_mb=%.1f hwm_mb=%.1f\n", int(p.stage), p.made, p.sent, statusKb("VmRSS") / 1024.0, statusKb("VmHWM") / 1024.0);
+        }
+    });
     job.print(report);
     std::printf("case=memory labels=%d peak_rss_mb=%.1f records_loaded_rss_mb=%.1f run_ms=%.0f\n", count,
                 statusKb("VmHWM") / 1024.0, loadedKb / 1024.0, timer.nsecsElapsed() / 1e6);
@@ -361,8 +405,10 @@ int main(int argc, char **argv)
     }
     readBackCost(labelCount);
     FastPrinter printer;
-    for (const int count : {2000, 10000})
+    for (const int count : {2000, 10000}) {
         streamFigures(printer, count);
+        streamDriverFigures(QStringLiteral("Zebra203"), count);
+    }
     memoryFigures(argv[0]);
     return 0;
 }

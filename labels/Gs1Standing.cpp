@@ -6,6 +6,7 @@
 #include "labels/Renderer.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -174,19 +175,25 @@ QString measureText(const BarcodeMeasure &measure, int dpi)
 
 QStringList gs1Warnings(const Template &tpl, const std::vector<Record> &records, int dpi)
 {
+    // Each line once as it comes: a long run of goods that measure alike holds one line.
     QStringList warnings;
+    QSet<QString> seen;
     const auto visit = [&](const Control &control, const QString &data, const Record &, size_t) {
         try {
             const BarcodeMeasure measure = measureBarcode(tpl, control, data, dpi / 25.4);
-            if (measure.standing == Gs1Standing::ThermalOnly || measure.standing == Gs1Standing::Fail)
-                warnings << measureText(measure, dpi);
+            if (measure.standing != Gs1Standing::ThermalOnly && measure.standing != Gs1Standing::Fail)
+                return;
+            const QString line = measureText(measure, dpi);
+            if (!seen.contains(line)) {
+                seen.insert(line);
+                warnings << line;
+            }
         } catch (const data::Failure &) {
             // Refused by the encoding check, with its own message.
         }
     };
     forEachBarcodeData(tpl.controls, records, true, visit);
     forEachBarcodeData(tpl.floating, records, false, visit);
-    warnings.removeDuplicates();
     return warnings;
 }
 

@@ -313,6 +313,7 @@ private:
                 at += n;
                 m_written += n;
                 m_sentBytes += n;
+                noteTaken();
             } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
                 fail(errorText(errno));
             } else {

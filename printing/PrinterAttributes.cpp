@@ -47,9 +47,16 @@ PrinterGrid readPrinterGrid(ipp_attribute_t *resolution, ipp_attribute_t *mediaS
         return absurd;
     };
     if (resolution && ippGetValueTag(resolution) == IPP_TAG_RESOLUTION && ippGetCount(resolution) > 0) {
-        ipp_res_t units = IPP_RES_PER_INCH;
+        // The units as the message carried them: any byte, which as an ipp_res_t would be
+        // an enumeration value that does not exist. Read as the integer it is.
+        int unitsValue = IPP_RES_PER_INCH;
+        static_assert(sizeof(ipp_res_t) == sizeof(int));
         int y = 0;
-        const int x = ippGetResolution(resolution, 0, &y, &units);
+        const int x = ippGetResolution(resolution, 0, &y, reinterpret_cast<ipp_res_t *>(&unitsValue));
+        if (unitsValue != IPP_RES_PER_INCH && unitsValue != IPP_RES_PER_CM)
+            return refuse(QCoreApplication::translate("Printing", "a resolution in units %1, which are neither per inch nor per centimetre")
+                              .arg(unitsValue));
+        const ipp_res_t units = ipp_res_t(unitsValue);
         const double perInch = units == IPP_RES_PER_CM ? 2.54 : 1.0;
         const double dpiX = x * perInch;
         const double dpiY = y * perInch;

@@ -48,9 +48,11 @@ fi
 
 if [ "$run_thread" = 1 ]; then
   build=${TSAN_BUILD_DIR:-$root/build-tsan}
-  # The tests of code on two threads, and what they start (the program, its template store).
+  # The tests of code on two threads, and what they start (the program, its template store);
+  # tst_suiteconnect and tst_secrets run the relay to the suite's server (a thread per
+  # connection) in the test and in the program it starts.
   tests=(tst_twothreads tst_render tst_report tst_printjob tst_printing tst_readback tst_designer tst_counter
-         tst_designwindow tst_windowprint)
+         tst_designwindow tst_windowprint tst_suiteconnect tst_secrets)
   if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi

@@ -9,6 +9,7 @@
 #include "labels/StandardTemplates.h"
 #include "labels/TemplateText.h"
 #include "printing/PrintJob.h"
+#include "printing/PrinterAttributes.h"
 #include "printing/PrinterDriver.h"
 #include "printing/ReadBack.h"
 #include "testsupport/FaultySink.h"
@@ -18,12 +19,15 @@
 
 #include <cups/cups.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <thread>
@@ -494,6 +498,127 @@ private Q_SLOTS:
             QVERIFY2(failure.contains(part), qPrintable(failure));
         if (!answer.isEmpty())
             QCOMPARE(stream, QByteArray("~HS"));
+    }
+
+    /// What CUPS reports of a printer is read within bounds: a resolution, units or media no
+    /// printer has refuse it with a text naming what was reported.
+    void printerFactsWithinBounds_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<int>("units");  // ipp_res_t as the message carries it
+        QTest::addColumn<int>("mediaSizes");
+        QTest::addColumn<int>("lengthUpper");  // of a custom range, hundredths of a millimetre
+        QTest::addColumn<int>("dpiRead");      // 0: refused
+        QTest::addColumn<QString>("absurdity");
+        QTest::newRow("203 dpi, a 40 × 30 label and a custom roll")
+            << 203 << int(IPP_RES_PER_INCH) << 2 << 100000 << 203 << QString();
+        QTest::newRow("per centimetre") << 80 << int(IPP_RES_PER_CM) << 1 << 0 << 203 << QString();
+        QTest::newRow("an open-ended roll, taken up to 100 m")
+            << 300 << int(IPP_RES_PER_INCH) << 2 << std::numeric_limits<int>::max() << 300 << QString();
+        QTest::newRow("2147483647 dpi") << std::numeric_limits<int>::max() << int(IPP_RES_PER_INCH) << 1 << 0 << 0
+                                        << QStringLiteral("2147483647");
+        QTest::newRow("units that do not exist") << 203 << 7 << 1 << 0 << 0 << QStringLiteral("7");
+        QTest::newRow("1,001 media sizes") << 203 << int(IPP_RES_PER_INCH) << 1001 << 0 << 0 << QStringLiteral("1001");
+        QTest::newRow("a range whose end lies before its start") << 203 << int(IPP_RES_PER_INCH) << 2 << 100 << 0 << QStringLiteral("m");
+    }
+
+    void printerFactsWithinBounds()
+    {
+        QFETCH(int, dpi);
+        QFETCH(int, units);
+        QFETCH(int, mediaSizes);
+        QFETCH(int, lengthUpper);
+        QFETCH(int, dpiRead);
+        QFETCH(QString, absurdity);
+        std::unique_ptr<ipp_t, void (*)(ipp_t *)> message(ippNew(), ippDelete);
+        const bool knownUnits = units == IPP_RES_PER_INCH || units == IPP_RES_PER_CM;
+        ippAddResolution(message.get(), IPP_TAG_PRINTER, "printer-resolution-default",
+                         knownUnits ? ipp_res_t(units) : IPP_RES_PER_INCH, dpi, dpi);
+        if (!knownUnits) {
+            // libcups makes no such resolution, but reads one: the message as it would come
+            // over the network, its units byte (after the name, the value's length, x and y)
+            // set.
+            QByteArray bytes;
+            ippWriteIO(&bytes, [](void *out, ipp_uchar_t *data, size_t length) -> ssize_t {
+                static_cast<QByteArray *>(out)->append(reinterpret_cast<const char *>(data), qsizetype(length));
+                return ssize_t(length);
+            }, 1, nullptr, message.get());
+            const QByteArray name = "printer-resolution-default";
+            const qsizetype at = bytes.indexOf(name) + name.size() + 2 + 8;
+            QVERIFY(at < bytes.size());
+            bytes[at] = char(units);
+            struct Reader
+            {
+                QByteArray bytes;
+                qsizetype at = 0;
+            } reader{bytes};
+            message.reset(ippNew());
+            QCOMPARE(ippReadIO(&reader, [](void *in, ipp_uchar_t *data, size_t length) -> ssize_t {
+                auto *r = static_cast<Reader *>(in);
+                const qsizetype n = std::min<qsizetype>(qsizetype(length), r->bytes.size() - r->at);
+                std::memcpy(data, r->bytes.constData() + r->at, size_t(n));
+                r->at += n;
+                return ssize_t(n);
+            }, 1, nullptr, message.get()), IPP_STATE_DATA);
+        }
+        ipp_attribute_t *resolution = ippFindAttribute(message.get(), "printer-resolution-default", IPP_TAG_RESOLUTION);
+        QVERIFY(resolution);
+        ipp_attribute_t *media = nullptr;
+        for (int i = 0; i < mediaSizes; ++i) {
+            ipp_t *size = ippNew();
+            ippAddInteger(size, IPP_TAG_PRINTER, IPP_TAG_INTEGER, "x-dimension", 4000);
+            if (i == 1 && lengthUpper > 0)
+                ippAddRange(size, IPP_TAG_PRINTER, "y-dimension", 1000, lengthUpper);
+            else
+                ippAddInteger(size, IPP_TAG_PRINTER, IPP_TAG_INTEGER, "y-dimension", 3000);
+            if (!media)
+                media = ippAddCollection(message.get(), IPP_TAG_PRINTER, "media-size-supported", size);
+            else
+                ippSetCollection(message.get(), &media, i, size);
+            ippDelete(size);
+        }
+        const PrinterGrid grid = readPrinterGrid(resolution, media);
+        QCOMPARE(grid.dpiX, dpiRead);
+        if (dpiRead == 0) {
+            QVERIFY2(grid.absurdity.contains(absurdity), qPrintable(grid.absurdity));
+            QVERIFY(grid.mediaMm.isEmpty());
+            return;
+        }
+        QCOMPARE(grid.absurdity, QString());
+        QCOMPARE(grid.mediaMm.size(), mediaSizes);
+        const double longest = lengthUpper > 0 ? std::min(lengthUpper, maxMediaHundredthsMm) / 100.0 : 30.0;
+        QCOMPARE(grid.maxMediaMm, QSizeF(40, longest));
+    }
+
+    /// The first label reaches the printer while the later ones are still being made: the
+    /// making is held at the third label until the printer has the whole first one.
+    void firstLabelLeavesWhileOthersAreMade()
+    {
+        FaultySink printer;
+        printer.emulateZplPrinter();
+        LabelPrinterSettings settings;
+        settings.jobWaitS = 5;
+        settings.driver = printerDriver(QStringLiteral("zpl"));
+        TLabelReport report;
+        load(report, 30);
+        PrintJob job(printer.uri(), settings);
+        bool held = false;
+        bool firstArrived = false;
+        job.setProgressHandler([&](const PrintProgress &p) {
+            if (p.made != 3 || held)
+                return;
+            held = true;
+            const QDeadlineTimer deadline(10000);
+            while (!deadline.hasExpired() && !printer.receiving().contains("^XZ"))
+                QThread::msleep(10);
+            firstArrived = printer.receiving().contains("^XZ");
+        });
+        const PrintedJob done = job.print(report);
+        QVERIFY(held);
+        QVERIFY2(firstArrived, "the first label waited for the others");
+        QCOMPARE(done.end, JobEnd::Completed);
+        QCOMPARE(done.printed, 30);
+        QCOMPARE(testsupport::decodeZpl(printer.waitForStreams(1).value(0)).size(), 30);
     }
 
     /// The barcodes are checked on the label as the printer places it: an offset that pushes

@@ -150,6 +150,7 @@ void FaultySink::serveConnection(int connection)
         QMutexLocker lock(&m_mutex);
         if (m_emulateZpl)
             printer = std::make_unique<ZplPrinterModel>(m_paperAfter, m_msPerLabel);
+        m_receiving.clear();
     }
     while (!m_stop && !ended) {
         pollfd reading{connection, POLLIN, 0};
@@ -165,6 +166,10 @@ void FaultySink::serveConnection(int connection)
         if (n <= 0)
             break;
         stream.append(buffer, qsizetype(n));
+        {
+            QMutexLocker lock(&m_mutex);
+            m_receiving.append(buffer, qsizetype(n));
+        }
         if (m_fault != Fault::None && stream.size() >= m_bytes) {
             if (m_pauseMs > 0)
                 QThread::msleep(m_pauseMs);
@@ -193,6 +198,12 @@ void FaultySink::serveConnection(int connection)
     ::close(connection);
     QMutexLocker lock(&m_mutex);
     m_streams.append(stream);
+}
+
+QByteArray FaultySink::receiving() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_receiving;
 }
 
 QList<QByteArray> FaultySink::streams() const

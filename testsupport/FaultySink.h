@@ -42,6 +42,8 @@ public:
     /// it is out of paper and prints no more.
     void emulateZplPrinter(int paperAfter = -1, int msPerLabel = 2);
 
+    /// The bytes received so far on the connection being served (the last one, once it ended).
+    QByteArray receiving() const;
     /// The bytes of each connection that ended, in order.
     QList<QByteArray> streams() const;
     /// Waits up to @p timeoutMs for at least @p count connections to end.
@@ -64,6 +66,7 @@ private:
     QByteArray m_query;
     QByteArray m_answer;
     QList<QByteArray> m_streams;
+    QByteArray m_receiving;
     std::thread m_thread;
 };
 

@@ -949,6 +949,10 @@ The first %2 labels of the run had already gone to the printer &quot;%3&quot; an
         <source>a media size that is negative or longer than %1 m</source>
         <translation>纸张尺寸为负数或超过 %1 米</translation>
     </message>
+    <message>
+        <source>a resolution in units %1, which are neither per inch nor per centimetre</source>
+        <translation>分辨率的单位 %1 既不是每英寸也不是每厘米</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
