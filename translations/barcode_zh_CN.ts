@@ -1352,6 +1352,14 @@ Give the hexadecimal text that --encipher wrote.</source>
         <source>The order lines of this account set have no quantity column &quot;%1&quot; ([orders] quantity_column in install.ini).</source>
         <translation>此帐套的订单行没有数量列“%1”（见 install.ini 的 [orders] quantity_column）。</translation>
     </message>
+    <message>
+        <source>The run %1 of the chain&apos;s print history cannot be read: %2 While the server is away, --history lists this counter&apos;s own runs as L&lt;number&gt;.</source>
+        <translation>无法读取连锁打印记录中的第 %1 条：%2 服务器不可用时，--history 以“L编号”列出本收银台自己的记录。</translation>
+    </message>
+    <message>
+        <source>The run %1 was printed at the counter %2 on its printer %3, which this counter may not reach by that name: give --printer NAME.</source>
+        <translation>第 %1 条记录是收银台 %2 在它的打印机 %3 上打印的，本收银台不一定能按这个名称找到该打印机：请用 --printer 指定打印机。</translation>
+    </message>
 </context>
 <context>
     <name>app::CliInfo</name>
