@@ -362,9 +362,10 @@ int listHistory(const QStringList &args, const data::CredentialCipher &cipher)
             run.counter = settings.counterName;
     }
     QString out;
+    const QString localMark = settings.configured && !fromServer ? QStringLiteral("L") : QString();
     for (const labels::HistoryRun &run : runs)
         out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\t%10\n")
-                   .arg(run.id)
+                   .arg(localMark + QString::number(run.id))
                    .arg(run.when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                         run.accountSet, run.lookupTitle(), run.templateName, run.printer)
                    .arg(run.labels)
@@ -376,15 +377,37 @@ int listHistory(const QStringList &args, const data::CredentialCipher &cipher)
 int reprint(const QStringList &args, const data::InstallSettings &install, data::DbSettings settings,
             const data::CredentialCipher &cipher, bool shareNow)
 {
+    // With a shared store --history numbers the chain's runs as the server does, and this
+    // counter's own as L<number> while the server is away; the number is read the same way.
+    const data::SharedStoreSettings shared = data::SharedStoreSettings::load(data::programDir(), cipher);
+    QString written = args.value(2);
+    const bool local = !shared.configured || written.startsWith(u'L');
+    if (shared.configured && local)
+        written.remove(0, 1);
     bool ok = false;
-    const qint64 id = args.value(2).toLongLong(&ok);
+    const qint64 id = written.toLongLong(&ok);
     if (!ok)
         throw data::Failure::refusal(usageText());
     pruneHistory();
     const QString storeText = data::templateStoreConnectionText(data::templateStoreDir());
-    const std::optional<labels::HistoryRun> run = labels::PrintHistory(storeText).find(id);
+    std::optional<labels::HistoryRun> run;
+    if (local) {
+        run = labels::PrintHistory(storeText).find(id);
+    } else {
+        try {
+            run = labels::SharedHistory(shared, storeText).find(id);
+        } catch (const data::Failure &failure) {
+            throw data::Failure(QCoreApplication::translate("app::Cli",
+                                                            "The run %1 of the chain's print history cannot be read: %2 "
+                                                            "While the server is away, --history lists this counter's own "
+                                                            "runs as L<number>.")
+                                    .arg(id)
+                                    .arg(failure.message().trimmed()),
+                                failure.cause());
+        }
+    }
     if (!run)
-        throw data::Failure::refusal(QCoreApplication::translate("Cli", "The print history has no run %1: --history lists them.").arg(id));
+        throw data::Failure::refusal(QCoreApplication::translate("Cli", "The print history has no run %1: --history lists them.").arg(args.value(2)));
 
     bool hasGoods = false, hasTemplate = false, hasPrinter = false, hasPdf = false;
     const QString codes = optionValue(args, QStringLiteral("--goods"), &hasGoods);
@@ -403,6 +426,13 @@ int reprint(const QStringList &args, const data::InstallSettings &install, data:
                     QCoreApplication::translate("Cli", "The print run %1 has no goods item with the code \"%2\".").arg(id).arg(code));
         }
     }
+    // Another counter's printer is that counter's name for it: here it must be named.
+    if (!local && !hasPrinter && !hasPdf && run->counter != shared.counterName)
+        throw data::Failure::refusal(
+            QCoreApplication::translate("app::Cli", "The run %1 was printed at the counter %2 on its printer %3, which "
+                                                    "this counter may not reach by that name: give --printer NAME.")
+                .arg(id)
+                .arg(data::quoted(run->counter), data::quoted(run->printer)));
     const QString printer = hasPrinter ? printerName : run->printer;
     std::unique_ptr<labels::PrintJob> job;
     if (!hasPdf || hasPrinter) {

@@ -367,12 +367,15 @@ private:
             }
             if (!status->isEmpty())
                 throw data::Failure(
-                    QCoreApplication::translate("DirectPrinter", "The printer \"%1\" stopped: %2. It printed %3 of the %4 labels; the "
-                                                                 "last %5 did not print.")
+                    (unprinted == 1 ? QCoreApplication::translate("DirectPrinter", "The printer \"%1\" stopped: %2. It printed %3 of the %4 "
+                                                                                   "labels; the last, label %4, did not print.")
+                                    : QCoreApplication::translate("DirectPrinter", "The printer \"%1\" stopped: %2. It printed %3 of the %4 "
+                                                                                   "labels; the last %5, labels %6 to %4, did not print."))
                         .arg(m_job.printer, status->join(QCoreApplication::translate("PrinterStatus", ", ")))
                         .arg(printed)
                         .arg(m_job.labels())
-                        .arg(unprinted));
+                        .arg(unprinted)
+                        .arg(printed + 1));
             if (idle.hasExpired())
                 throw data::Failure(
                     QCoreApplication::translate("DirectPrinter", "The printer \"%1\" printed no label for %n second(s): it printed %2 "

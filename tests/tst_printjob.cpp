@@ -449,7 +449,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("message");  // empty: completed
         QTest::newRow("ZPL printer prints every label") << 85 << -1 << QByteArray() << 85 << QStringList{};
         QTest::newRow("ZPL printer runs out of paper after 40")
-            << 85 << 40 << QByteArray() << 40 << QStringList{"stopped", "out of paper", "printed 40 of the 85 labels", "last 45"};
+            << 85 << 40 << QByteArray() << 40 << QStringList{"stopped", "out of paper", "printed 40 of the 85 labels", "last 45, labels 41 to 85"};
         QTest::newRow("reads 1,000 bytes, then resets after a pause")
             << 3 << -2 << QByteArray() << -1 << QStringList{"did not take the whole job", "of 3 labels", "may not all have printed"};
         QTest::newRow("status answer that never ends")

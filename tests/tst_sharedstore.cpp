@@ -454,7 +454,9 @@ private Q_SLOTS:
             QVERIFY2(!offline.err.contains(QStringLiteral("上的打印记录")), qPrintable(offline.err));
         }
         QCOMPARE(printer.waitForStreams(4).size(), 4);
-        QCOMPARE(runsOf(b, QStringLiteral("B柜")).size(), 4);  // B's own history meanwhile
+        const QList<QStringList> ownRuns = runsOf(b, QStringLiteral("B柜"));  // B's own history meanwhile
+        QCOMPARE(ownRuns.size(), 4);
+        QVERIFY2(ownRuns.first().value(0).startsWith(u'L'), qPrintable(ownRuns.first().join(u'|')));
         startServer(server);
         QCOMPARE(runsOf(a, QStringLiteral("B柜")).size(), 1);
 
@@ -474,6 +476,18 @@ private Q_SLOTS:
             ids << columns.value(0);
         ids.removeDuplicates();
         QCOMPARE(ids.size(), 4);
+
+        // A reprints one of B's runs: B's printer is B's name for it, so A must name its own.
+        const QString runOfB = atA.first().value(0);
+        const Run unnamed = run(a, {QStringLiteral("--reprint"), runOfB});
+        QCOMPARE(unnamed.status, 1);
+        QVERIFY2(unnamed.err.contains(QStringLiteral("B柜")) && unnamed.err.contains(QStringLiteral("--printer")),
+                 qPrintable(unnamed.err));
+        const Run reprinted = run(a, {QStringLiteral("--reprint"), runOfB, QStringLiteral("--printer"), printer.uri(),
+                                      QStringLiteral("--template"), QStringLiteral("热敏标签40x30")});
+        QVERIFY2(reprinted.status == 0, qPrintable(reprinted.err));
+        QCOMPARE(printer.waitForStreams(5).size(), 5);
+        QCOMPARE(runsOf(a, QStringLiteral("A柜")).size(), 1);
 
         // Killed for real at moments during the upload of more runs: still each exactly once.
         stopServer(server);

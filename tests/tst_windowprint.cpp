@@ -603,6 +603,35 @@ private Q_SLOTS:
         QVERIFY(streams.at(0).contains("^XA"));
     }
 
+    /// A ZPL printer reached directly that runs out of paper after 2 of 3 labels says so in
+    /// its host status: the job names the label that did not print, and 重新打印 sends that
+    /// one alone, to the printer with paper again.
+    void aZplPrinterOutOfPaperReprintsFromTheLabelItDidNotPrint()
+    {
+        testsupport::FaultySink printer;
+        printer.emulateZplPrinter(2);
+        QFile ini(path(QStringLiteral("install.ini")));
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write("[printer " + printer.uri().toUtf8() + "]\nlanguage=zpl\n");
+        ini.close();
+        start(rollTemplate, QStringLiteral("1"), false);
+        choosePrinter(printer.uri());
+        m_dialogs->choiceAnswers = {0};
+        m_dialogs->onMessage = [&](const testsupport::ScriptedDialogs::Shown &) { printer.emulateZplPrinter(-1); };
+        printAll();
+        const QStringList messages = m_dialogs->messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QStringLiteral("缺纸")) && messages.first().contains(QStringLiteral("3 张标签中它已打印 2 张"))
+                     && messages.first().contains(QStringLiteral("重新打印未打印的 1 张")),
+                 qPrintable(messages.first()));
+        const QList<QByteArray> streams = printer.waitForStreams(2);
+        QCOMPARE(streams.size(), 2);
+        const QList<testsupport::ReceivedLabel> again = testsupport::decodeZpl(streams.at(1));
+        QCOMPARE(again.size(), 1);
+        QCOMPARE(testsupport::scanBarcodes(again.first().image), QStringList{QStringLiteral("EAN-13:6901234567915")});
+        QCOMPARE(statusLine(), QStringLiteral("已打印 1 张到 %1").arg(printer.uri()));
+    }
+
     /// A sheet template for a roll label printer is asked about; no sends nothing.
     void aSheetForARollPrinterIsAskedAbout()
     {

@@ -398,10 +398,6 @@ changed（变价商品，文本为 &quot;&quot;：上次打印标签后售价变
         <source>The printer &quot;%1&quot; took all %2 bytes of its %3 labels, but then gave no status answer that tells what it printed, so whether they printed is not known.</source>
         <translation>打印机“%1”收下了 %3 张标签的全部 %2 字节，但之后没有给出说明打印情况的状态应答，所以不知道这些标签是否已打印。</translation>
     </message>
-    <message>
-        <source>The printer &quot;%1&quot; stopped: %2. It printed %3 of the %4 labels; the last %5 did not print.</source>
-        <translation>打印机“%1”已停止：%2。%4 张标签中它已打印 %3 张，最后 %5 张没有打印。</translation>
-    </message>
     <message numerus="yes">
         <source>The printer &quot;%1&quot; printed no label for %n second(s): it printed %2 of the %3 labels, and %4 still wait in it.</source>
         <translation>
@@ -411,6 +407,14 @@ changed（变价商品，文本为 &quot;&quot;：上次打印标签后售价变
     <message>
         <source>it sent more than %1 bytes where a status answer was due</source>
         <translation>在应答状态查询时它发来了超过 %1 字节</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; stopped: %2. It printed %3 of the %4 labels; the last %5, labels %6 to %4, did not print.</source>
+        <translation>打印机“%1”已停止：%2。%4 张标签中它已打印 %3 张，最后 %5 张（第 %6 张到第 %4 张）没有打印。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; stopped: %2. It printed %3 of the %4 labels; the last, label %4, did not print.</source>
+        <translation>打印机“%1”已停止：%2。%4 张标签中它已打印 %3 张，最后一张（第 %4 张）没有打印。</translation>
     </message>
 </context>
 <context>
@@ -1351,6 +1355,14 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>The order lines of this account set have no quantity column &quot;%1&quot; ([orders] quantity_column in install.ini).</source>
         <translation>此帐套的订单行没有数量列“%1”（见 install.ini 的 [orders] quantity_column）。</translation>
+    </message>
+    <message>
+        <source>The run %1 of the chain&apos;s print history cannot be read: %2 While the server is away, --history lists this counter&apos;s own runs as L&lt;number&gt;.</source>
+        <translation>无法读取连锁打印记录中的第 %1 条：%2 服务器不可用时，--history 以“L编号”列出本收银台自己的记录。</translation>
+    </message>
+    <message>
+        <source>The run %1 was printed at the counter %2 on its printer %3, which this counter may not reach by that name: give --printer NAME.</source>
+        <translation>第 %1 条记录是收银台 %2 在它的打印机 %3 上打印的，本收银台不一定能按这个名称找到该打印机：请用 --printer 指定打印机。</translation>
     </message>
 </context>
 <context>
