@@ -8,21 +8,24 @@
 #include "data/Database.h"
 #include "data/Failure.h"
 #include "data/GoodsCsv.h"
+#include "data/GoodsLookup.h"
 #include "data/GoodsQueries.h"
+#include "data/LookupKinds.h"
 #include "data/GoodsRow.h"
 #include "data/IniFile.h"
 #include "data/InstallSettings.h"
 #include "data/OrderQuantity.h"
 #include "data/ProgramDir.h"
 #include "data/Quoted.h"
-#include "data/SettingsIo.h"
 #include "data/SharedStoreSettings.h"
+#include "data/SettingsIo.h"
 #include "data/SuiteConnection.h"
 #include "data/Text.h"
 #include "labels/BarcodeCheck.h"
 #include "labels/Gs1Standing.h"
 #include "labels/LabelReport.h"
 #include "labels/PrintRun.h"
+#include "labels/SharedTemplateStore.h"
 #include "labels/TemplateStore.h"
 #include "printing/LabelPrinter.h"
 #include "printing/PrintHistory.h"
@@ -96,7 +99,7 @@ const char usage[] = QT_TRANSLATE_NOOP("Cli",
     "usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX \"-\": one line of standard input)\n"
     "       barcode-labels --lookup KIND TEXT\n"
     "       barcode-labels --print KIND TEXT [--template NAME] [--copies N|order] [--skip-invalid]\n"
-    "                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media]\n"
+    "                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media] [--set NAME=VALUE]...\n"
     "       barcode-labels --history [TEXT]         (the last print runs; TEXT: goods or order)\n"
     "       barcode-labels --reprint ID [--goods CODE[,CODE...]] [--today] [--template NAME]\n"
     "                      [--printer NAME] [--pdf FILE]\n"
@@ -104,7 +107,9 @@ const char usage[] = QT_TRANSLATE_NOOP("Cli",
     "       barcode-labels --export-template NAME FILE\n"
     "       barcode-labels --import-template FILE NAME [--base REVISION]\n"
     "       barcode-labels --paths | --version | --help\n"
-    "KIND is one of barcode, code, name, purchase, sales.\n"
+    "KIND is one of barcode, code, name, purchase, sales, changed (TEXT \"\": the goods whose price\n"
+    "changed since their last label).\n"
+    "--set gives a field the template asks for at printing, such as --set 批号=A01.\n"
     "--paths tells which settings and template files are used, and why. Without arguments the\n"
     "program opens its window.\n");
 
@@ -163,26 +168,24 @@ QString unknownWindowArgument(const QStringList &arguments)
 
 data::LookupKind lookupKind(const QString &kind)
 {
-    static const QHash<QString, data::LookupKind> kinds = {
-        {QStringLiteral("barcode"), data::LookupKind::Barcode},
-        {QStringLiteral("code"), data::LookupKind::Code},
-        {QStringLiteral("name"), data::LookupKind::Name},
-        {QStringLiteral("purchase"), data::LookupKind::PurchaseOrder},
-        {QStringLiteral("sales"), data::LookupKind::SalesOrder},
-    };
-    const auto it = kinds.find(kind);
-    if (it == kinds.end())
-        throw data::Failure::refusal(QCoreApplication::translate("Cli", "Unknown look-up kind \"%1\": use barcode, code, name, purchase or sales.").arg(data::quoted(kind)));
-    return *it;
+    const data::LookupKindEntry *entry = data::lookupKindByCommandName(kind);
+    if (!entry)
+        throw data::Failure::refusal(QCoreApplication::translate("Cli", "Unknown look-up kind \"%1\": use one of %2.")
+                                         .arg(data::quoted(kind), data::lookupCommandNames()));
+    return entry->kind;
 }
+
+/// How a look-up is run: for the clerk, or to find a reprinted run's goods as they are today.
+enum class LookupUse { Listing, TodayOfRun };
 
 /// Connects as the main window's start-up does and hands the account set's connection and
 /// the look-up's query to @p use, which runs it.
 void lookUp(const data::InstallSettings &install, const data::DbSettings &s, data::LookupKind kind, const QString &text,
             const std::function<void(data::Connection &, const data::GoodsQuery &)> &use,
-            QString *accountSetUsed = nullptr)
+            QString *accountSetUsed = nullptr, LookupUse purpose = LookupUse::Listing)
 {
-    const QString quantityColumn = data::loadOrderQuantityColumn(data::programDir());
+    const data::LookupSettings lookupSettings = data::LookupSettings::load(data::programDir());
+    const QString &quantityColumn = lookupSettings.quantityColumn;
     const data::SuiteConnector connector(install);
     const data::SuiteLogin login{s.serverIp, s.userName, s.password};
     data::Connection system;
@@ -201,12 +204,55 @@ void lookUp(const data::InstallSettings &install, const data::DbSettings &s, dat
     connector.openAccount(account, login, s.accountDatabasePrefix, accountSet);
     if (!account.isOpen())
         throw data::Failure::refusal(QStringLiteral("没有连接到数据库！"));
-    if (data::trimmed(text).isEmpty())
+    if (!data::lookupKindEntry(kind).textless && data::trimmed(text).isEmpty())
         throw data::Failure::refusal(QStringLiteral("请输入查询内容！"));
+    lookupSettings.goodsFields.check(account);
 
     // The order look-ups show the order line's quantity where the account set has it.
     const bool quantity = data::hasOrderQuantity(account, kind, quantityColumn);
-    use(account, data::goodsQuery(kind, text, quantity ? quantityColumn : QString()));
+    // The changed look-up compares today's prices with those of the last labels; the goods of
+    // a reprinted run of it are found among all goods.
+    std::shared_ptr<const data::PrintedPrices> printed;
+    if (kind == data::LookupKind::Changed && purpose == LookupUse::Listing)
+        printed = std::make_shared<const data::PrintedPrices>(labels::lastPrintedPrices(
+            data::templateStoreConnectionText(data::templateStoreDir()),
+            data::SharedStoreSettings::load(data::programDir(), data::CredentialCipher(install.credentialKey, install.codePage)),
+            accountSet));
+    use(account, data::lookupQuery(account, kind, text, lookupSettings, quantity, printed));
+}
+
+/// The fields given with --set NAME=VALUE, each as often as wanted, the last value of a name
+/// counting.
+QHash<QString, QString> givenFields(const QStringList &args)
+{
+    QHash<QString, QString> fields;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) != QLatin1String("--set"))
+            continue;
+        if (i + 1 >= args.size())
+            throw data::Failure::refusal(QCoreApplication::translate("Cli", "%1 needs a value.").arg(data::quoted(args.at(i))));
+        const auto [name, value] = labels::givenField(args.at(++i));
+        fields.insert(name, value);
+    }
+    return fields;
+}
+
+/// The fields a print run gives every label: [price_tag]'s fixed texts, then those of --set;
+/// and where its serial numbers come from.
+void setRunFields(labels::PrintRequest &request, const QStringList &args, const data::CredentialCipher &cipher)
+{
+    const data::SharedStoreSettings shared = data::SharedStoreSettings::load(data::programDir(), cipher);
+    if (shared.configured)
+        request.reserveSerials = [shared](const QString &name, qint64 count) {
+            return labels::SharedTemplateStore(shared).reserveSerials(name, count);
+        };
+    const labels::PriceTagSettings priceTag = labels::PriceTagSettings::load(data::programDir());
+    request.runFields = priceTag.texts;
+    request.unitBasis = priceTag.basis;
+    const QHash<QString, QString> given = givenFields(args);
+    for (auto it = given.cbegin(); it != given.cend(); ++it)
+        request.runFields.insert(it.key(), it.value());
+    request.warn = [](const QString &warning) { writeErr(QCoreApplication::translate("Cli", "Warning: %1").arg(warning)); };
 }
 
 /// Says on standard error which values of the look-up could not be read.
@@ -316,9 +362,10 @@ int listHistory(const QStringList &args, const data::CredentialCipher &cipher)
             run.counter = settings.counterName;
     }
     QString out;
+    const QString localMark = settings.configured && !fromServer ? QStringLiteral("L") : QString();
     for (const labels::HistoryRun &run : runs)
         out += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\t%10\n")
-                   .arg(run.id)
+                   .arg(localMark + QString::number(run.id))
                    .arg(run.when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                         run.accountSet, run.lookupTitle(), run.templateName, run.printer)
                    .arg(run.labels)
@@ -330,15 +377,37 @@ int listHistory(const QStringList &args, const data::CredentialCipher &cipher)
 int reprint(const QStringList &args, const data::InstallSettings &install, data::DbSettings settings,
             const data::CredentialCipher &cipher, bool shareNow)
 {
+    // With a shared store --history numbers the chain's runs as the server does, and this
+    // counter's own as L<number> while the server is away; the number is read the same way.
+    const data::SharedStoreSettings shared = data::SharedStoreSettings::load(data::programDir(), cipher);
+    QString written = args.value(2);
+    const bool local = !shared.configured || written.startsWith(u'L');
+    if (shared.configured && local)
+        written.remove(0, 1);
     bool ok = false;
-    const qint64 id = args.value(2).toLongLong(&ok);
+    const qint64 id = written.toLongLong(&ok);
     if (!ok)
         throw data::Failure::refusal(usageText());
     pruneHistory();
     const QString storeText = data::templateStoreConnectionText(data::templateStoreDir());
-    const std::optional<labels::HistoryRun> run = labels::PrintHistory(storeText).find(id);
+    std::optional<labels::HistoryRun> run;
+    if (local) {
+        run = labels::PrintHistory(storeText).find(id);
+    } else {
+        try {
+            run = labels::SharedHistory(shared, storeText).find(id);
+        } catch (const data::Failure &failure) {
+            throw data::Failure(QCoreApplication::translate("app::Cli",
+                                                            "The run %1 of the chain's print history cannot be read: %2 "
+                                                            "While the server is away, --history lists this counter's own "
+                                                            "runs as L<number>.")
+                                    .arg(id)
+                                    .arg(failure.message().trimmed()),
+                                failure.cause());
+        }
+    }
     if (!run)
-        throw data::Failure::refusal(QCoreApplication::translate("Cli", "The print history has no run %1: --history lists them.").arg(id));
+        throw data::Failure::refusal(QCoreApplication::translate("Cli", "The print history has no run %1: --history lists them.").arg(args.value(2)));
 
     bool hasGoods = false, hasTemplate = false, hasPrinter = false, hasPdf = false;
     const QString codes = optionValue(args, QStringLiteral("--goods"), &hasGoods);
@@ -357,6 +426,13 @@ int reprint(const QStringList &args, const data::InstallSettings &install, data:
                     QCoreApplication::translate("Cli", "The print run %1 has no goods item with the code \"%2\".").arg(id).arg(code));
         }
     }
+    // Another counter's printer is that counter's name for it: here it must be named.
+    if (!local && !hasPrinter && !hasPdf && run->counter != shared.counterName)
+        throw data::Failure::refusal(
+            QCoreApplication::translate("app::Cli", "The run %1 was printed at the counter %2 on its printer %3, which "
+                                                    "this counter may not reach by that name: give --printer NAME.")
+                .arg(id)
+                .arg(data::quoted(run->counter), data::quoted(run->printer)));
     const QString printer = hasPrinter ? printerName : run->printer;
     std::unique_ptr<labels::PrintJob> job;
     if (!hasPdf || hasPrinter) {
@@ -370,10 +446,10 @@ int reprint(const QStringList &args, const data::InstallSettings &install, data:
         // Today's data: the run's own look-up again, in the account set it printed from.
         settings.accountSetName = run->accountSet;
         data::GoodsRows rows;
-        lookUp(install, settings, lookupKind(run->lookup), run->lookupText,
-               [&rows](data::Connection &account, const data::GoodsQuery &query) {
-                   rows = data::fetchGoodsRows(account, query);
-               });
+        lookUp(
+            install, settings, labels::lookupKindOfKey(run->lookup), run->lookupText,
+            [&rows](data::Connection &account, const data::GoodsQuery &query) { rows = data::fetchGoodsRows(account, query); },
+            nullptr, LookupUse::TodayOfRun);
         goods = labels::reprintToday(*run, positions, [&rows](const QString &code) -> std::optional<QStringList> {
             for (qsizetype r = 0; r < rows.size(); ++r) {
                 if (rows.text(r, 0) != code)
@@ -392,6 +468,7 @@ int reprint(const QStringList &args, const data::InstallSettings &install, data:
     labels::TLabelReport report;
     connectInfoBox(report, cipher);
     labels::PrintRequest request = labels::reprintRequest(goods, hasTemplate ? templateName : run->templateName);
+    setRunFields(request, args, cipher);
     std::optional<labels::PrintedJob> printed;
     if (hasPdf && job)
         request.output = [&pdf, &job](labels::TLabelReport &r) { job->writePdf(r, pdf); };
@@ -543,6 +620,8 @@ int run(const QStringList &args)
         request.rowIndexes.append(i);
     request.templateName = hasTemplate ? templateName : settings.templateName;
     request.copiesText = copiesText;
+    request.extraCaptions = rows.captions().mid(data::goodsColumnCount);
+    setRunFields(request, args, cipher);
     if (copiesFromOrder) {
         const QStringList captions = rows.captions();
         request.copiesColumn = int(captions.lastIndexOf(data::orderQuantityCaption()));
@@ -576,7 +655,7 @@ int run(const QStringList &args)
     } else {
         labels::HistoryRun base;
         base.accountSet = accountSet;
-        base.lookup = args.at(2);
+        base.lookup = data::lookupText(data::lookupKindEntry(kind).historyKey);
         base.lookupText = text;
         pruneHistory();
         request.output = printAndRecord(*job, request, base, printed, shareNow);

@@ -65,6 +65,8 @@ QString pathsText()
                      : l.portable  ? QCoreApplication::translate("app::CliInfo", "the installation settings")
                                    : QCoreApplication::translate("app::CliInfo", "the user's own installation settings, for the keys the administrator's file leaves out"));
     }
+    text += line(QStringLiteral("printfields.json"), l.settingsDir + QStringLiteral("printfields.json"),
+                 QCoreApplication::translate("app::CliInfo", "the fields last given at printing, per template"));
     text += driverLine();
     return text;
 }

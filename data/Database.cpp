@@ -166,6 +166,18 @@ Connection::Backend *Connection::backend() const
     return m_backend.get();
 }
 
+QString Connection::quoteIdentifier(const QString &name) const
+{
+    if (!m_backend)
+        throw Failure(QCoreApplication::translate("Database", "The connection is not open."));
+    const QString quote = m_backend->identifierQuote();
+    if (quote.isEmpty())
+        return name;
+    QString doubled = name;
+    doubled.replace(quote, quote + quote);
+    return quote + doubled + quote;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 Query::Query() = default;

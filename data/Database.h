@@ -36,6 +36,11 @@ public:
     void close();
     bool isOpen() const;
 
+    /// @p name quoted by the driver's rule, for a name that is checked to be a plain
+    /// identifier (letters, digits and "_"): values never go this way, they are bound.
+    /// Throws Failure when the connection is closed.
+    QString quoteIdentifier(const QString &name) const;
+
     class Backend;
     Backend *backend() const;  ///< null while closed; for Query
 

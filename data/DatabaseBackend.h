@@ -25,6 +25,10 @@ public:
     /// Runs a statement without result rows; returns the rows affected.
     virtual qint64 execute(const QString &sql, const QStringList &binds) = 0;
 
+    /// The character the engine quotes a name with ("\"" for standard SQL); empty when the
+    /// driver quotes none.
+    virtual QString identifierQuote() const { return QStringLiteral("\""); }
+
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;

@@ -1,5 +1,7 @@
 #include "data/GoodsQueries.h"
 
+#include "data/LookupKinds.h"
+
 namespace data {
 
 namespace {
@@ -30,24 +32,63 @@ QString orderFamily(const QString &lineTable, const QString &headerTable)
                             "where a.billcode = ?");
 }
 
+QString pattern(const QString &typedText)
+{
+    return QLatin1Char('%') + typedText + QLatin1Char('%');
+}
+
 } // namespace
+
+GoodsQuery barcodeQuery(const QString &typedText)
+{
+    return {goodsFamily(QStringLiteral("a.barcode = ?")), {typedText}, {}, {}};
+}
+
+GoodsQuery codeQuery(const QString &typedText)
+{
+    return {goodsFamily(QStringLiteral("a.code like ?")), {pattern(typedText)}, {}, {}};
+}
+
+GoodsQuery nameQuery(const QString &typedText)
+{
+    return {goodsFamily(QStringLiteral("a.name like ?")), {pattern(typedText)}, {}, {}};
+}
+
+GoodsQuery purchaseOrderQuery(const QString &typedText)
+{
+    return {orderFamily(QStringLiteral("p_ORDERDETAIL"), QStringLiteral("p_order")), {typedText}, {}, {}};
+}
+
+GoodsQuery salesOrderQuery(const QString &typedText)
+{
+    return {orderFamily(QStringLiteral("s_ORDERDETAIL"), QStringLiteral("s_order")), {typedText}, {}, {}};
+}
+
+GoodsQuery goodsWhere(const QString &condition, const QStringList &binds)
+{
+    return {goodsFamily(condition), binds, {}, {}};
+}
+
+GoodsQuery allGoodsQuery(const QString &)
+{
+    return {goodsFamily(QStringLiteral("1 = 1")), {}, {}, {}};
+}
 
 GoodsQuery goodsQuery(LookupKind kind, const QString &typedText)
 {
-    const QString pattern = QLatin1Char('%') + typedText + QLatin1Char('%');
-    switch (kind) {
-    case LookupKind::Barcode:
-        return {goodsFamily(QStringLiteral("a.barcode = ?")), {typedText}, {}};
-    case LookupKind::Code:
-        return {goodsFamily(QStringLiteral("a.code like ?")), {pattern}, {}};
-    case LookupKind::Name:
-        return {goodsFamily(QStringLiteral("a.name like ?")), {pattern}, {}};
-    case LookupKind::PurchaseOrder:
-        return {orderFamily(QStringLiteral("p_ORDERDETAIL"), QStringLiteral("p_order")), {typedText}, {}};
-    case LookupKind::SalesOrder:
-        return {orderFamily(QStringLiteral("s_ORDERDETAIL"), QStringLiteral("s_order")), {typedText}, {}};
-    }
-    return {};
+    return lookupKindEntry(kind).query(typedText);
+}
+
+QString goodsTableAlias(const GoodsQuery &query, const QString &table)
+{
+    const bool order = query.sql.contains(QLatin1String(" inner join l_goods c "));
+    if (table.compare(QLatin1String("l_goods"), Qt::CaseInsensitive) == 0)
+        return order ? QStringLiteral("c") : QStringLiteral("a");
+    if (table.compare(QLatin1String("l_goodsunit"), Qt::CaseInsensitive) == 0)
+        return order ? QStringLiteral("d") : QStringLiteral("b");
+    if (table.compare(QLatin1String("l_brand"), Qt::CaseInsensitive) == 0)
+        return order ? QStringLiteral("e") : QStringLiteral("c");
+    return QString();
 }
 
 } // namespace data

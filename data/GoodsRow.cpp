@@ -202,9 +202,11 @@ QString unreadableCellsMessage(const QVector<UnreadableCell> &cells, qint64 tota
     return lines.join(u'\n');
 }
 
-GoodsRowReader::GoodsRowReader(const data::Query &query, const QVector<ExtraGoodsColumn> &extra)
+GoodsRowReader::GoodsRowReader(const data::Query &query, const QVector<ExtraGoodsColumn> &extra,
+                               std::function<bool(GoodsCells &)> step)
     : m_query(query),
       m_extra(extra),
+      m_step(std::move(step)),
       m_point(QLocale().decimalPoint()),
       m_zero(formatPrice(0.0, m_point)),
       m_cache(std::make_unique<PriceCache>())
@@ -216,9 +218,9 @@ GoodsRowReader::GoodsRowReader(const data::Query &query, const QVector<ExtraGood
     for (int c = 0; c < goodsColumnCount; ++c)
         m_sources[size_t(c)] = query.column(QLatin1String(sourceNames[c]));
     for (int i = 0; i < m_extra.size(); ++i)
-        m_sources[size_t(goodsColumnCount + i)] = query.column(m_extra.at(i).source);
+        m_sources[size_t(goodsColumnCount + i)] = m_extra.at(i).computed ? -1 : query.column(m_extra.at(i).source);
     for (int c = 0; c < columnCount(); ++c)
-        if (query.isBinary(m_sources[size_t(c)]))
+        if (m_sources[size_t(c)] >= 0 && query.isBinary(m_sources[size_t(c)]))
             m_binary |= 1u << c;
     m_cells = GoodsCells(columnCount());
 }
@@ -332,13 +334,19 @@ const GoodsCells &GoodsRowReader::read()
         texts[c] = price(c, source(c));
     for (int i = 0; i < m_extra.size(); ++i) {
         const int c = goodsColumnCount + i;
-        texts[c] = m_extra.at(i).number ? number(c, source(c)) : trimmedView(m_texts[source(c)]);
+        if (m_extra.at(i).computed)
+            texts[c] = QStringView();
+        else if (m_extra.at(i).price)
+            texts[c] = price(c, source(c));
+        else
+            texts[c] = m_extra.at(i).number ? number(c, source(c)) : trimmedView(m_texts[source(c)]);
     }
     // Bytes are no text: the driver's hex digits would print as a barcode or a name.
     if (m_binary)
         for (int c = 0; c < columnCount(); ++c)
             if ((m_binary >> c) & 1 && !m_nulls[source(c)] && !((m_cells.unreadable >> c) & 1))
                 markUnreadable(c, source(c));
+    m_kept = !m_step || m_step(m_cells);
     return m_cells;
 }
 
@@ -368,9 +376,12 @@ void forEachGoods(Connection &connection, const GoodsQuery &goods, const std::fu
 {
     Query query(&connection);
     runGoods(query, goods);
-    GoodsRowReader reader(query, goods.extraColumns);
-    for (; !query.atEnd(); query.next())
-        row(reader.read());
+    GoodsRowReader reader(query, goods.extraColumns, goods.rowStep);
+    for (; !query.atEnd(); query.next()) {
+        const GoodsCells &cells = reader.read();
+        if (reader.kept())
+            row(cells);
+    }
     if (unreadable)
         *unreadable = reader.unreadable();
     if (unreadableCount)
@@ -391,9 +402,12 @@ std::vector<GoodsRow> fetchGoods(Connection &connection, const GoodsQuery &goods
     Query query(&connection);
     runGoods(query, goods);
     std::vector<GoodsRow> rows;
-    GoodsRowReader reader(query, goods.extraColumns);
-    for (; !query.atEnd(); query.next())
-        rows.push_back(reader.readRow());
+    GoodsRowReader reader(query, goods.extraColumns, goods.rowStep);
+    for (; !query.atEnd(); query.next()) {
+        GoodsRow row = reader.readRow();
+        if (reader.kept())
+            rows.push_back(std::move(row));
+    }
     return rows;
 }
 

@@ -69,7 +69,8 @@ QString unreadableCellsMessage(const QVector<UnreadableCell> &cells, qint64 tota
 class GoodsRowReader
 {
 public:
-    explicit GoodsRowReader(const data::Query &query, const QVector<ExtraGoodsColumn> &extra = {});
+    explicit GoodsRowReader(const data::Query &query, const QVector<ExtraGoodsColumn> &extra = {},
+                            std::function<bool(GoodsCells &)> step = {});
     ~GoodsRowReader();
 
     /// The cells of the current row: the code as read (NULL gives empty text), the other texts
@@ -78,6 +79,8 @@ public:
     const GoodsCells &read();
     /// The current row as texts (for callers that keep few rows).
     GoodsRow readRow();
+    /// False when the look-up's row step left the row just read out: the caller skips it.
+    bool kept() const { return m_kept; }
 
     int columnCount() const { return goodsColumnCount + int(m_extra.size()); }
     const QVector<ExtraGoodsColumn> &extraColumns() const { return m_extra; }
@@ -96,6 +99,8 @@ private:
 
     const data::Query &m_query;
     QVector<ExtraGoodsColumn> m_extra;
+    std::function<bool(GoodsCells &)> m_step;
+    bool m_kept = true;
     QString m_point;
     QString m_zero;
     std::array<int, maxGoodsColumns> m_sources{};

@@ -17,10 +17,18 @@ struct ExtraGoodsColumn
     QString source;       ///< the result column's name
     QString caption;      ///< the list header's text
     bool number = false;  ///< sorted as a number; a value that is no number cannot be read
+    /// Not a column of the result: the look-up's row step fills it (the changed look-up's
+    /// price on the last printed label).
+    bool computed = false;
+    /// A price of the suite (a goods field of l_goodsunit's prices): shown as the price
+    /// columns are, with two decimals.
+    bool price = false;
 };
 
-/// The most columns a row can have: the thirteen and three extra ones.
-constexpr int maxGoodsColumns = 16;
+/// The most columns a row can have: the thirteen and nineteen extra ones (the order's
+/// quantity, the goods fields of install.ini, the changed look-up's prices). A row's
+/// unreadable cells are the bits of one 32-bit word.
+constexpr int maxGoodsColumns = 32;
 
 /// One goods row while it is read: the cells as the list shows them, and which of them could
 /// not be read (bit c for column c; such a cell's text is empty). The views stay valid until

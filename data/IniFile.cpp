@@ -337,6 +337,45 @@ std::optional<QString> IniFile::find(const QString &section, const QString &key)
     return loc.value;
 }
 
+std::optional<QVector<IniValue>> IniFile::sectionValues(const QString &section) const
+{
+    const Content content = readContent(m_path, m_codePage);
+    const QByteArray &bytes = content.bytes;
+    std::optional<QVector<IniValue>> values;
+    bool inSection = false;
+    qsizetype begin = 0;
+    while (begin < bytes.size()) {
+        const qsizetype newline = bytes.indexOf('\n', begin);
+        const qsizetype end = newline < 0 ? bytes.size() : newline + 1;
+        qsizetype contentEnd = newline < 0 ? bytes.size() : newline;
+        if (contentEnd > begin && bytes.at(contentEnd - 1) == '\r')
+            --contentEnd;
+        const QString text = content.codePage.toText(bytes.mid(begin, contentEnd - begin));
+        const QString trimmedText = trimBlanks(text);
+        begin = end;
+        if (trimmedText.startsWith(u'[')) {
+            if (inSection)
+                break;
+            qsizetype close = trimmedText.indexOf(u']');
+            if (close < 0)
+                close = trimmedText.size();
+            inSection = sameName(trimBlanks(trimmedText.mid(1, close - 1)), section);
+            if (inSection)
+                values.emplace();
+            continue;
+        }
+        const qsizetype equals = text.indexOf(u'=');
+        if (!inSection || trimmedText.isEmpty() || trimmedText.startsWith(u';') || equals < 0)
+            continue;
+        const QString key = trimBlanks(text.left(equals));
+        const bool repeated = std::any_of(values->cbegin(), values->cend(),
+                                          [&key](const IniValue &v) { return sameName(v.key, key); });
+        if (!repeated)
+            values->append({section, key, trimBlanks(text.mid(equals + 1))});
+    }
+    return values;
+}
+
 int IniFile::readInteger(const QString &section, const QString &key, int def) const
 {
     const Location loc = locateIn(m_path, m_codePage, section, key);

@@ -47,6 +47,9 @@ public:
     QString readText(const QString &section, const QString &key, const QString &def) const;
     /// The value as readText() reads it; nothing when the file, the section or the key is missing.
     std::optional<QString> find(const QString &section, const QString &key) const;
+    /// The keys and values of @p section in file order (the first of a repeated key only),
+    /// read as find() reads them; nothing when the file or the section is missing.
+    std::optional<QVector<IniValue>> sectionValues(const QString &section) const;
     /// The default also when the value is not a decimal integer (an optional sign and digits).
     int readInteger(const QString &section, const QString &key, int def) const;
     /// The value read as an integer: any number other than 0 is true. The default when the

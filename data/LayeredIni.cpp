@@ -29,4 +29,15 @@ QString LayeredIni::readText(const QString &section, const QString &key, const Q
     return def;
 }
 
+QVector<IniValue> LayeredIni::sectionValues(const QString &section) const
+{
+    for (const QString &path : m_paths) {
+        if (std::optional<QVector<IniValue>> values = IniFile(path, m_codePage).sectionValues(section)) {
+            m_lastPath = path;
+            return *values;
+        }
+    }
+    return {};
+}
+
 } // namespace data

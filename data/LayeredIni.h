@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/IniFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +22,11 @@ public:
 
     /// The value from the first file holding the key; def where none does.
     QString readText(const QString &section, const QString &key, const QString &def) const;
+
+    /// The keys and values of @p section of the first file that has the section (a section
+    /// is taken whole from one file, so an administrator's section replaces the folder's);
+    /// empty when none has it. Sets path() to that file.
+    QVector<IniValue> sectionValues(const QString &section) const;
 
     /// The file the last readText() that found a value took it from, for messages about that
     /// value (a read that finds none leaves it, so a fallback read's file stays named); the

@@ -423,6 +423,12 @@ private:
         SQLUINTEGER extensions = 0;
         m_rereadsBound = succeeded(SQLGetInfo(m_connection, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr))
                          && (extensions & SQL_GD_BOUND);
+        // The driver's rule for quoting a name: a blank means it quotes none.
+        SQLCHAR quote[8] = {};
+        SQLSMALLINT quoteLength = 0;
+        if (succeeded(SQLGetInfo(m_connection, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &quoteLength))
+            && quoteLength > 0 && quoteLength < SQLSMALLINT(sizeof quote))
+            m_identifierQuote = QString::fromLatin1(reinterpret_cast<const char *>(quote), quoteLength).trimmed();
     }
 
     void freeHandles()
@@ -436,6 +442,8 @@ private:
     }
 
 public:
+    QString identifierQuote() const override { return m_identifierQuote; }
+
     std::unique_ptr<Query::Cursor> run(const QString &sql, const QStringList &binds) override
     {
         auto cursor = std::make_unique<OdbcCursor>(this, m_connection, m_text, binds, m_rereadsBound);
@@ -492,6 +500,7 @@ private:
     QString m_text;
     SQLHENV m_environment = SQL_NULL_HENV;
     SQLHDBC m_connection = SQL_NULL_HDBC;
+    QString m_identifierQuote = QStringLiteral("\"");
     bool m_connected = false;
     bool m_manualCommit = false;
     bool m_rereadsBound = false;  ///< the driver's SQLGetData reads a bound column again (SQL_GD_BOUND)

@@ -68,7 +68,10 @@ public:
                 QCoreApplication::translate("data::SuiteConnection",
                                             "The connection settings for the database driver cannot be written: %1")
                     .arg(error));
-        qputenv("FREETDSCONF", QFile::encodeName(path));
+        // Set once: the file keeps its path for the life of the process, and the variable is
+        // not written again while another thread's connect may read it.
+        if (qgetenv("FREETDSCONF") != QFile::encodeName(path))
+            qputenv("FREETDSCONF", QFile::encodeName(path));
         return name;
     }
 

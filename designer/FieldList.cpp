@@ -1,10 +1,15 @@
 #include "designer/FieldList.h"
 
+#include "data/Failure.h"
+#include "data/GoodsFields.h"
+#include "data/ProgramDir.h"
+#include "labels/LabelFields.h"
 #include "labels/PrintRun.h"
 #include "designer/DesignCanvas.h"
 #include "designer/DesignDocument.h"
 #include "designer/DesignSupport.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,7 +82,18 @@ FieldList::FieldList(DesignDocument *document, QWidget *parent)
     grid->addWidget(m_insert, 1, 0);
     grid->addWidget(m_remove, 1, 1);
     grid->addWidget(m_standard, 2, 0, 1, 2);
+    m_more = new QComboBox(this);
+    m_more->setObjectName(QStringLiteral("cbbMoreFields"));
+    m_more->setToolTip(tr("install.ini 中设置的货品字段、程序计算的字段和价签的固定文字"));
+    m_more->addItem(tr("更多字段……"));
+    m_more->addItems(moreFieldNames());
+    grid->addWidget(m_more, 3, 0, 1, 2);
     layout->addLayout(grid);
+    connect(m_more, &QComboBox::activated, this, [this](int index) {
+        if (index > 0)
+            addField(m_more->itemText(index));
+        m_more->setCurrentIndex(0);
+    });
 
     connect(m_add, &QPushButton::clicked, this, [this] {
         if (addField(m_newName->text().trimmed()))
@@ -193,6 +209,28 @@ void FieldList::addStandardFields()
     }
     setHint(QString());
     m_document->edit(tr("添加标准字段"), after);
+}
+
+QStringList FieldList::moreFieldNames()
+{
+    QStringList names;
+    // A damaged install.ini is said where it is read for printing; the designer offers what
+    // it can.
+    try {
+        for (const data::GoodsField &field : data::GoodsFields::load(data::programDir()).fields)
+            names << field.name;
+    } catch (const data::Failure &) {
+    }
+    names << computedFieldNames() << productionDateField() << shelfLifeField() << QStringLiteral("批号");
+    try {
+        const PriceTagSettings priceTag = PriceTagSettings::load(data::programDir());
+        QStringList texts = priceTag.texts.keys();
+        texts.sort();
+        names << texts;
+    } catch (const data::Failure &) {
+    }
+    names.removeDuplicates();
+    return names;
 }
 
 void FieldList::itemEdited(QListWidgetItem *item)

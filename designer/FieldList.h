@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -29,6 +30,10 @@ public:
     void removeField(const QString &name);
     /// Declares those of the twelve standard label fields that are missing, as one step.
     void addStandardFields();
+    /// The fields beyond the twelve that a label can show: the goods fields of install.ini,
+    /// those the program works out (单价, 到期日, 打印日期, 序号) and the fixed texts of
+    /// [price_tag], offered in the box "更多字段".
+    static QStringList moreFieldNames();
 
     QString hint() const;
 
@@ -49,6 +54,7 @@ private:
     QPushButton *m_remove = nullptr;
     QPushButton *m_insert = nullptr;
     QPushButton *m_standard = nullptr;
+    QComboBox *m_more = nullptr;
     QLabel *m_hint = nullptr;
 };
 

@@ -123,8 +123,12 @@ std::pair<int, QString> zintInput(const QString &symbology, const QString &data)
         return {BARCODE_CODE39, data};
     if (symbology == u"qr")
         return {BARCODE_QRCODE, data};
-    if (symbology == u"datamatrix")
+    if (symbology == u"datamatrix" || symbology == u"gs1datamatrix")
         return {BARCODE_DATAMATRIX, data};
+    if (symbology == u"gs1128")
+        return {BARCODE_GS1_128, data};
+    if (symbology == u"gs1qr")
+        return {BARCODE_QRCODE, data};
     throw data::Failure(QCoreApplication::translate("Barcode", "Unknown barcode type \"%1\"").arg(data::quoted(symbology)));
 }
 
@@ -142,7 +146,10 @@ BarcodeSymbol encodeUncached(const QString &symbology, const QString &data)
     if (!zs)
         refuse(symbology, data, QCoreApplication::translate("Barcode", "out of memory"));
     zs->symbology = zintSymbology;
-    zs->input_mode = UNICODE_MODE;
+    // The GS1 symbologies take the element string in its bracketed form; Zint checks it again
+    // and puts the FNC1 where the scanner needs it.
+    const bool elementString = symbology == u"gs1datamatrix" || symbology == u"gs1128";
+    zs->input_mode = elementString ? (GS1_MODE | GS1PARENS_MODE) : UNICODE_MODE;
     zs->output_options = BARCODE_QUIET_ZONES;
     zs->show_hrt = 1;
     const bool twoDimensional = zintSymbology == BARCODE_QRCODE || zintSymbology == BARCODE_DATAMATRIX;
@@ -352,7 +359,8 @@ QStringList supportedSymbologies()
 {
     return {QStringLiteral("auto"), QStringLiteral("ean13"), QStringLiteral("ean8"),
             QStringLiteral("upca"), QStringLiteral("code128"), QStringLiteral("code39"),
-            QStringLiteral("itf14"), QStringLiteral("qr"), QStringLiteral("datamatrix")};
+            QStringLiteral("itf14"), QStringLiteral("qr"), QStringLiteral("datamatrix"),
+            QStringLiteral("gs1datamatrix"), QStringLiteral("gs1128"), QStringLiteral("gs1qr")};
 }
 
 QString symbologyTitle(const QString &symbology)
@@ -376,6 +384,12 @@ QString symbologyTitle(const QString &symbology)
         return QStringLiteral("QR Code");
     if (name == u"datamatrix")
         return QStringLiteral("Data Matrix");
+    if (name == u"gs1datamatrix")
+        return QStringLiteral("GS1 DataMatrix");
+    if (name == u"gs1128")
+        return QStringLiteral("GS1-128");
+    if (name == u"gs1qr")
+        return QCoreApplication::translate("Barcode", "QR Code (GS1 Digital Link)");
     return symbology;
 }
 

@@ -20,7 +20,8 @@ class QPainter;
 namespace labels {
 
 /// Symbology names: "auto", "ean13", "ean8", "upca", "code128", "code39", "itf14", "qr",
-/// "datamatrix".
+/// "datamatrix", and the GS1 ones "gs1datamatrix", "gs1128" (data: the bracketed element
+/// string) and "gs1qr" (data: the GS1 Digital Link URI); see labels/Gs1.h.
 QStringList supportedSymbologies();
 
 /// Human-readable name, e.g. "EAN-13". An unknown name comes back as given.

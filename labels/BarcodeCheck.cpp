@@ -21,7 +21,12 @@ QString barcodeFailure(const Template &definition, const Record &record)
     for (const Control &control : definition.controls) {
         if (control.kind != ControlKind::Barcode || !control.visible)
             continue;
-        const QString data = resolvedText(control, record);
+        QString data;
+        try {
+            data = resolvedText(control, record);
+        } catch (const ::data::Failure &failure) {
+            return failure.message();  // a GS1 value that breaks its identifier's rule
+        }
         // A barcode bound to a field of the goods that holds nothing (NULL in the database
         // reads as empty) would print a label without its barcode: refused like one that
         // cannot be encoded. A barcode of the template's own text is the template's business.
@@ -62,6 +67,8 @@ QVector<UnencodableRow> findUnencodableRows(TLabelReport &report, const Template
     // One record per row, whatever the copies: record i is row i of the request.
     probe.copiesText = QStringLiteral("1");
     probe.copiesColumn = -1;
+    probe.check = true;
+    probe.warn = nullptr;
     QVector<UnencodableRow> bad;
     probe.output = [&request, &bad](TLabelReport &loaded) {
         const std::vector<Record> &records = loaded.DetailGrid().Recordset().records();

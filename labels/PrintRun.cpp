@@ -1,6 +1,7 @@
 #include "labels/PrintRun.h"
 
 #include "data/CredentialCipher.h"
+#include "data/GoodsRow.h"
 #include "data/Failure.h"
 #include "data/OrderQuantity.h"
 #include "data/Quoted.h"
@@ -10,10 +11,14 @@
 #include "labels/TemplateStore.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace labels {
 
@@ -61,6 +66,138 @@ QStringList labelFieldNames()
         names << QString::fromUtf16(field.name);
     return names;
 }
+
+QStringList missingAskedFields(const Template &tpl, const QHash<QString, QString> &given)
+{
+    QStringList missing;
+    for (const QString &name : tpl.askedFields)
+        if (data::trimmed(given.value(name)).isEmpty())
+            missing << name;
+    return missing;
+}
+
+namespace {
+
+/// Where each declared field beyond the twelve takes its text from.
+struct OtherField
+{
+    LabelField *field = nullptr;
+    QString name;
+    int column = -1;  ///< a list column, or -1
+};
+
+/// The text of a field beyond the twelve for one label.
+class OtherFields
+{
+public:
+    OtherFields(TLabelReport &report, const PrintRequest &request) : m_request(request)
+    {
+        const QStringList twelve = labelFieldNames();
+        for (const QString &name : report.definition().fields) {
+            if (twelve.contains(name))
+                continue;
+            OtherField other{report.FieldByName(name), name, -1};
+            const qsizetype at = request.extraCaptions.indexOf(name);
+            if (at >= 0)
+                other.column = data::goodsColumnCount + int(at);
+            m_fields.append(other);
+        }
+        m_today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    }
+
+    bool hasSerial() const
+    {
+        return std::any_of(m_fields.cbegin(), m_fields.cend(), [](const OtherField &f) { return f.name == serialField(); });
+    }
+
+    /// Fills the fields of the record being appended for list row @p row, label @p serial.
+    void fill(int row, qint64 serial)
+    {
+        // A field nothing fills (not a column, given or computed) stays unset, as it was.
+        for (const OtherField &f : std::as_const(m_fields))
+            if (f.field)
+                if (const std::optional<QString> value = text(f, row, serial))
+                    f.field->setText(*value);
+    }
+
+    /// Hides the texts of @p tpl that show nothing but fields this run has no source for (a
+    /// goods field that install.ini does not map, such as 会员价 on a starter price tag), so
+    /// that no bare caption is printed.
+    void hideUnfilled(Template &tpl) const
+    {
+        const auto unfilled = [this](const QString &name) {
+            for (const OtherField &f : m_fields)
+                if (f.name == name)
+                    return f.column < 0 && !m_request.runFields.contains(name) && !computedFieldNames().contains(name);
+            return false;
+        };
+        static const QRegularExpression reference(QStringLiteral("\\[#(.*?)#\\]"));
+        for (Control &control : tpl.controls) {
+            if (control.kind == ControlKind::FieldText && unfilled(control.field)) {
+                control.visible = false;
+            } else if (control.kind == ControlKind::MergeText) {
+                bool any = false, all = true;
+                for (auto it = reference.globalMatch(control.text); it.hasNext();) {
+                    any = true;
+                    const QString name = it.next().captured(1);
+                    all = all && unfilled(name);
+                }
+                if (any && all)
+                    control.visible = false;
+            }
+        }
+    }
+
+    /// The goods item the unit price of @p row cannot be worked out for, once per row.
+    void warnUnitPrice(int row)
+    {
+        if (!m_request.warn || m_warned.contains(row))
+            return;
+        m_warned.insert(row);
+        m_request.warn(QCoreApplication::translate("labels::PrintRun", "Goods item \"%1 %2\": its specification \"%3\" "
+                                                                       "gives no unit price; 单价 is left empty.")
+                           .arg(data::quoted(data::trimmed(m_request.cell(row, 0))),
+                                data::quoted(data::trimmed(m_request.cell(row, 1))),
+                                data::quoted(data::trimmed(m_request.cell(row, 3)))));
+    }
+
+private:
+    QString value(const QString &name, int row) const
+    {
+        const qsizetype at = m_request.extraCaptions.indexOf(name);
+        if (at >= 0)
+            return data::trimmed(m_request.cell(row, data::goodsColumnCount + int(at)));
+        return m_request.runFields.value(name);
+    }
+
+    std::optional<QString> text(const OtherField &f, int row, qint64 serial)
+    {
+        if (f.column >= 0)
+            return data::trimmed(m_request.cell(row, f.column));
+        if (const auto given = m_request.runFields.constFind(f.name); given != m_request.runFields.constEnd())
+            return *given;
+        if (f.name == unitPriceField()) {
+            const QString price = unitPriceText(m_request.cell(row, 5), m_request.cell(row, 3), m_request.unitBasis);
+            if (price.isEmpty())
+                warnUnitPrice(row);
+            return price;
+        }
+        if (f.name == expiryField())
+            return expiryDate(value(productionDateField(), row), value(shelfLifeField(), row));
+        if (f.name == printDateField())
+            return m_today;
+        if (f.name == serialField())
+            return QString::number(serial);
+        return std::nullopt;
+    }
+
+    const PrintRequest &m_request;
+    QList<OtherField> m_fields;
+    QSet<int> m_warned;
+    QString m_today;
+};
+
+} // namespace
 
 QString printRefusalText(PrintOutcome outcome)
 {
@@ -150,6 +287,14 @@ PrintOutcome runPrint(TLabelReport &report, const TemplateStore &store, const Pr
     report.PrepareRecordset();
     report.setTemplateName(request.templateName);
 
+    const QStringList missing = missingAskedFields(report.definition(), request.runFields);
+    if (!missing.isEmpty())
+        throw data::Failure::refusal(
+            QCoreApplication::translate("labels::PrintRun", "The template \"%1\" asks for %2 at printing: give them in the "
+                                                            "print dialog, or on the command line as --set NAME=VALUE. "
+                                                            "Nothing was printed.")
+                .arg(data::quoted(request.templateName), missing.join(QStringLiteral("、"))));
+
     const QVector<int> copies = copiesPerRow(request);
     qint64 labelCount = 0;
     for (const int n : copies)
@@ -166,6 +311,15 @@ PrintOutcome runPrint(TLabelReport &report, const TemplateStore &store, const Pr
                                 .arg(TLabelReport::maxRecords));
     }
 
+    OtherFields others(report, request);
+    others.hideUnfilled(report.definition());
+    // The numbers are taken before the first label is made: whatever happens to the run,
+    // none of them is handed out again.
+    qint64 serial = 1;
+    if (others.hasSerial() && !request.check && labelCount > 0)
+        serial = request.reserveSerials ? request.reserveSerials(request.templateName, labelCount)
+                                        : store.reserveSerials(request.templateName, labelCount);
+
     std::array<LabelField *, labelFields.size()> fields{};
     for (size_t f = 0; f < labelFields.size(); ++f)
         fields[f] = report.FieldByName(QString::fromUtf16(labelFields[f].name));
@@ -181,6 +335,7 @@ PrintOutcome runPrint(TLabelReport &report, const TemplateStore &store, const Pr
                 const QString text = request.cell(row, labelFields[f].column);
                 fields[f]->setText(labelFields[f].text == Source::Trimmed ? data::trimmed(text) : text);
             }
+            others.fill(row, serial++);
             records.Post();
         }
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "labels/LabelFields.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -11,6 +14,7 @@ class CredentialCipher;
 
 namespace labels {
 
+struct Template;
 class TemplateStore;
 class TLabelReport;
 
@@ -35,6 +39,24 @@ struct PrintRequest
     /// When 0 or more: the copies of each row are the order quantity in this column (the
     /// clerk's choice 按订单数量), and copiesText is not read.
     int copiesColumn = -1;
+    /// The captions of the list's columns after the thirteen (the goods fields of install.ini,
+    /// 数量, 原价, 新价): a declared field of such a name is filled from its column.
+    QStringList extraCaptions;
+    /// Fields given for the whole run: those the template asks for at printing (the print
+    /// dialog, --set) and the fixed texts of [price_tag]. A field the template asks for that
+    /// is empty here refuses the run.
+    QHash<QString, QString> runFields;
+    /// What 单价 is per.
+    UnitBasis unitBasis;
+    /// Where the run takes its serial numbers (序号): the shared template store's, where a
+    /// chain's counters share one; empty: the template store of runPrint().
+    std::function<qint64(const QString &templateName, qint64 count)> reserveSerials;
+    /// A look at the labels before the run (the barcode check), which prints nothing: it
+    /// takes no serial numbers from the store and numbers its labels from 1.
+    bool check = false;
+    /// Told, once per goods item, of a goods field the run leaves empty for a reason the
+    /// clerk should know (a 规格 that gives no 单价). May be empty.
+    std::function<void(const QString &)> warn;
     /// With the default output: the modal preview when true, else the print dialog.
     bool preview = true;
     /// Where the labels go once the records are appended. Empty: PrintPreview(true) or
@@ -56,6 +78,9 @@ QString printRefusalText(PrintOutcome outcome);
 /// The twelve label fields that the print run fills, in the order it fills them: what templates
 /// declare and the designer offers.
 QStringList labelFieldNames();
+
+/// The fields of @p tpl that it asks for at printing and that @p given leaves empty.
+QStringList missingAskedFields(const Template &tpl, const QHash<QString, QString> &given);
 
 /// The number of copies in @p text: a decimal integer (optional sign) making up the whole text
 /// and fitting an int. Throws data::Failure("'<text>' is not a valid integer value", through the catalogue) otherwise.

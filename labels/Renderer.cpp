@@ -1,7 +1,9 @@
 #include "labels/Renderer.h"
 
 #include "data/Failure.h"
+#include "data/Quoted.h"
 #include "labels/Barcode.h"
+#include "labels/Gs1.h"
 #include "labels/LabelLimits.h"
 #include "labels/RenderCache.h"
 #include "labels/ShownText.h"
@@ -193,6 +195,22 @@ QRectF controlRectMm(const Template &tpl, const Control &control)
     return QRectF(control.left * k, control.top * k, control.width * k, control.height * k);
 }
 
+QString gs1BarcodeData(const Control &control, const Record &values)
+{
+    // The text holds the identifiers and their fields; a bound field may hold a whole
+    // element string of its own.
+    const QString pattern = control.text.isEmpty() && !control.field.isEmpty()
+                                ? QStringLiteral("[#") + control.field + QStringLiteral("#]")
+                                : control.text;
+    const QString elements = gs1ElementText(pattern, values);
+    if (elements.isEmpty() || control.symbology.trimmed().toLower() != u"gs1qr")
+        return elements;
+    if (!elements.startsWith(QLatin1String("(01)")))
+        throw data::Failure(QCoreApplication::translate("Gs1", "A GS1 Digital Link starts with the GTIN (01): \"%1\".")
+                                .arg(data::quoted(control.text)));
+    return gs1DigitalLink(elements);
+}
+
 QString resolvedText(const Control &control, const Record &values)
 {
     switch (control.kind) {
@@ -201,6 +219,8 @@ QString resolvedText(const Control &control, const Record &values)
     case ControlKind::FieldText:
         return values.value(control.field);
     case ControlKind::Barcode:
+        if (isGs1Symbology(control.symbology))
+            return gs1BarcodeData(control, values);
         if (!control.field.isEmpty())
             return values.value(control.field);
         [[fallthrough]];

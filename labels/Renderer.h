@@ -40,6 +40,10 @@ QRectF controlRectMm(const Template &tpl, const Control &control);
 /// The text a text-kind control shows for @p values: the static text, the field's value, or
 /// the text with every [#field#] replaced.
 QString resolvedText(const Control &control, const Record &values);
+/// What a GS1 barcode (labels/Gs1.h) encodes: its element string, or for "gs1qr" the Digital
+/// Link URI of it; empty when its fields are all empty. Throws data::Failure naming the
+/// identifier and the field of a value that does not fit.
+QString gs1BarcodeData(const Control &control, const Record &values);
 
 /// Page geometry in millimetres, as oriented.
 QSizeF pageSizeMm(const Template &tpl);

@@ -86,12 +86,61 @@ auto guarded(const data::SharedStoreSettings &settings, Work &&work) -> decltype
     }
 }
 
+/// The table of the templates' serial numbers: made with the store, or at the first run that
+/// numbers its labels on a store made before it.
+void ensureSerialTable(data::Connection &connection, const data::SqlDialect &d)
+{
+    const auto exists = [&] { return rows(connection, d.tableExists, {QStringLiteral("label_serials")}).value(0).value(0).toInt() > 0; };
+    if (exists())
+        return;
+    try {
+        execute(connection, QStringLiteral("CREATE TABLE label_serials (template_name %1 NOT NULL PRIMARY KEY, "
+                                           "last_serial bigint NOT NULL)")
+                                .arg(d.textOf(100)));
+    } catch (const data::Failure &) {
+        // Another counter made it at the same moment.
+        if (!exists())
+            throw;
+    }
+}
+
 QString shownTime(const QDateTime &utc)
 {
     return utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 } // namespace
+
+qint64 SharedTemplateStore::reserveSerials(const QString &name, qint64 count) const
+{
+    return guarded(m_settings, [&] {
+        const data::SqlDialect &d = m_settings.dialect();
+        data::Connection connection;
+        open(connection);
+        ensureSerialTable(connection, d);
+        qint64 last = 0;
+        data::inTransaction(connection, [&] {
+            QStringList binds{name, QStringLiteral("0")};
+            if (d.keyBoundTwice)
+                binds << name;
+            execute(connection,
+                    d.insertIfAbsentOf(QStringLiteral("label_serials"), QStringLiteral("template_name, last_serial"),
+                                       QStringLiteral("?, CAST(? AS BIGINT)"), QStringLiteral("template_name")),
+                    binds);
+            // The update holds the row until the commit: a second counter's waits, then moves
+            // on from this one's last number.
+            execute(connection,
+                    QStringLiteral("UPDATE label_serials SET last_serial = last_serial + CAST(? AS BIGINT) "
+                                   "WHERE template_name = ?"),
+                    {QString::number(count), name});
+            last = rows(connection, QStringLiteral("SELECT last_serial FROM label_serials WHERE template_name = ?"), {name})
+                       .value(0)
+                       .value(0)
+                       .toLongLong();
+        });
+        return last - count + 1;
+    });
+}
 
 QDateTime serverTime(const QString &text)
 {
@@ -155,6 +204,7 @@ bool SharedTemplateStore::initialize(const QList<QPair<QString, QString>> &start
                                         .arg(d.now),
                         {content, m_settings.user, m_settings.counterName, name});
             }
+            ensureSerialTable(connection, d);
             execute(connection, QStringLiteral("INSERT INTO label_schema (version) VALUES (CAST(? AS INT))"),
                     {QString::number(schemaVersion)});
         });

@@ -111,6 +111,12 @@ public:
     /// Saves the text of @p revision as the next revision; @return that revision.
     int restore(const QString &name, int revision);
 
+    /// Takes @p count serial numbers of the template @p name for a run and returns the first,
+    /// as TemplateStore::reserveSerials() does, for every counter of the chain at once: the
+    /// numbers move on in one guarded update on the server, so two counters printing at the
+    /// same moment get runs of their own. The first run of a template starts at 1.
+    qint64 reserveSerials(const QString &name, qint64 count) const;
+
     /// Whether the login may change templates: its right to insert revisions on the server.
     bool mayWrite() const;
     /// Throws a refusal naming the server, the login and the missing right when !mayWrite().

@@ -1,5 +1,6 @@
 #include "labels/StandardTemplates.h"
 
+#include "labels/LabelFields.h"
 #include "labels/PrintRun.h"
 
 namespace labels {
@@ -221,6 +222,94 @@ Template shelfTagTemplate()
     return t;
 }
 
+/// The fields of a price tag: the twelve, the goods fields the marking rules name (mapped in
+/// install.ini [goods fields]), the unit price and the fixed texts of [price_tag].
+QStringList priceTagFields()
+{
+    return labelFieldNames()
+           + QStringList{QStringLiteral("产地"), QStringLiteral("等级"), QStringLiteral("会员价"), unitPriceField(),
+                         QStringLiteral("价格举报电话"), QStringLiteral("物价员")};
+}
+
+/// The controls of a price tag of @p w × @p h cm whose EAN-13 stands as GS1's retail rule
+/// asks at 203 and 300 dpi: 44 mm across (3 dots a module at 203 dpi, 4 at 300) with more
+/// than 18.28 mm of bars above the digits. @p k scales the texts.
+QList<Control> priceTagControls(double w, double h, double k)
+{
+    const double line = 0.32 * k;
+    const double top = 0.62 * k;
+    const double third = (w - 0.4) / 3;
+    Control price = merge(0.2, top + 2 * line, w - 0.4, 0.55 * k, QStringLiteral("零售价 ￥[#销售价#]"), 16 * k,
+                          AlignLeft | AlignVCenter, true);
+    price.color = red;
+    const double codeTop = top + 2 * line + 0.58 * k;
+    Control code = barcode(0.2, codeTop, 4.4, h - codeTop - 0.05);
+    code.font.pointSize = 6;
+    const double side = 4.65;
+    const double sideWidth = w - side - 0.1;
+    return {
+        field(0.2, 0.08, w - 0.4, 0.5 * k, QStringLiteral("名称"), 12 * k, AlignLeft | AlignVCenter, true),
+        merge(0.2, top, third, line, QStringLiteral("产地：[#产地#]"), 6 * k),
+        merge(0.2 + third, top, third, line, QStringLiteral("规格：[#规格#]"), 6 * k),
+        merge(0.2 + 2 * third, top, third, line, QStringLiteral("等级：[#等级#]"), 6 * k),
+        merge(0.2, top + line, third, line, QStringLiteral("计价单位：[#单位#]"), 6 * k),
+        merge(0.2 + third, top + line, third, line, QStringLiteral("单价：[#单价#]"), 6 * k),
+        merge(0.2 + 2 * third, top + line, third, line, QStringLiteral("会员价：￥[#会员价#]"), 6 * k),
+        price,
+        code,
+        text(ControlKind::TextBox, side, codeTop + 0.1, sideWidth, 0.3, QStringLiteral("价格举报电话"), 5),
+        merge(side, codeTop + 0.4, sideWidth, 0.3, QStringLiteral("[#价格举报电话#]"), 6),
+        text(ControlKind::TextBox, side, codeTop + 0.8, sideWidth, 0.3, QStringLiteral("物价员"), 5),
+        merge(side, codeTop + 1.1, sideWidth, 0.3, QStringLiteral("[#物价员#]"), 6),
+    };
+}
+
+/// One 60 × 40 mm price tag per "page" of a thermal roll.
+Template priceTagTemplate()
+{
+    Template t = roll(6.0, 4.0);
+    t.fields = priceTagFields();
+    t.controls = priceTagControls(6.0, 4.0, 1.0);
+    return t;
+}
+
+/// Ten 9.5 × 5.5 cm price tags on A4, for office printers.
+Template priceTagSheetTemplate()
+{
+    Template t = sheet(9.5, 5.5, 2, 5, 0.75, 1.1, 0.5, 0);
+    t.fields = priceTagFields();
+    t.controls = priceTagControls(9.5, 5.5, 1.3);
+    t.controls.prepend(shape(ControlKind::Box, 0.05, 0.05, 9.4, 5.4, 0.3));
+    return t;
+}
+
+/// A 60 × 40 mm food label: the dates and batch the clerk gives at printing, the expiry worked
+/// out from them, the label's serial number and a GS1 DataMatrix carrying them.
+Template foodLabelTemplate()
+{
+    Template t = roll(6.0, 4.0);
+    t.fields = labelFieldNames()
+               + QStringList{productionDateField(), shelfLifeField(), expiryField(), QStringLiteral("批号"), serialField()};
+    t.askedFields = {productionDateField(), QStringLiteral("批号"), shelfLifeField()};
+    Control matrix = barcode(3.75, 0.7, 2.1, 2.1);
+    matrix.name = QStringLiteral("追溯码");
+    matrix.field.clear();
+    matrix.symbology = QStringLiteral("gs1datamatrix");
+    matrix.text = QStringLiteral("(01)[#条码#](11)[#生产日期#](17)[#到期日#](10)[#批号#](21)[#序号#]");
+    matrix.showText = false;
+    t.controls = {
+        field(0.2, 0.1, 5.6, 0.5, QStringLiteral("名称"), 11, AlignLeft | AlignVCenter, true),
+        merge(0.2, 0.7, 3.5, 0.42, QStringLiteral("生产日期：[#生产日期#]"), 7),
+        merge(0.2, 1.12, 3.5, 0.42, QStringLiteral("保质期：[#保质期#]"), 7),
+        merge(0.2, 1.54, 3.5, 0.42, QStringLiteral("到期日：[#到期日#]"), 7, AlignLeft | AlignVCenter, true),
+        merge(0.2, 1.96, 3.5, 0.42, QStringLiteral("批号：[#批号#]"), 7),
+        merge(0.2, 2.38, 3.5, 0.42, QStringLiteral("序号：[#序号#]"), 7),
+        merge(0.2, 2.9, 5.6, 0.42, QStringLiteral("[#规格#] [#单位#]  ￥[#销售价#]"), 7),
+        matrix,
+    };
+    return t;
+}
+
 } // namespace
 
 QList<QPair<QString, Template>> standardTemplates()
@@ -231,6 +320,9 @@ QList<QPair<QString, Template>> standardTemplates()
         {QStringLiteral("A4不干胶3x8"), a4StickerTemplate()},
         {QStringLiteral("货架价签"), shelfTagTemplate()},
         {QStringLiteral("热敏标签50x30"), thermalRetailTemplate()},
+        {QStringLiteral("价签60x40"), priceTagTemplate()},
+        {QStringLiteral("价签A4"), priceTagSheetTemplate()},
+        {QStringLiteral("食品标签60x40"), foodLabelTemplate()},
     };
 }
 

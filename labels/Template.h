@@ -92,7 +92,8 @@ struct Control
     quint32 fillColor = 0xFFFFFF; ///< 0x00BBGGRR
 
     // Barcode.
-    QString symbology = QStringLiteral("auto");  ///< auto, ean13, ean8, upca, code128, code39, itf14, qr, datamatrix
+    /// auto, ean13, ean8, upca, code128, code39, itf14, qr, datamatrix, gs1datamatrix, gs1128, gs1qr
+    QString symbology = QStringLiteral("auto");
     bool showText = true;
 
     // Image: the encoded picture (PNG, JPEG, ...), embedded in the template.
@@ -183,6 +184,9 @@ struct Template
     Paper paper;
     LabelLayout layout;
     QStringList fields;        ///< declared record fields, in order
+    /// Declared fields that the clerk gives when printing (生产日期, 批号): the print dialog
+    /// asks for them, the command line takes them as --set NAME=VALUE.
+    QStringList askedFields;
     QList<Control> controls;   ///< the controls of one label, in painting order
     QList<Control> floating;   ///< report-level controls, placed on the page
     PrinterHints printer;
@@ -190,7 +194,7 @@ struct Template
     bool operator==(const Template &o) const
     {
         return unit == o.unit && paper == o.paper && layout == o.layout && fields == o.fields
-               && controls == o.controls && floating == o.floating && printer == o.printer;
+               && askedFields == o.askedFields && controls == o.controls && floating == o.floating && printer == o.printer;
     }
     bool operator!=(const Template &o) const { return !(*this == o); }
 };

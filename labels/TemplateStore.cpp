@@ -88,4 +88,33 @@ bool TemplateStore::saveContent(const QString &name, const QString &content)
     return affected > 0;
 }
 
+qint64 TemplateStore::reserveSerials(const QString &name, qint64 count) const
+{
+    data::Connection connection;
+    connection.setConnectionText(m_connectionText);
+    connection.open();
+    qint64 last = 0;
+    data::inTransaction(connection, [&] {
+        data::Query create(&connection);
+        create.setSql(QStringLiteral("CREATE TABLE IF NOT EXISTS template_serials (template TEXT PRIMARY KEY, "
+                                     "last_serial INTEGER NOT NULL)"));
+        create.execute();
+        // The write comes first, so that the transaction holds the store's write lock before
+        // it reads: two counters never read the same last number.
+        data::Query take(&connection);
+        take.setSql(QStringLiteral("INSERT INTO template_serials (template, last_serial) VALUES (?, ?) "
+                                   "ON CONFLICT (template) DO UPDATE SET last_serial = last_serial + excluded.last_serial"));
+        take.addBindValue(name);
+        take.addBindValue(QString::number(count));
+        take.execute();
+        data::Query read(&connection);
+        read.setSql(QStringLiteral("SELECT last_serial FROM template_serials WHERE template = ?"));
+        read.addBindValue(name);
+        read.open();
+        last = read.text(0).toLongLong();
+    });
+    connection.close();
+    return last - count + 1;
+}
+
 } // namespace labels

@@ -36,6 +36,14 @@ public:
     /// row stay as they are. @return false when no row has the name; a row is never added.
     bool saveContent(const QString &name, const QString &content);
 
+    /// Takes @p count serial numbers of the template @p name for a run and returns the first;
+    /// the run numbers its labels first, first + 1, ... The numbers are written to the store
+    /// before the first label is made, in one transaction that also serves counters sharing
+    /// the store, so no number is handed out twice, not even when the run is killed: the next
+    /// run starts after the highest number that could have been printed. The first run of a
+    /// template starts at 1.
+    qint64 reserveSerials(const QString &name, qint64 count) const;
+
 private:
     QString m_connectionText;
 };

@@ -295,6 +295,21 @@ public:
         return true;
     }
 
+    /// The fields asked for at printing: each one a declared field, once.
+    bool askedFields(const QJsonArray &a, Template *t)
+    {
+        for (int i = 0; i < a.size(); ++i) {
+            const QString where = QStringLiteral("askedFields[%1]").arg(i);
+            const QString name = a.at(i).toString();
+            if (!t->fields.contains(name))
+                return fail(where, QCoreApplication::translate("TemplateText", "must be one of the template's fields"));
+            if (t->askedFields.contains(name))
+                return fail(where, QCoreApplication::translate("TemplateText", "field \"%1\" is asked for twice").arg(name));
+            t->askedFields.append(name);
+        }
+        return true;
+    }
+
     bool kind(const QJsonObject &o, const QString &path, ControlKind *out)
     {
         const QString nameKey = QStringLiteral("kind");
@@ -474,10 +489,11 @@ public:
             return fail(QStringLiteral("unit"), QCoreApplication::translate("TemplateText", "must be \"mm\", \"cm\" or \"in\""));
 
         QJsonObject paperObject, layoutObject, printerObject;
-        QJsonArray fieldArray, controlArray, floatingArray;
+        QJsonArray fieldArray, askedArray, controlArray, floatingArray;
         return object(o, QString(), "paper", &paperObject) && paper(paperObject, t)
                && object(o, QString(), "layout", &layoutObject) && layout(layoutObject, t)
                && array(o, "fields", &fieldArray, maxFields) && fields(fieldArray, t)
+               && array(o, "askedFields", &askedArray, maxFields) && askedFields(askedArray, t)
                && array(o, "controls", &controlArray, maxControls)
                && controls(controlArray, QStringLiteral("controls"), *t, &t->controls)
                && array(o, "floating", &floatingArray, maxControls)
@@ -540,6 +556,9 @@ QString templateToText(const Template &tpl)
                      {QStringLiteral("fields"), QJsonArray::fromStringList(tpl.fields)},
                      {QStringLiteral("controls"), controlsToJson(tpl.controls)},
                      {QStringLiteral("floating"), controlsToJson(tpl.floating)}};
+    // Written only when set, so that a template that asks for nothing keeps its text.
+    if (!tpl.askedFields.isEmpty())
+        root.insert(QStringLiteral("askedFields"), QJsonArray::fromStringList(tpl.askedFields));
     // Written only when set, so that a template without printer hints keeps its text.
     if (tpl.printer != PrinterHints()) {
         QJsonObject printer;

@@ -4,6 +4,8 @@
 #include "data/Failure.h"
 #include "data/GoodsQueries.h"
 #include "data/GoodsRow.h"
+#include "data/LookupKinds.h"
+#include "data/Text.h"
 #include "data/LayeredIni.h"
 #include "labels/PrintRun.h"
 #include "printing/PrintJob.h"
@@ -85,15 +87,11 @@ QString containsPattern(const QString &text)
 
 QString HistoryRun::lookupTitle() const
 {
-    static const QHash<QString, QString> titles = {
-        {QStringLiteral("barcode"), QStringLiteral("条码")},
-        {QStringLiteral("code"), QStringLiteral("货品编码")},
-        {QStringLiteral("name"), QStringLiteral("货品名称")},
-        {QStringLiteral("purchase"), QStringLiteral("采购订单")},
-        {QStringLiteral("sales"), QStringLiteral("销售订单")},
-    };
-    const QString title = titles.value(lookup);
-    return title.isEmpty() ? lookupText : title + QLatin1Char(' ') + lookupText;
+    const data::LookupKindEntry *kind = data::lookupKindByHistoryKey(lookup);
+    if (!kind)
+        return lookupText;
+    const QString title = data::lookupText(kind->title);
+    return lookupText.isEmpty() ? title : title + QLatin1Char(' ') + lookupText;
 }
 
 QString HistoryRun::endTitle() const
@@ -253,6 +251,27 @@ std::optional<HistoryRun> PrintHistory::find(qint64 id) const
     return run;
 }
 
+data::PrintedPrices PrintHistory::lastPrintedPrices(const QString &accountSet) const
+{
+    data::Connection connection;
+    connection.setConnectionText(m_connectionText);
+    connection.open();
+    data::PrintedPrices prices;
+    if (!hasTables(connection))
+        return prices;
+    data::Query query(&connection);
+    query.setSql(QStringLiteral("SELECT g.code, g.cells FROM print_run_goods g JOIN print_runs r ON r.id = g.run_id "
+                                "WHERE r.account_set = ? AND r.job_end IN ('completed', 'accepted') "
+                                "ORDER BY r.id, g.position"));
+    query.addBindValue(accountSet);
+    query.open();
+    for (; !query.atEnd(); query.next()) {
+        const QJsonArray cells = QJsonDocument::fromJson(query.text(1).toUtf8()).array();
+        prices.insert(data::trimmed(query.text(0)), cells.at(5).toString());
+    }
+    return prices;
+}
+
 qint64 PrintHistory::prune(int keepDays, const QDateTime &now)
 {
     data::Connection connection;
@@ -331,27 +350,13 @@ PrintRequest reprintRequest(const ReprintGoods &goods, const QString &templateNa
 
 QString lookupKey(data::LookupKind kind)
 {
-    switch (kind) {
-    case data::LookupKind::Barcode:
-        return QStringLiteral("barcode");
-    case data::LookupKind::Code:
-        return QStringLiteral("code");
-    case data::LookupKind::Name:
-        return QStringLiteral("name");
-    case data::LookupKind::PurchaseOrder:
-        return QStringLiteral("purchase");
-    case data::LookupKind::SalesOrder:
-        return QStringLiteral("sales");
-    }
-    return QString();
+    return data::lookupText(data::lookupKindEntry(kind).historyKey);
 }
 
 data::LookupKind lookupKindOfKey(const QString &key)
 {
-    for (const data::LookupKind kind : {data::LookupKind::Barcode, data::LookupKind::Code, data::LookupKind::Name,
-                                        data::LookupKind::PurchaseOrder, data::LookupKind::SalesOrder})
-        if (lookupKey(kind) == key)
-            return kind;
+    if (const data::LookupKindEntry *kind = data::lookupKindByHistoryKey(key))
+        return kind->kind;
     throw data::Failure::refusal(QCoreApplication::translate("PrintHistory", "The print run's look-up \"%1\" is not known.").arg(key));
 }
 

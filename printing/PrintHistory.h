@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/GoodsLookup.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -30,7 +32,7 @@ struct HistoryRun
     qint64 id = 0;
     QDateTime when;          ///< UTC
     QString accountSet;      ///< the account set the goods came from
-    QString lookup;          ///< the look-up kind: barcode, code, name, purchase or sales
+    QString lookup;          ///< the look-up kind's history key (data/LookupKinds.h)
     QString lookupText;      ///< what was looked up: the barcode, the order number, ...
     QString templateName;
     QString printer;
@@ -82,6 +84,10 @@ public:
     /// The run @p id with its goods, in the order they were printed; nothing when there is
     /// no such run.
     std::optional<HistoryRun> find(qint64 id) const;
+    /// The sales price on the last label of each goods item printed from @p accountSet, by
+    /// goods code: the runs that reached the printer (completed or handed over), the newest
+    /// run's price for goods printed more than once. What the changed look-up compares with.
+    data::PrintedPrices lastPrintedPrices(const QString &accountSet) const;
     /// Deletes the runs older than @p keepDays days before @p now; returns how many.
     qint64 prune(int keepDays, const QDateTime &now = QDateTime::currentDateTimeUtc());
 
@@ -108,8 +114,8 @@ ReprintGoods reprintToday(const HistoryRun &run, const QList<int> &positions,
 /// item with the copies it got then.
 PrintRequest reprintRequest(const ReprintGoods &goods, const QString &templateName);
 
-/// The look-up kinds as the history and the command line name them: barcode, code, name,
-/// purchase, sales. lookupKindOfKey() throws a refusal for another key.
+/// The look-up kinds as the history names them (the table of data/LookupKinds.h).
+/// lookupKindOfKey() throws a refusal for another key.
 QString lookupKey(data::LookupKind kind);
 data::LookupKind lookupKindOfKey(const QString &key);
 

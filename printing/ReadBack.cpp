@@ -1,5 +1,7 @@
 #include "printing/ReadBack.h"
 
+#include "labels/Gs1ReadBack.h"
+
 #include "data/Failure.h"
 #include "labels/Barcode.h"
 #include "labels/Gs1Standing.h"
@@ -35,10 +37,12 @@ ZXing::BarcodeFormat zxingFormat(const QString &symbology)
         return BarcodeFormat::Code39;
     if (symbology == u"itf14")
         return BarcodeFormat::ITF;
-    if (symbology == u"qr")
+    if (symbology == u"qr" || symbology == u"gs1qr")
         return BarcodeFormat::QRCode;
-    if (symbology == u"datamatrix")
+    if (symbology == u"datamatrix" || symbology == u"gs1datamatrix")
         return BarcodeFormat::DataMatrix;
+    if (symbology == u"gs1128")
+        return BarcodeFormat::Code128;
     return BarcodeFormat::None;
 }
 
@@ -180,7 +184,7 @@ bool LabelReadBack::readsBack(const QImage &bitmap, const QTransform &toDots, co
         if (!result.isValid())
             continue;
         const QString text = QString::fromStdString(result.text());
-        if (text == symbol.data)
+        if (text == symbol.data || readBackCarries(symbol.symbology, symbol.data, text))
             return true;
         failure->found = text;
     }

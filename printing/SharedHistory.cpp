@@ -191,6 +191,37 @@ std::optional<HistoryRun> SharedHistory::find(qint64 id) const
     return run;
 }
 
+data::PrintedPrices SharedHistory::lastPrintedPrices(const QString &accountSet) const
+{
+    data::Connection server;
+    data::openSharedStore(server, m_settings);
+    data::PrintedPrices prices;
+    for (const QStringList &row :
+         rows(server,
+              QStringLiteral("SELECT g.cells FROM label_run_goods g JOIN label_runs r ON r.run_uid = g.run_uid "
+                             "WHERE r.account_set = ? AND r.run_end IN ('completed', 'accepted') "
+                             "ORDER BY r.printed_at, r.id, g.position"),
+              {accountSet})) {
+        const QJsonArray cells = QJsonDocument::fromJson(row.value(0).toUtf8()).array();
+        prices.insert(cells.at(0).toString().trimmed(), cells.at(5).toString());
+    }
+    return prices;
+}
+
+data::PrintedPrices lastPrintedPrices(const QString &localStoreText, const data::SharedStoreSettings &shared,
+                                      const QString &accountSet)
+{
+    if (shared.configured) {
+        try {
+            return SharedHistory(shared, localStoreText).lastPrintedPrices(accountSet);
+        } catch (const data::Failure &) {
+            // The server is away: the counter goes on with what it printed itself, as it
+            // prints from its template copy.
+        }
+    }
+    return PrintHistory(localStoreText).lastPrintedPrices(accountSet);
+}
+
 QList<HistoryRun> SharedHistory::recent(int limit, const QString &counter) const
 {
     const data::SqlDialect &d = m_settings.dialect();

@@ -36,11 +36,21 @@ public:
     /// The chain's run @p id with its goods, in the order they were printed; nothing when the
     /// server has no such run.
     std::optional<HistoryRun> find(qint64 id) const;
+    /// The sales price on the last label of each goods item printed from @p accountSet at
+    /// any counter of the chain, by goods code, as PrintHistory::lastPrintedPrices() gives
+    /// this counter's.
+    data::PrintedPrices lastPrintedPrices(const QString &accountSet) const;
 
 private:
     data::SharedStoreSettings m_settings;
     QString m_localText;
 };
+
+/// The prices the changed look-up compares with: the chain's history where a shared store
+/// is configured (@p shared) and its server answers, this counter's own otherwise (the runs
+/// it printed while the server was away are there as well).
+data::PrintedPrices lastPrintedPrices(const QString &localStoreText, const data::SharedStoreSettings &shared,
+                                      const QString &accountSet);
 
 /// What bringing a counter up to its shared store did.
 struct SharedSync

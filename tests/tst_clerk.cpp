@@ -3,6 +3,7 @@
 // of megabytes, a reconnect that fails, and the colour of the reading progress.
 #include "data/ProgramDir.h"
 #include "labels/LabelReport.h"
+#include "printing/PrintHistory.h"
 #include "testsupport/Controls.h"
 #include "testsupport/Files.h"
 #include "testsupport/Messages.h"
@@ -13,11 +14,14 @@
 #include "ui/GoodsModel.h"
 #include "ui/MainWindow.h"
 
+#include <QComboBox>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -197,6 +201,68 @@ private Q_SLOTS:
         QVERIFY_CHINESE_FIRST(m_dialogs->messages().first());
         QCOMPARE(model()->rowCount(), 0);
         QCOMPARE(control<QLabel>("lblinfo")->text(), QString());
+    }
+
+    void changedGoodsAreListedByTheirButton()
+    {
+        start();
+        // A001 was printed at 2.50; A002 never was. Their unit's price is 3 today.
+        labels::HistoryRun run;
+        run.when = QDateTime::currentDateTimeUtc();
+        run.accountSet = QStringLiteral("Shop");
+        run.lookup = QStringLiteral("code");
+        run.lookupText = QStringLiteral("A001");
+        run.templateName = QStringLiteral("标准模板");
+        run.end = QStringLiteral("completed");
+        run.goods.append({{QStringLiteral("A001"), QStringLiteral("冰红茶"), QStringLiteral("红茶"), QStringLiteral("500ml"),
+                           QStringLiteral("瓶"), QStringLiteral("2.50"), QString(), QStringLiteral("6901234567892"),
+                           QString(), QString(), QString(), QString(), QString()},
+                          1});
+        labels::PrintHistory(m_window->templateStoreConnectionText()).record(run);
+
+        QPushButton *button = control<QPushButton>("btnChanged");
+        QCOMPARE(button->text(), QStringLiteral("变价商品"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_dialogs->messages(), QStringList());
+        QCOMPARE(model()->rowCount(), 1);
+        QCOMPARE(model()->text(0, 0), QStringLiteral("A001"));
+        const QStringList captions = model()->rows().captions();
+        QCOMPARE(model()->text(0, int(captions.indexOf(QStringLiteral("原价")))), QStringLiteral("2.50"));
+        QCOMPARE(model()->text(0, int(captions.indexOf(QStringLiteral("新价")))), QStringLiteral("3.00"));
+    }
+
+    void aTemplateAsksForItsFieldsAtPrinting()
+    {
+        start();
+        QComboBox *templates = control<QComboBox>("cbbPrintFile");
+        templates->setCurrentIndex(templates->findText(QStringLiteral("食品标签60x40")));
+        QVERIFY(templates->currentIndex() >= 0);
+        scan("edtBarcode", QStringLiteral("6901234567908"));
+        m_dialogs->clear();
+        m_dialogs->inputAnswers = {QStringLiteral("2027-01-04"), QStringLiteral("L1"), QStringLiteral("180")};
+        press(Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(m_dialogs->messages(), QStringList());
+        QStringList asked;
+        for (const auto &box : m_dialogs->shown)
+            if (box.kind == QLatin1String("input"))
+                asked << box.text;
+        QCOMPARE(asked.size(), 3);
+        QVERIFY2(asked.at(1).contains(QStringLiteral("批号")), qPrintable(asked.join(u'|')));
+        QCOMPARE(m_dialogs->shown.last().kind, QStringLiteral("preview"));
+        QCOMPARE(int(printed().size()), 2);
+        QCOMPARE(printed().at(0).value(QStringLiteral("到期日")), QStringLiteral("2027-07-03"));
+        QCOMPARE(printed().at(1).value(QStringLiteral("批号")), QStringLiteral("L1"));
+        QCOMPARE(printed().at(1).value(QStringLiteral("序号")), QStringLiteral("2"));
+
+        // The next run starts on the values given, and a cancelled box prints nothing.
+        m_dialogs->clear();
+        m_dialogs->inputAnswers = {QStringLiteral("2027-01-05")};
+        press(Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(m_dialogs->shown.size(), 2);
+        QCOMPARE(m_dialogs->shown.at(0).initial, QStringLiteral("2027-01-04"));
+        QCOMPARE(m_dialogs->shown.at(1).initial, QStringLiteral("L1"));
+        QCOMPARE(m_dialogs->shown.last().kind, QStringLiteral("input"));
+        QCOMPARE(printed().at(0).value(QStringLiteral("生产日期")), QStringLiteral("2027-01-04"));
     }
 
     void theReadingProgressIsNotInTheColourOfAFailure()

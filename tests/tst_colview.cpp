@@ -6,6 +6,8 @@
 #include "testsupport/Files.h"
 #include "testsupport/Messages.h"
 #include "data/GoodsRow.h"
+#include "data/GoodsRows.h"
+#include "ui/GoodsModel.h"
 #include "data/ProgramDir.h"
 #include "ui/ColumnViewDialog.h"
 #include "ui/GoodsListView.h"
@@ -77,6 +79,7 @@ private Q_SLOTS:
     void saveShowsCheckedColumns();
     void leaveChangesNothing();
     void refusedWriteKeepsTheDialogOpen();
+    void theLookupsOwnColumnsAreListedAfterTheThirteen();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -110,6 +113,29 @@ void ColViewTest::entriesFollowTheWidthsAtCreation()
     // Widths applied later are not reflected in the entries.
     lv1.setColumnWidths(QVector<int>(data::goodsColumnCount, 0));
     QCOMPARE(checks(dialog), expected);
+}
+
+void ColViewTest::theLookupsOwnColumnsAreListedAfterTheThirteen()
+{
+    ui::GoodsListView lv1;
+    lv1.setColumnWidths(data::goodsDesignWidths());
+    data::GoodsRows rows({{QStringLiteral("goods_field_1"), QStringLiteral("产地"), false},
+                          {QStringLiteral("goods_field_2"), QStringLiteral("等级"), false}});
+    rows.append(QStringList{QStringLiteral("A001"), QStringLiteral("大米")});
+    lv1.goodsModel()->replaceRows(std::move(rows));
+    ui::TfrmColView dialog(&lv1);
+    auto *list = testsupport::control<QListWidget>(&dialog, "chklst1");
+    QCOMPARE(list->count(), data::goodsColumnCount + 2);
+    QCOMPARE(list->item(data::goodsColumnCount)->text(), QStringLiteral("产地"));
+    QCOMPARE(list->item(data::goodsColumnCount + 1)->text(), QStringLiteral("等级"));
+
+    // 等级 hidden: the list follows, and system.ini keeps the thirteen as before.
+    list->item(data::goodsColumnCount + 1)->setCheckState(Qt::Unchecked);
+    testsupport::control<QPushButton>(&dialog, "btnSave")->click();
+    QCOMPARE(lv1.listColumnWidth(data::goodsColumnCount + 1), 0);
+    QVERIFY(lv1.listColumnWidth(data::goodsColumnCount) > 0);
+    const QByteArray ini = fileBytes(m_ini);
+    QVERIFY2(ini.contains("12=180") && !ini.contains("13="), ini.constData());
 }
 
 void ColViewTest::saveShowsCheckedColumns_data()

@@ -12,6 +12,8 @@
 #include "testsupport/ScriptedDialogs.h"
 
 #include "designer/FieldList.h"
+#include "data/ProgramDir.h"
+#include "testsupport/Files.h"
 #include "designer/PageSetupPanel.h"
 #include "designer/Ruler.h"
 
@@ -25,6 +27,7 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUndoStack>
 #include <memory>
@@ -65,6 +68,7 @@ private Q_SLOTS:
     void stockSizesFoundEitherWayAndShownToTenths();
     void renamedFieldFollowsControls();
     void standardFieldsWhenNoneDeclared();
+    void moreFieldsOfferTheGoodsFieldsOfInstallIni();
     void unencodableBarcodeShowsMessage();
     void barcodeShowsItsPrintedModuleAndStanding();
     void barcodeDrawnOnPrinterDotsAndMarkedWhenTooSmall();
@@ -533,6 +537,28 @@ void TestDesigner::standardFieldsWhenNoneDeclared()
     button->click();
     QCOMPARE(m_designer->definition().fields, labels::labelFieldNames());
     QVERIFY(!button->isEnabled());
+}
+
+void TestDesigner::moreFieldsOfferTheGoodsFieldsOfInstallIni()
+{
+    QTemporaryDir dir;
+    QVERIFY(testsupport::putFile(dir.filePath(QStringLiteral("install.ini")),
+                                 "[goods fields]\n产地=l_goods.origin\n[price_tag]\n物价员=王芳\n"));
+    const QString before = data::programDir();
+    data::setProgramDir(dir.path() + u'/');
+    const auto restore = qScopeGuard([&before] { data::setProgramDir(before); });
+    labels::FieldList list(m_designer->document());
+    auto *more = list.findChild<QComboBox *>(QStringLiteral("cbbMoreFields"));
+    QVERIFY(more);
+    QStringList offered;
+    for (int i = 1; i < more->count(); ++i)
+        offered << more->itemText(i);
+    for (const QString &name : {QStringLiteral("产地"), QStringLiteral("单价"), QStringLiteral("到期日"), QStringLiteral("序号"),
+                                QStringLiteral("物价员"), QStringLiteral("价格举报电话")})
+        QVERIFY2(offered.contains(name), qPrintable(offered.join(u',')));
+    Q_EMIT more->activated(more->findText(QStringLiteral("产地")));
+    QVERIFY(m_designer->definition().fields.contains(QStringLiteral("产地")));
+    QCOMPARE(more->currentIndex(), 0);
 }
 
 void TestDesigner::unencodableBarcodeShowsMessage()

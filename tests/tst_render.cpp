@@ -4,6 +4,9 @@
 #include "data/Failure.h"
 #include "labels/LabelReport.h"
 #include "labels/StandardTemplates.h"
+#include "labels/Gs1Standing.h"
+#include "printing/ReadBack.h"
+#include "testsupport/MatrixCodes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -38,7 +41,12 @@ QByteArray run(const QString &program, const QStringList &arguments)
 QStringList decodeBarcodes(const QString &pngPath)
 {
     const QString out = QString::fromUtf8(run(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), pngPath}));
-    return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList decoded = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // zbar reads no DataMatrix: the food label's GS1 DataMatrix is read by ZXing-cpp.
+    for (const QString &text : testsupport::decodeMatrixCodes(pngPath))
+        if (!decoded.contains(text))
+            decoded << text;
+    return decoded;
 }
 
 QString pdfText(const QString &pdf, int page)
@@ -82,6 +90,12 @@ Record goods(int i)
         {QStringLiteral("三级批发价"), QStringLiteral("%1.30").arg(i)},
         {QStringLiteral("四级批发价"), QStringLiteral("%1.40").arg(i)},
         {QStringLiteral("五级批发价"), QStringLiteral("%1.45").arg(i)},
+        // What a food label is given at printing and works out from it.
+        {QStringLiteral("生产日期"), QStringLiteral("2027-01-04")},
+        {QStringLiteral("保质期"), QStringLiteral("180")},
+        {QStringLiteral("到期日"), QStringLiteral("2027-07-03")},
+        {QStringLiteral("批号"), QStringLiteral("B%1").arg(i)},
+        {QStringLiteral("序号"), n},
     };
 }
 
@@ -152,6 +166,8 @@ private Q_SLOTS:
     void standardTemplateToPdf();
     void labelToPng_data();
     void labelToPng();
+    void starterLabelsReadBackAndStandAsGs1Asks_data();
+    void starterLabelsReadBackAndStandAsGs1Asks();
     void pageLayout();
     void glyphHeight_data();
     void glyphHeight();
@@ -243,6 +259,35 @@ void TestRender::labelToPng()
     const QStringList decoded = decodeBarcodes(png);
     QCOMPARE(decoded.size(), 1);
     QVERIFY2(decoded.first().contains(goods(7).value(QStringLiteral("条码"))), qPrintable(decoded.first()));
+}
+
+void TestRender::starterLabelsReadBackAndStandAsGs1Asks_data()
+{
+    QTest::addColumn<Template>("tpl");
+    QTest::addColumn<int>("dpi");
+    for (const auto &entry : labels::standardTemplates())
+        if (entry.first.startsWith(QStringLiteral("价签")) || entry.first.startsWith(QStringLiteral("食品标签")))
+            for (int dpi : {203, 300})
+                QTest::addRow("%s %d dpi", entry.first.toUtf8().constData(), dpi) << entry.second << dpi;
+}
+
+void TestRender::starterLabelsReadBackAndStandAsGs1Asks()
+{
+    QFETCH(Template, tpl);
+    QFETCH(int, dpi);
+    labels::TLabelReport report;
+    report.setDefinition(tpl);
+    report.PrepareRecordset();
+    appendRecords(report, 1, 2);
+    // Every barcode reads back from the printer's own bitmap (a refusal otherwise)...
+    std::vector<labels::UnreadableLabel> skipped;
+    int pages = 0;
+    labels::renderCheckedBitmaps(report, dpi, false, &skipped, [&pages](const QImage &) { ++pages; });
+    QVERIFY(pages >= 1);
+    QVERIFY(skipped.empty());
+    // ...and the EAN-13 of the price tags is 合格, not only under the thermal allowance.
+    const QStringList warnings = labels::gs1Warnings(tpl, report.recordset().records(), dpi);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
 }
 
 void TestRender::pageLayout()

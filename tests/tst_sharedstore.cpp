@@ -10,11 +10,13 @@
 #include "testsupport/OdbcRegistry.h"
 #include "testsupport/PgServer.h"
 #include "testsupport/PrintServers.h"
+#include "testsupport/SqliteFile.h"
 #include "testsupport/TdsServer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -311,6 +313,85 @@ private Q_SLOTS:
         }
     }
 
+    /// A counter (see counter()) whose goods come from an SQLite account set Shop of its own:
+    /// A001 大米, 500g, ¥3.50.
+    QString shopCounter(const QString &server, const QString &name)
+    {
+        const QString dir = counter(server, name);
+        [&] {
+            QCOMPARE(testsupport::sqliteExec(dir + QStringLiteral("/sys.db"),
+                                             QStringLiteral("create table accset(name text); insert into accset values ('Shop');")),
+                     QString());
+            QCOMPARE(testsupport::sqliteExec(dir + QStringLiteral("/acc_Shop"),
+                                             testsupport::accountSetSchema()
+                                                 + QStringLiteral("insert into l_goodsunit values (1, '袋', 3.5, 3, 3, 3, 3, 3);"
+                                                                  "insert into l_goods values (1, 'A001', '大米', '米', '500g', "
+                                                                  "'6901234567892', 1, null);")),
+                     QString());
+        }();
+        data::IniFile system(dir + QStringLiteral("/system.ini"));
+        system.writeText(QStringLiteral("db"), QStringLiteral("sysdb"), dir + QStringLiteral("/sys.db"));
+        system.writeText(QStringLiteral("db"), QStringLiteral("dbleft"), dir + QStringLiteral("/acc_"));
+        return dir;
+    }
+
+    void aPriceChangeIsSeenAtEveryCounter_data() { initServers(); }
+    void aPriceChangeIsSeenAtEveryCounter()
+    {
+        QFETCH(QString, server);
+        freshDatabase(server);
+        const QString a = shopCounter(server, QStringLiteral("A柜"));
+        const QString b = shopCounter(server, QStringLiteral("B柜"));
+        QCOMPARE(run(a, {QStringLiteral("--init-shared-store")}).status, 0);
+        testsupport::SocketSink printer;
+        const Run printed = run(a, {QStringLiteral("--print"), QStringLiteral("code"), QStringLiteral("A001"), QStringLiteral("--template"),
+                                    QStringLiteral("价签60x40"), QStringLiteral("--printer"), printer.uri(),
+                                    QStringLiteral("--force-media")});
+        QVERIFY2(printed.status == 0, qPrintable(printed.err));
+        for (const QString &dir : {a, b})
+            QCOMPARE(testsupport::sqliteExec(dir + QStringLiteral("/acc_Shop"),
+                                             QStringLiteral("update l_goodsunit set sprice = 3.8 where unitid = 1;")),
+                     QString());
+        // B never printed A001: the tag at the shelf is A's, and B lists it for re-labelling.
+        const Run changed = run(b, {QStringLiteral("--lookup"), QStringLiteral("changed"), QString()});
+        QVERIFY2(changed.status == 0, qPrintable(changed.err));
+        const QStringList lines = changed.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(1).startsWith(QStringLiteral("A001,")) && lines.at(1).endsWith(QStringLiteral(",3.50,3.80")),
+                 qPrintable(lines.at(1)));
+    }
+
+    void serialNumbersGoOnAcrossCounters_data() { initServers(); }
+    void serialNumbersGoOnAcrossCounters()
+    {
+        QFETCH(QString, server);
+        freshDatabase(server);
+        // Two counters printing from SQLite account sets of their own, numbering their food
+        // labels from the one store.
+        const QStringList counters{shopCounter(server, QStringLiteral("A柜")), shopCounter(server, QStringLiteral("B柜"))};
+        QCOMPARE(run(counters.at(0), {QStringLiteral("--init-shared-store")}).status, 0);
+        const auto serials = [](const QString &dir, const QString &pdf) {
+            const Run r = run(dir, {QStringLiteral("--print"), QStringLiteral("code"), QStringLiteral("A001"), QStringLiteral("--template"),
+                                    QStringLiteral("食品标签60x40"), QStringLiteral("--copies"), QStringLiteral("2"),
+                                    QStringLiteral("--set"), QStringLiteral("批号=B1"), QStringLiteral("--set"),
+                                    QStringLiteral("生产日期=2027-01-04"), QStringLiteral("--set"), QStringLiteral("保质期=30"),
+                                    QStringLiteral("--pdf"), dir + u'/' + pdf});
+            if (r.status != 0)
+                return QStringList{r.err};
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), dir + u'/' + pdf, QStringLiteral("-")});
+            text.waitForFinished(60000);
+            QStringList found;
+            const QString out = QString::fromUtf8(text.readAllStandardOutput());
+            for (auto it = QRegularExpression(QStringLiteral("序号：(\\d+)")).globalMatch(out); it.hasNext();)
+                found << it.next().captured(1);
+            return found;
+        };
+        QCOMPARE(serials(counters.at(0), QStringLiteral("1.pdf")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        QCOMPARE(serials(counters.at(1), QStringLiteral("2.pdf")), (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+        QCOMPARE(serials(counters.at(0), QStringLiteral("3.pdf")), (QStringList{QStringLiteral("5"), QStringLiteral("6")}));
+    }
+
     void readOnlyLoginReadsAndCannotImport_data() { initServers(); }
     void readOnlyLoginReadsAndCannotImport()
     {
@@ -373,7 +454,9 @@ private Q_SLOTS:
             QVERIFY2(!offline.err.contains(QStringLiteral("上的打印记录")), qPrintable(offline.err));
         }
         QCOMPARE(printer.waitForStreams(4).size(), 4);
-        QCOMPARE(runsOf(b, QStringLiteral("B柜")).size(), 4);  // B's own history meanwhile
+        const QList<QStringList> ownRuns = runsOf(b, QStringLiteral("B柜"));  // B's own history meanwhile
+        QCOMPARE(ownRuns.size(), 4);
+        QVERIFY2(ownRuns.first().value(0).startsWith(u'L'), qPrintable(ownRuns.first().join(u'|')));
         startServer(server);
         QCOMPARE(runsOf(a, QStringLiteral("B柜")).size(), 1);
 
@@ -393,6 +476,18 @@ private Q_SLOTS:
             ids << columns.value(0);
         ids.removeDuplicates();
         QCOMPARE(ids.size(), 4);
+
+        // A reprints one of B's runs: B's printer is B's name for it, so A must name its own.
+        const QString runOfB = atA.first().value(0);
+        const Run unnamed = run(a, {QStringLiteral("--reprint"), runOfB});
+        QCOMPARE(unnamed.status, 1);
+        QVERIFY2(unnamed.err.contains(QStringLiteral("B柜")) && unnamed.err.contains(QStringLiteral("--printer")),
+                 qPrintable(unnamed.err));
+        const Run reprinted = run(a, {QStringLiteral("--reprint"), runOfB, QStringLiteral("--printer"), printer.uri(),
+                                      QStringLiteral("--template"), QStringLiteral("热敏标签40x30")});
+        QVERIFY2(reprinted.status == 0, qPrintable(reprinted.err));
+        QCOMPARE(printer.waitForStreams(5).size(), 5);
+        QCOMPARE(runsOf(a, QStringLiteral("A柜")).size(), 1);
 
         // Killed for real at moments during the upload of more runs: still each exactly once.
         stopServer(server);

@@ -133,10 +133,11 @@ bool ScriptedDialogs::message(QWidget *, const QString &caption, const QString &
 }
 
 std::optional<QString> ScriptedDialogs::inputText(QWidget *, const QString &caption,
-                                                  const QString &prompt, const QString &,
+                                                  const QString &prompt, const QString &initial,
                                                   int maxLength)
 {
     shown.append(entry(QStringLiteral("input"), caption, prompt));
+    shown.last().initial = initial;
     if (inputAnswers.isEmpty())
         return std::nullopt;
     std::optional<QString> answer = inputAnswers.takeFirst();

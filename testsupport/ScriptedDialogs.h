@@ -27,6 +27,7 @@ public:
         labels::MessageButtons buttons = labels::MessageButtons::Ok;
         QStringList choices;  ///< a choice's buttons
         int defaultChoice = -1;
+        QString initial;  ///< an input box's text as it opened
         QString details;  ///< a failure's text under 详细信息
         labels::PrintQuestion question;  ///< what a print question asked
     };

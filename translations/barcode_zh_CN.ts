@@ -43,6 +43,10 @@
         <translation>%1 个字符，超出任何条码能容纳的长度</translation>
     </message>
     <message>
+        <source>QR Code (GS1 Digital Link)</source>
+        <translation>QR 码（GS1 数字链接）</translation>
+    </message>
+    <message>
         <source>it holds the control character U+%1 at position %2</source>
         <translation>第 %2 个字符是控制字符 U+%1</translation>
     </message>
@@ -75,10 +79,6 @@ Nothing was printed; --skip-invalid prints the others.</source>
     <message>
         <source>No goods item is left to print.</source>
         <translation>没有可打印的货品。</translation>
-    </message>
-    <message>
-        <source>Unknown look-up kind &quot;%1&quot;: use barcode, code, name, purchase or sales.</source>
-        <translation>未知的查询类型“%1”：请使用 barcode、code、name、purchase 或 sales。</translation>
     </message>
     <message>
         <source>%1 needs a value.</source>
@@ -127,10 +127,22 @@ Nothing was printed; --skip-invalid prints the others.</source>
         <translation>打印记录 %1 中没有货品编码为“%2”的货品。</translation>
     </message>
     <message>
+        <source>Unknown option &quot;%1&quot;.</source>
+        <translation>未知选项“%1”。</translation>
+    </message>
+    <message>
+        <source>The program takes no argument &quot;%1&quot; here.</source>
+        <translation>程序在这里不接受参数“%1”。</translation>
+    </message>
+    <message>
+        <source>Unknown look-up kind &quot;%1&quot;: use one of %2.</source>
+        <translation>未知的查询类型“%1”：请使用 %2 之一。</translation>
+    </message>
+    <message>
         <source>usage: barcode-labels [--encipher TEXT | --decipher HEX]   (TEXT or HEX &quot;-&quot;: one line of standard input)
        barcode-labels --lookup KIND TEXT
        barcode-labels --print KIND TEXT [--template NAME] [--copies N|order] [--skip-invalid]
-                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media]
+                      [--pdf FILE] [--printer NAME] [--no-wait] [--force-media] [--set NAME=VALUE]...
        barcode-labels --history [TEXT]         (the last print runs; TEXT: goods or order)
        barcode-labels --reprint ID [--goods CODE[,CODE...]] [--today] [--template NAME]
                       [--printer NAME] [--pdf FILE]
@@ -138,14 +150,16 @@ Nothing was printed; --skip-invalid prints the others.</source>
        barcode-labels --export-template NAME FILE
        barcode-labels --import-template FILE NAME [--base REVISION]
        barcode-labels --paths | --version | --help
-KIND is one of barcode, code, name, purchase, sales.
+KIND is one of barcode, code, name, purchase, sales, changed (TEXT &quot;&quot;: the goods whose price
+changed since their last label).
+--set gives a field the template asks for at printing, such as --set 批号=A01.
 --paths tells which settings and template files are used, and why. Without arguments the
 program opens its window.
 </source>
         <translation>用法：barcode-labels [--encipher 文本 | --decipher 十六进制]   （文本或十六进制为“-”时：从标准输入读一行）
       barcode-labels --lookup 类型 文本
       barcode-labels --print 类型 文本 [--template 模板名] [--copies 份数|order] [--skip-invalid]
-                     [--pdf 文件] [--printer 打印机] [--no-wait] [--force-media]
+                     [--pdf 文件] [--printer 打印机] [--no-wait] [--force-media] [--set 名称=值]...
       barcode-labels --history [文本]         （最近的打印记录；文本：货品或订单）
       barcode-labels --reprint 编号 [--goods 货品编码[,货品编码...]] [--today] [--template 模板名]
                      [--printer 打印机] [--pdf 文件]
@@ -153,17 +167,11 @@ program opens its window.
       barcode-labels --export-template 模板名 文件
       barcode-labels --import-template 文件 模板名 [--base 版本号]
       barcode-labels --paths | --version | --help
-类型为 barcode（条码）、code（货品编码）、name（货品名称）、purchase（采购订单）、sales（销售订单）之一。
+类型为 barcode（条码）、code（货品编码）、name（货品名称）、purchase（采购订单）、sales（销售订单）、
+changed（变价商品，文本为 &quot;&quot;：上次打印标签后售价变了的货品）之一。
+--set 给出模板要求打印时填写的字段，如 --set 批号=A01。
 --paths 说明程序使用哪些设置文件和模板文件，以及原因。不带参数时打开程序窗口。
 </translation>
-    </message>
-    <message>
-        <source>Unknown option &quot;%1&quot;.</source>
-        <translation>未知选项“%1”。</translation>
-    </message>
-    <message>
-        <source>The program takes no argument &quot;%1&quot; here.</source>
-        <translation>程序在这里不接受参数“%1”。</translation>
     </message>
     <message>
         <source>Skipped, as their barcodes are too fine for the printer:
@@ -276,6 +284,10 @@ program opens its window.
     <message>
         <source>A value of the column &quot;%1&quot; is longer than the column declares, so it could not be read.</source>
         <translation>列“%1”中有一个值比该列声明的长度更长，无法读取。</translation>
+    </message>
+    <message>
+        <source>The connection is not open.</source>
+        <translation>数据库连接没有打开。</translation>
     </message>
 </context>
 <context>
@@ -406,6 +418,37 @@ program opens its window.
     </message>
 </context>
 <context>
+    <name>GoodsFields</name>
+    <message>
+        <source>The goods field &quot;%1=%2&quot; in %3 [goods fields] cannot be used: %4</source>
+        <translation>%3 的 [goods fields] 中的货品字段“%1=%2”不能使用：%4</translation>
+    </message>
+    <message>
+        <source>a field name has 1 to 32 characters and no [ ] or #.</source>
+        <translation>字段名为 1 到 32 个字符，不能含 [ ] 或 #。</translation>
+    </message>
+    <message>
+        <source>the program fills this field itself; give another name.</source>
+        <translation>这个字段由程序自己填写，请换一个名字。</translation>
+    </message>
+    <message>
+        <source>give the column as l_goods.NAME, l_goodsunit.NAME or l_brand.NAME, the name of letters, digits and _ only.</source>
+        <translation>请写成 l_goods.列名、l_goodsunit.列名 或 l_brand.列名，列名只能含字母、数字和 _。</translation>
+    </message>
+    <message>
+        <source>the name is given twice.</source>
+        <translation>这个名字出现了两次。</translation>
+    </message>
+    <message>
+        <source>at most %1 goods fields can be mapped.</source>
+        <translation>最多只能设置 %1 个货品字段。</translation>
+    </message>
+    <message>
+        <source>The account set has no column %1.%2, which the goods field &quot;%3&quot; in %4 [goods fields] names. Correct or remove that line, then connect again.</source>
+        <translation>帐套中没有列 %1.%2，而 %4 的 [goods fields] 中的货品字段“%3”用到了它。请改正或删除这一行，再重新连接。</translation>
+    </message>
+</context>
+<context>
     <name>GoodsRow</name>
     <message>
         <source>Goods item &quot;%1 %2&quot;: its %3 &quot;%4&quot; cannot be read; the item is listed with it empty and cannot be printed.</source>
@@ -433,6 +476,49 @@ program opens its window.
     <message>
         <source>A goods row is too long to be listed.</source>
         <translation>货品行太长，无法列出。</translation>
+    </message>
+</context>
+<context>
+    <name>Gs1</name>
+    <message>
+        <source>a GTIN has 8, 12, 13 or 14 digits</source>
+        <translation>GTIN 应为 8、12、13 或 14 位数字</translation>
+    </message>
+    <message>
+        <source>the check digit is %1, not %2</source>
+        <translation>校验位应为 %1，不是 %2</translation>
+    </message>
+    <message>
+        <source>a date is written 2027-07-03 (or YYMMDD)</source>
+        <translation>日期应写成 2027-07-03（或 YYMMDD）</translation>
+    </message>
+    <message>
+        <source>1 to 20 letters, digits or GS1&apos;s punctuation</source>
+        <translation>应为 1 到 20 个字母、数字或 GS1 允许的标点</translation>
+    </message>
+    <message>
+        <source>a net weight in kilograms below 1000, such as 1.250</source>
+        <translation>应为小于 1000 的净重公斤数，如 1.250</translation>
+    </message>
+    <message>
+        <source>The GS1 barcode text &quot;%1&quot; does not start with an application identifier such as (01).</source>
+        <translation>GS1 条码文本“%1”没有以 (01) 这样的应用标识符开头。</translation>
+    </message>
+    <message>
+        <source>The application identifier (%1) is not one this program writes: use (01), (10), (11), (17), (21) or (3103).</source>
+        <translation>本程序不支持应用标识符 (%1)：请使用 (01)、(10)、(11)、(17)、(21) 或 (3103)。</translation>
+    </message>
+    <message>
+        <source>The field of %1 is empty.</source>
+        <translation>%1 的字段为空。</translation>
+    </message>
+    <message>
+        <source>The value &quot;%1&quot; of %2 is not valid: %3.</source>
+        <translation>%2 的值“%1”不正确：%3。</translation>
+    </message>
+    <message>
+        <source>A GS1 Digital Link starts with the GTIN (01): &quot;%1&quot;.</source>
+        <translation>GS1 数字链接必须以 GTIN (01) 开头：“%1”。</translation>
     </message>
 </context>
 <context>
@@ -491,6 +577,17 @@ program opens its window.
     <message>
         <source>odbc_driver in %1</source>
         <translation>%1 中的 odbc_driver</translation>
+    </message>
+</context>
+<context>
+    <name>LabelFields</name>
+    <message>
+        <source>The unit_basis &quot;%1&quot; in %2 [price_tag] cannot be read: give an amount such as 500g, 1kg or 100ml.</source>
+        <translation>无法识别 %2 的 [price_tag] 中的 unit_basis“%1”：请写成 500g、1kg 或 100ml 这样的数量。</translation>
+    </message>
+    <message>
+        <source>--set takes NAME=VALUE, not &quot;%1&quot;.</source>
+        <translation>--set 的写法是 名称=值，不是“%1”。</translation>
     </message>
 </context>
 <context>
@@ -1009,6 +1106,25 @@ Nothing was printed.</source>
     </message>
 </context>
 <context>
+    <name>ScaleBarcode</name>
+    <message>
+        <source>The scale setting %1=%2 in %3 [scale] is not valid: %4</source>
+        <translation>%3 的 [scale] 中的电子秤设置 %1=%2 不正确：%4</translation>
+    </message>
+    <message>
+        <source>give the 1 to 3 leading digits of the scale&apos;s barcodes.</source>
+        <translation>请填写电子秤条码开头的 1 到 3 位数字。</translation>
+    </message>
+    <message>
+        <source>give P for each digit of the PLU and V for each digit of the price or weight, so that with the prefix and the check digit the barcode has 13 or 18 digits.</source>
+        <translation>PLU 的每一位写 P，金额或重量的每一位写 V，加上前缀和校验位后条码应为 13 或 18 位。</translation>
+    </message>
+    <message>
+        <source>give a column of l_goods, of letters, digits and _ only.</source>
+        <translation>请填写 l_goods 的列名，只能含字母、数字和 _。</translation>
+    </message>
+</context>
+<context>
     <name>TemplateStore</name>
     <message>
         <source>The template store &quot;%1&quot; is locked by another program: %2</source>
@@ -1199,6 +1315,14 @@ Nothing was printed.</source>
         <source>must be at most half the label&apos;s width and height</source>
         <translation>不能大于标签宽度和高度的一半</translation>
     </message>
+    <message>
+        <source>must be one of the template&apos;s fields</source>
+        <translation>必须是模板中的字段</translation>
+    </message>
+    <message>
+        <source>field &quot;%1&quot; is asked for twice</source>
+        <translation>字段“%1”重复要求填写</translation>
+    </message>
 </context>
 <context>
     <name>app::Cli</name>
@@ -1231,6 +1355,14 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>The order lines of this account set have no quantity column &quot;%1&quot; ([orders] quantity_column in install.ini).</source>
         <translation>此帐套的订单行没有数量列“%1”（见 install.ini 的 [orders] quantity_column）。</translation>
+    </message>
+    <message>
+        <source>The run %1 of the chain&apos;s print history cannot be read: %2 While the server is away, --history lists this counter&apos;s own runs as L&lt;number&gt;.</source>
+        <translation>无法读取连锁打印记录中的第 %1 条：%2 服务器不可用时，--history 以“L编号”列出本收银台自己的记录。</translation>
+    </message>
+    <message>
+        <source>The run %1 was printed at the counter %2 on its printer %3, which this counter may not reach by that name: give --printer NAME.</source>
+        <translation>第 %1 条记录是收银台 %2 在它的打印机 %3 上打印的，本收银台不一定能按这个名称找到该打印机：请用 --printer 指定打印机。</translation>
     </message>
 </context>
 <context>
@@ -1302,6 +1434,10 @@ Give the hexadecimal text that --encipher wrote.</source>
 </source>
         <translation>ODBC 驱动：未知，无法读取安装设置：%1
 </translation>
+    </message>
+    <message>
+        <source>the fields last given at printing, per template</source>
+        <translation>打印时最近填写的字段，按模板保存</translation>
     </message>
 </context>
 <context>
@@ -1821,6 +1957,14 @@ Give the hexadecimal text that --encipher wrote.</source>
         <source>删除字段</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>install.ini 中设置的货品字段、程序计算的字段和价签的固定文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更多字段……</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>labels::LabelLimits</name>
@@ -2033,6 +2177,14 @@ Give the hexadecimal text that --encipher wrote.</source>
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
         <translation>每个商品打印份数“%1”不是有效的整数，请输入整数份数，例如 1。</translation>
+    </message>
+    <message>
+        <source>Goods item &quot;%1 %2&quot;: its specification &quot;%3&quot; gives no unit price; 单价 is left empty.</source>
+        <translation>货品“%1 %2”：无法从规格“%3”算出单价，单价留空。</translation>
+    </message>
+    <message>
+        <source>The template &quot;%1&quot; asks for %2 at printing: give them in the print dialog, or on the command line as --set NAME=VALUE. Nothing was printed.</source>
+        <translation>模板“%1”打印时需要填写%2：请在打印时的对话框中填写，或在命令行用 --set 名称=值 给出。没有打印任何标签。</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 #include "ui/GoodsListView.h"
 #include "ui/GoodsModel.h"
 
+#include <QAbstractItemModel>
 #include <QFont>
 #include <QListWidget>
 #include <QPushButton>
@@ -65,6 +66,15 @@ void TfrmColView::FormCreate()
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(m_lv1->listColumnWidth(i) > 0 ? Qt::Checked : Qt::Unchecked);
     }
+    // The columns the look-up shows after the thirteen (the goods fields of install.ini, the
+    // order's quantity, the changed look-up's prices), for the list as it stands.
+    if (const QAbstractItemModel *model = m_lv1->model()) {
+        for (int i = data::goodsColumnCount; i < model->columnCount(); ++i) {
+            auto *item = new QListWidgetItem(model->headerData(i, Qt::Horizontal).toString(), chklst1);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(m_lv1->listColumnWidth(i) > 0 ? Qt::Checked : Qt::Unchecked);
+        }
+    }
 }
 
 void TfrmColView::btnSaveClick()
@@ -73,7 +83,9 @@ void TfrmColView::btnSaveClick()
     for (int i = 0; i < chklst1->count(); ++i) {
         const int width = chklst1->item(i)->checkState() == Qt::Checked ? 180 : 0;
         m_lv1->setListColumnWidth(i, width);
-        widths.append(width);
+        // The thirteen are kept in system.ini; the look-up's own columns change with it.
+        if (i < data::goodsColumnCount)
+            widths.append(width);
     }
     m_lv1->setListColumnWidth(1, 350);
     // The list shows the choice at once; the file takes every width in one replacement, with

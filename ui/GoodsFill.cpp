@@ -97,7 +97,7 @@ void GoodsFiller::fill(data::Query &query, data::Connection &connection, const d
         query.addBindValue(value);
     query.open();
     auto closeOnFailure = qScopeGuard([&query] { query.close(); });
-    auto reader = std::make_unique<data::GoodsRowReader>(query, q.extraColumns);
+    auto reader = std::make_unique<data::GoodsRowReader>(query, q.extraColumns, q.rowStep);
     closeOnFailure.dismiss();
 
     m_running = std::make_unique<Running>();
@@ -156,10 +156,14 @@ void GoodsFiller::readChunk(int maxRows, qint64 budgetMs)
         });
         QElapsedTimer clock;
         clock.start();
+        // Rows the look-up's step leaves out count towards the time budget, not the chunk.
+        qint64 read = 0;
         while (!query.atEnd() && rows.size() - before < maxRows) {
-            rows.append(run.reader->read());
+            const data::GoodsCells &cells = run.reader->read();
+            if (run.reader->kept())
+                rows.append(cells);
             query.next();
-            if (((rows.size() - before) & 63) == 0 && clock.elapsed() >= budgetMs)
+            if ((++read & 63) == 0 && clock.elapsed() >= budgetMs)
                 break;
         }
         onFailure.dismiss();

@@ -139,6 +139,7 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QMainWindow(parent)
     try {
         m_install = data::InstallSettings::load(data::programDir());
         m_quantityColumn = data::loadOrderQuantityColumn(data::programDir());
+        m_lookupSettings = data::LookupSettings::load(data::programDir());
     } catch (const data::Failure &failure) {
         m_installError = failure.message();
     }
@@ -189,6 +190,7 @@ Tfrmmain::Tfrmmain(QWidget *parent) : QMainWindow(parent)
     connect(btnFindByName, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnFindByNameClick));
     connect(btnOrderFind, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnOrderFindClick));
     connect(Button1, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmmain::Button1Click));
+    connect(btnChanged, &QPushButton::clicked, this, ui::showingFailure(this, &Tfrmmain::btnChangedClick));
     connect(edtBarcode, &QLineEdit::returnPressed, this, ui::showingFailure(this, &Tfrmmain::edtBarcodeKeyPress));
     connect(edtCode, &QLineEdit::returnPressed, this, ui::showingFailure(this, &Tfrmmain::edtCodeKeyPress));
     connect(edtname, &QLineEdit::returnPressed, this, ui::showingFailure(this, &Tfrmmain::edtnameKeyPress));
@@ -474,6 +476,10 @@ void Tfrmmain::buildSearchPanel()
     edtOrder = editBox(pnl1, QStringLiteral("edtOrder"), 119);
     btnOrderFind = lookupButton(pnl1, QStringLiteral("btnOrderFind"), QStringLiteral("按订单号查询"));
     addLookup(1, 1, lbl5, edtOrder, btnOrderFind);
+    // Beside the order look-ups: the goods whose tags show an old price.
+    btnChanged = lookupButton(pnl1, QStringLiteral("btnChanged"), QStringLiteral("变价商品"));
+    btnChanged->setToolTip(QStringLiteral("列出售价与上次打印的标签不同的货品，以便更换价签"));
+    m_searchGrid->addWidget(btnChanged, 1, 2 * 4 + 2);
     // A gap between the groups of a row; the printer's columns follow (buildPrinting).
     for (int group = 0; group < 3; ++group)
         m_searchGrid->setColumnMinimumWidth(group * 4 + 3, m_searchGrid->spacing() > 0 ? 3 * m_searchGrid->spacing() : 18);

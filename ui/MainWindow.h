@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/GoodsLookup.h"
 #include "data/CredentialCipher.h"
 #include "data/Database.h"
 #include "data/GoodsQueries.h"
@@ -81,6 +82,8 @@ public:
     void btnFindByNameClick();
     void btnOrderFindClick();
     void Button1Click();
+    /// 变价商品: the goods whose price differs from their last printed label's.
+    void btnChangedClick();
     void lv1ColumnClick(int column);
     // Enter in a search box runs that box's look-up and selects the box's text, so that the
     // next scan replaces it.
@@ -136,6 +139,7 @@ private:
     QPushButton *btnFindByName = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *btnOrderFind = nullptr;
+    QPushButton *btnChanged = nullptr;
     QCheckBox *chkPrintPreview = nullptr;
     QLabel *lbl8 = nullptr;
     QComboBox *cbbCopys = nullptr;
@@ -213,6 +217,12 @@ private:
     /// With 按订单数量 chosen, points @p request at the list's quantity column; false (after
     /// saying why) when the list shows no order quantities.
     bool applyCopiesChoice(labels::PrintRequest &request);
+    /// Gives @p request the fields of the whole run: [price_tag]'s texts and those its
+    /// template asks for at printing, which the clerk is asked for. False when the clerk
+    /// cancelled.
+    bool setRunFields(labels::PrintRequest &request);
+    /// What the last run left empty and why (goods without a unit price), shown after it.
+    QStringList m_printWarnings;
     /// Print history and printer settings (ui/MainWindowHistory.cpp): the menu 打印 with
     /// 打印记录 and 打印机设置, the history pruned by the show sequence, every job the report
     /// sends for @p request recorded with @p base's account set and look-up, and reprints.
@@ -250,6 +260,8 @@ private:
     data::InstallSettings m_install;
     QString m_installError;
     QString m_quantityColumn = QStringLiteral("qty");
+    /// What install.ini adds to the look-ups: the goods fields, the scale's barcodes.
+    data::LookupSettings m_lookupSettings;
     bool m_purchaseQuantity = false;
     bool m_salesQuantity = false;
     /// The request whose jobs the history records while it prints, and where its rows came from.

@@ -2,6 +2,10 @@
 #include "ui/MainWindow.h"
 
 #include "data/AccountSets.h"
+#include "data/LookupKinds.h"
+#include "data/ProgramDir.h"
+#include "data/SharedStoreSettings.h"
+#include "printing/SharedHistory.h"
 #include "data/SuiteConnection.h"
 #include "data/Failure.h"
 #include "data/Quoted.h"
@@ -27,14 +31,7 @@ namespace {
 /// The caption of the look-up's box, as the not-found text names it.
 QString lookupCaption(data::LookupKind kind)
 {
-    switch (kind) {
-    case data::LookupKind::Barcode: return QStringLiteral("条码");
-    case data::LookupKind::Code: return QStringLiteral("货品编码");
-    case data::LookupKind::Name: return QStringLiteral("货品名称");
-    case data::LookupKind::PurchaseOrder: return QStringLiteral("采购订单");
-    case data::LookupKind::SalesOrder: return QStringLiteral("销售订单");
-    }
-    return QString();
+    return data::lookupText(data::lookupKindEntry(kind).title);
 }
 
 void infoBox(QWidget *parent, const QString &text)
@@ -131,6 +128,15 @@ void Tfrmmain::openAccountConnection()
         connector.openAccount(*connZT, login(), m_dbleft, cbbzt->currentText());
     }
     if (connZT->isOpen()) {
+        // A goods field of install.ini that the set lacks would fail every look-up: the set
+        // is refused now, naming the column and the file.
+        try {
+            m_lookupSettings.goodsFields.check(*connZT);
+        } catch (const data::Failure &) {
+            connZT->close();
+            setStatusText(2, accountFailedText());
+            throw;
+        }
         setStatusText(2, accountOpenText());
         qryZT->setConnection(connZT);
     } else {
@@ -182,14 +188,15 @@ void Tfrmmain::runLookup(data::LookupKind kind, QLineEdit *box)
         infoBox(this, QStringLiteral("没有连接到数据库！"));
         return;
     }
-    if (data::trimmed(box->text()).isEmpty()) {
+    const QString typed = box ? box->text() : QString();
+    if (box && data::trimmed(typed).isEmpty()) {
         infoBox(this, QStringLiteral("请输入查询内容！"));
         if (box == edtBarcode)
             edtBarcode->setFocus();
         return;
     }
     m_lookupCaption = lookupCaption(kind);
-    m_lookupText = box->text();
+    m_lookupText = typed;
     // The reading progress that follows is a count, not the failure of the last look-up.
     lblinfo->setProperty("notFound", false);
     lblinfo->update();
@@ -198,10 +205,15 @@ void Tfrmmain::runLookup(data::LookupKind kind, QLineEdit *box)
         m_lookupCaption.clear();
         m_lookupText.clear();
     });
-    QueryDataList(data::goodsQuery(kind, box->text(), quantityColumnFor(kind)));
+    // The changed look-up compares today's prices with those of the last labels.
+    std::shared_ptr<const data::PrintedPrices> printed;
+    if (kind == data::LookupKind::Changed)
+        printed = std::make_shared<const data::PrintedPrices>(labels::lastPrintedPrices(
+            m_templateStoreText, data::SharedStoreSettings::load(data::programDir(), *m_cipher), cbbzt->currentText()));
+    QueryDataList(data::lookupQuery(*connZT, kind, typed, m_lookupSettings, !quantityColumnFor(kind).isEmpty(), printed));
     forget.dismiss();
     m_listLookup = labels::lookupKey(kind);
-    m_listLookupText = box->text();
+    m_listLookupText = typed;
 }
 
 void Tfrmmain::enterLookup(data::LookupKind kind, QLineEdit *box)
@@ -247,6 +259,7 @@ void Tfrmmain::btnGoodsCodeFindClick() { runLookup(data::LookupKind::Code, edtCo
 void Tfrmmain::btnFindByNameClick() { runLookup(data::LookupKind::Name, edtname); }
 void Tfrmmain::btnOrderFindClick() { runLookup(data::LookupKind::PurchaseOrder, edtOrder); }
 void Tfrmmain::Button1Click() { runLookup(data::LookupKind::SalesOrder, edtSorder); }
+void Tfrmmain::btnChangedClick() { runLookup(data::LookupKind::Changed, nullptr); }
 void Tfrmmain::edtBarcodeKeyPress() { enterLookup(data::LookupKind::Barcode, edtBarcode); }
 void Tfrmmain::edtCodeKeyPress() { enterLookup(data::LookupKind::Code, edtCode); }
 void Tfrmmain::edtnameKeyPress() { enterLookup(data::LookupKind::Name, edtname); }

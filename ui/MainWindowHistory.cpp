@@ -206,7 +206,8 @@ void Tfrmmain::reprintRun(const labels::HistoryRun &run, const QList<int> &posit
         // The run's own look-up again; the list's fill reads nothing meanwhile.
         m_filler->finish();
         const data::GoodsRows rows =
-            data::fetchGoodsRows(*connZT, data::goodsQuery(labels::lookupKindOfKey(run.lookup), run.lookupText));
+            data::fetchGoodsRows(*connZT, data::lookupQuery(*connZT, labels::lookupKindOfKey(run.lookup), run.lookupText,
+                                                            m_lookupSettings));
         goods = labels::reprintToday(run, positions, [&rows](const QString &code) -> std::optional<QStringList> {
             for (qsizetype r = 0; r < rows.size(); ++r) {
                 if (rows.text(r, 0) != code)
@@ -222,6 +223,8 @@ void Tfrmmain::reprintRun(const labels::HistoryRun &run, const QList<int> &posit
         goods = labels::reprintAsPrinted(run, positions);
     }
     labels::PrintRequest request = labels::reprintRequest(goods, run.templateName);
+    if (!setRunFields(request))
+        return;
     // Through the window's print flow, on the printer chosen (a queue's print dialog starts on
     // it); the clerk has been asked about the count.
     const QString printer = answer->printer.isEmpty() ? m_printerPanel->currentPrinter() : answer->printer;

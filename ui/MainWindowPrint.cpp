@@ -2,13 +2,18 @@
 #include "ui/MainWindow.h"
 
 #include "data/Failure.h"
+#include "data/GoodsRow.h"
+#include "data/Quoted.h"
+#include "data/SharedStoreSettings.h"
 #include "data/ProgramDir.h"
 #include "labels/BarcodeCheck.h"
 #include "labels/DialogSeam.h"
 #include "labels/LabelReport.h"
 #include "labels/PrintRun.h"
+#include "labels/SharedTemplateStore.h"
 #include "labels/TemplateStore.h"
 #include "labels/TemplateText.h"
+#include "ui/PrintFieldsDialog.h"
 #include "ui/GoodsFill.h"
 #include "ui/GoodsModel.h"
 #include "ui/PrintFlow.h"
@@ -82,6 +87,9 @@ void Tfrmmain::printRun(bool selectedOnly)
     request.templateName = cbbPrintFile->currentIndex() >= 0 ? cbbPrintFile->currentText() : QString();
     request.copiesText = cbbCopys->currentText();
     request.preview = chkPrintPreview->isChecked();
+    request.extraCaptions = model->rows().captions().mid(data::goodsColumnCount);
+    if (!setRunFields(request))
+        return;
     if (!applyCopiesChoice(request))
         return;
     if (!confirmPrintable(request, selectedOnly))
@@ -94,11 +102,43 @@ void Tfrmmain::printRun(bool selectedOnly)
     auto unwatch = qScopeGuard([this] { m_watched = nullptr; });
     const labels::PrintOutcome outcome =
         labels::runPrint(*ReportBarCode, labels::TemplateStore(m_templateStoreText), request);
+    if (!m_printWarnings.isEmpty())
+        labels::dialogs().message(this, QStringLiteral("信息"), data::boundedList(m_printWarnings, data::listedLines, data::quotedLength * 6),
+                                  labels::MessageIcon::Information, labels::MessageButtons::Ok);
     if (outcome != labels::PrintOutcome::Done) {
         m_printFlow->showStatus(QStringLiteral("没有打印：%1").arg(labels::printRefusalText(outcome)));
         labels::dialogs().message(this, QStringLiteral("信息"), labels::printRefusalText(outcome),
                                   labels::MessageIcon::Information, labels::MessageButtons::Ok);
     }
+}
+
+bool Tfrmmain::setRunFields(labels::PrintRequest &request)
+{
+    const labels::PriceTagSettings priceTag = labels::PriceTagSettings::load(data::programDir());
+    request.runFields = priceTag.texts;
+    request.unitBasis = priceTag.basis;
+    request.warn = [this](const QString &warning) { m_printWarnings << warning; };
+    // A chain's counters share the serial numbers of the shared template store.
+    const data::SharedStoreSettings shared = data::SharedStoreSettings::load(data::programDir(), *m_cipher);
+    if (shared.configured)
+        request.reserveSerials = [shared](const QString &name, qint64 count) {
+            return labels::SharedTemplateStore(shared).reserveSerials(name, count);
+        };
+    m_printWarnings.clear();
+    // The fields the template asks for at printing, remembered per template for the next run.
+    const std::optional<QString> content = labels::TemplateStore(m_templateStoreText).findContent(request.templateName);
+    if (!content)
+        return true;  // the print run says that the template is missing
+    const data::Parsed<labels::Template> tpl = labels::templateFromText(*content);
+    if (!tpl.ok() || tpl.value().askedFields.isEmpty())
+        return true;
+    const std::optional<QHash<QString, QString>> given =
+        askPrintFields(this, request.templateName, tpl.value().askedFields);
+    if (!given)
+        return false;
+    for (auto it = given->cbegin(); it != given->cend(); ++it)
+        request.runFields.insert(it.key(), it.value());
+    return true;
 }
 
 /// A report's own Print and PrintPreview go where the window's print commands go.
