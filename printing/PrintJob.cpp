@@ -411,11 +411,6 @@ PrintedJob PrintJob::print(TLabelReport &report)
     std::exception_ptr sendError;
     std::unique_ptr<CupsJob> queueJob;
     std::thread sender;
-    const auto stopSender = qScopeGuard([&] {
-        pipe.close();
-        if (sender.joinable())
-            sender.join();
-    });
     const auto refresh = [&] {
         PrintProgress now = this->progress();
         now.sent = sent;
@@ -501,6 +496,13 @@ PrintedJob PrintJob::print(TLabelReport &report)
         refresh();
     };
 
+    // Declared after everything the sender uses, so that however print() leaves, the sender
+    // has ended before any of it goes.
+    const auto stopSender = qScopeGuard([&] {
+        pipe.close();
+        if (sender.joinable())
+            sender.join();
+    });
     try {
         done.pages = makeLabels(report, driver, done.dpi, push, &done.skipped, [&pipe] { pipe.close(); });
         total = pipe.labels();
