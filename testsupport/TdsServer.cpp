@@ -16,12 +16,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace testsupport {
 
@@ -852,6 +855,26 @@ TdsServer::TdsServer(QString user, QString password) : m_user(std::move(user)), 
     listen(0);
 }
 
+namespace {
+
+/// Binds @p listener to 127.0.0.1:@p port; false when the port is taken.
+bool bindLoopback(int listener, int port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(quint16(port));
+    return ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+}
+
+} // namespace
+
+// A server that is stopped and started again (a server outage in a test) must get its own port
+// back. A port the kernel hands out for bind(0) comes from the range it also gives to outgoing
+// connections, so while the server is down any connection of a test running beside this one may
+// take it as its local port, and the restart fails. So the server takes a port below that range
+// (where no outgoing connection is ever placed), and a restart waits a little for a port that
+// another listener released.
 void TdsServer::listen(int port)
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -859,13 +882,23 @@ void TdsServer::listen(int port)
         throw std::runtime_error("no socket for the test server");
     const int on = 1;
     ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    bool bound = false;
+    if (port == 0) {
+        static std::atomic<unsigned> seed{unsigned(::getpid()) * 7919u};
+        for (int attempt = 0; attempt < 500 && !bound; ++attempt) {
+            const unsigned next = seed.fetch_add(2654435761u) * 2654435761u;
+            port = 20000 + int((next >> 8) % 12000u);
+            bound = bindLoopback(m_listener, port);
+        }
+    } else {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(bound = bindLoopback(m_listener, port)) && errno == EADDRINUSE
+               && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(quint16(port));
     socklen_t length = sizeof(address);
-    if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
-        || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0
+    if (!bound || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0
         || ::listen(m_listener, 16) != 0) {
         ::close(m_listener);
         m_listener = -1;
