@@ -257,7 +257,12 @@ private Q_SLOTS:
         QFETCH(QStringList, message);
         TLabelReport report;
         load(report, labels);
-        PrintJob job(queue, quick());
+        // The rows that wait out the time-out keep the short one; the others end by themselves
+        // and get room for a scheduler slowed by the rest of the suite running beside it.
+        LabelPrinterSettings settings = quick();
+        if (!message.join(QLatin1Char(' ')).contains(QStringLiteral("4 second")))
+            settings.jobWaitS = 30;
+        PrintJob job(queue, settings);
         QList<PrintProgress> seen;
         job.setProgressHandler([&seen](const PrintProgress &p) { seen << p; });
         const QString failure = failureOf(job, report);
