@@ -210,20 +210,20 @@ struct ScaledFont
     QFont font;
     double unitsPerPixel = 0;
 
-    ScaledFont(const FontSpec &fontSpec, double unitsPerMm)
+    ScaledFont(const FontChoice &fontChoice, double unitsPerMm)
     {
-        if (fontSpec.family.isEmpty()) {
+        if (fontChoice.family.isEmpty()) {
             font.setFamilies({QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
                               QStringLiteral("DejaVu Sans")});
             font.setStyleHint(QFont::SansSerif);
         } else {
-            font.setFamily(fontSpec.family);
+            font.setFamily(fontChoice.family);
         }
         font.setPixelSize(pixelSize);
-        font.setBold(fontSpec.bold);
-        font.setItalic(fontSpec.italic);
+        font.setBold(fontChoice.bold);
+        font.setItalic(fontChoice.italic);
         font.setHintingPreference(QFont::PreferNoHinting);
-        unitsPerPixel = std::max(fontSpec.pointSize, 0.5) * 25.4 / 72.0 * unitsPerMm / pixelSize;
+        unitsPerPixel = std::max(fontChoice.pointSize, 0.5) * 25.4 / 72.0 * unitsPerMm / pixelSize;
     }
 };
 
@@ -262,7 +262,7 @@ void paintTwoDimensional(QPainter &painter, const BarcodeSymbol &symbol, const Q
 }
 
 void paintLinear(QPainter &painter, const BarcodeSymbol &symbol, const QRectF &rect, bool showText,
-                 const FontSpec &fontSpec, const QColor &colour, double dotsPerMm)
+                 const FontChoice &fontChoice, const QColor &colour, double dotsPerMm)
 {
     const int module = std::max(1, int(std::floor(rect.width() / symbol.width + 1e-9)));
     const double left = std::round(rect.left() + (rect.width() - symbol.width * module) / 2);
@@ -279,7 +279,7 @@ void paintLinear(QPainter &painter, const BarcodeSymbol &symbol, const QRectF &r
         || symbol.symbology == u"upca";
     showText = showText && !symbol.texts.isEmpty();
 
-    const ScaledFont scaled(fontSpec, dotsPerMm);
+    const ScaledFont scaled(fontChoice, dotsPerMm);
     const QFontMetricsF metrics(scaled.font);
     const double band = textBand(scaled, showText, rect.height());
 
@@ -428,7 +428,7 @@ BarcodeSymbol encodeBarcode(const QString &symbology, const QString &data)
 }
 
 void paintBarcode(QPainter &painter, const BarcodeSymbol &symbol, const QRectF &rectMm,
-                  bool showText, const FontSpec &font, const QColor &colour, double dotsPerMm)
+                  bool showText, const FontChoice &font, const QColor &colour, double dotsPerMm)
 {
     if (symbol.bars.isEmpty() || symbol.width <= 0 || symbol.height <= 0 || dotsPerMm <= 0
         || rectMm.width() <= 0 || rectMm.height() <= 0)
@@ -459,7 +459,7 @@ void paintBarcode(QPainter &painter, const BarcodeSymbol &symbol, const QRectF &
     painter.restore();
 }
 
-double barcodeTextBandMm(const BarcodeSymbol &symbol, double heightMm, bool showText, const FontSpec &font)
+double barcodeTextBandMm(const BarcodeSymbol &symbol, double heightMm, bool showText, const FontChoice &font)
 {
     if (symbol.twoDimensional || symbol.texts.isEmpty())
         return 0;

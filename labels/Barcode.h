@@ -86,11 +86,11 @@ qsizetype firstControlCharacter(QStringView text);
 ///   are centred in the rect; Zint gives them no human-readable text, so none is painted.
 /// - @p font sizes the text in typographic points; @p colour paints bars and text.
 void paintBarcode(QPainter &painter, const BarcodeSymbol &symbol, const QRectF &rectMm,
-                  bool showText, const FontSpec &font, const QColor &colour, double dotsPerMm);
+                  bool showText, const FontChoice &font, const QColor &colour, double dotsPerMm);
 
 /// The height in millimetres of the text band that paintBarcode leaves below the bars of a
 /// 1-D @p symbol in a rect @p heightMm high (0 without text): the bars above it are what
 /// scanners read.
-double barcodeTextBandMm(const BarcodeSymbol &symbol, double heightMm, bool showText, const FontSpec &font);
+double barcodeTextBandMm(const BarcodeSymbol &symbol, double heightMm, bool showText, const FontChoice &font);
 
 } // namespace labels

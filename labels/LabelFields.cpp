@@ -24,17 +24,17 @@ QStringList computedFieldNames()
     return {unitPriceField(), expiryField(), printDateField(), serialField()};
 }
 
-std::optional<SpecAmount> readSpec(const QString &spec)
+std::optional<GoodsAmount> readGoodsAmount(const QString &sizeText)
 {
     static const QRegularExpression amount(
         QStringLiteral("^\\s*(\\d+(?:\\.\\d+)?)\\s*(kg|千克|公斤|g|克|ml|毫升|l|升)(?![a-z])(?:\\s*[*×xX]\\s*(\\d+))?"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = amount.match(spec);
+    const QRegularExpressionMatch match = amount.match(sizeText);
     if (!match.hasMatch())
         return std::nullopt;
     const double value = match.captured(1).toDouble();
     const QString unit = match.captured(2).toLower();
-    SpecAmount result;
+    GoodsAmount result;
     if (unit == u"kg" || unit == u"千克" || unit == u"公斤")
         result.amount = value * 1000;
     else if (unit == u"g" || unit == u"克")
@@ -54,9 +54,9 @@ std::optional<SpecAmount> readSpec(const QString &spec)
     return result;
 }
 
-QString unitPriceText(const QString &price, const QString &spec, const UnitBasis &basis)
+QString unitPriceText(const QString &price, const QString &sizeText, const UnitBasis &basis)
 {
-    const std::optional<SpecAmount> item = readSpec(spec);
+    const std::optional<GoodsAmount> item = readGoodsAmount(sizeText);
     if (!item)
         return QString();
     QString number = price.trimmed();
@@ -117,7 +117,7 @@ PriceTagSettings PriceTagSettings::load(const QString &dir)
         }
         if (value.value.isEmpty())
             continue;
-        settings.basis.amount = readSpec(value.value);
+        settings.basis.amount = readGoodsAmount(value.value);
         if (!settings.basis.amount)
             throw data::Failure(QCoreApplication::translate("LabelFields", "The unit_basis \"%1\" in %2 [price_tag] cannot be "
                                                                            "read: give an amount such as 500g, 1kg or 100ml.")

@@ -25,29 +25,29 @@ QString shelfLifeField();
 QStringList computedFieldNames();
 
 /// An amount of goods read from a 规格 text: grams or millilitres.
-struct SpecAmount
+struct GoodsAmount
 {
     double amount = 0;  ///< in g or ml
     bool volume = false;
 };
 
-/// The amount the price is for in @p spec: "500g", "1.5kg", "330ml*24" (a pack, priced whole:
+/// The amount the price is for in @p sizeText: "500g", "1.5kg", "330ml*24" (a pack, priced whole:
 /// 24 × 330 ml), "2L", "500克", "1.5公斤", "250毫升", "1升", "1千克". Nothing for a text it
 /// cannot read.
-std::optional<SpecAmount> readSpec(const QString &spec);
+std::optional<GoodsAmount> readGoodsAmount(const QString &sizeText);
 
 /// What the unit price is per: 1 kg or 1 L by default, or the amount of [price_tag]
 /// unit_basis ("500g": 元/500g).
 struct UnitBasis
 {
-    std::optional<SpecAmount> amount;  ///< empty: 1 kg or 1 L
+    std::optional<GoodsAmount> amount;  ///< empty: 1 kg or 1 L
     QString text;                      ///< "500g" as written; empty for the default
 };
 
-/// The unit price text "7.00元/kg" of @p price (the list's price text) for @p spec; empty
-/// when the spec cannot be read, the amount is 0 or the price is no number. The decimal
+/// The unit price text "7.00元/kg" of @p price (the list's price text) for @p sizeText; empty
+/// when the 规格 cannot be read, the amount is 0 or the price is no number. The decimal
 /// point of the result is ".".
-QString unitPriceText(const QString &price, const QString &spec, const UnitBasis &basis = {});
+QString unitPriceText(const QString &price, const QString &sizeText, const UnitBasis &basis = {});
 
 /// The expiry date "2027-07-03" of @p production (2027-01-04, 20270104, 2027/01/04) and
 /// @p shelfLife (days: "180", "180天"; months: "12个月"; years: "2年"); empty when either

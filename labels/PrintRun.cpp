@@ -154,7 +154,7 @@ public:
         if (!m_request.warn || m_warned.contains(row))
             return;
         m_warned.insert(row);
-        m_request.warn(QCoreApplication::translate("labels::PrintRun", "Goods item \"%1 %2\": its specification \"%3\" "
+        m_request.warn(QCoreApplication::translate("labels::PrintRun", "Goods item \"%1 %2\": its 规格 \"%3\" "
                                                                        "gives no unit price; 单价 is left empty.")
                            .arg(data::quoted(data::trimmed(m_request.cell(row, 0))),
                                 data::quoted(data::trimmed(m_request.cell(row, 1))),

@@ -78,9 +78,9 @@ RenderCache::RenderCache() : d(std::make_unique<Data>()) {}
 
 RenderCache::~RenderCache() = default;
 
-const QFont &RenderCache::font(const FontSpec &spec, int pixelSize)
+const QFont &RenderCache::font(const FontChoice &choice, int pixelSize)
 {
-    const FontKey key{spec.family, pixelSize, spec.bold, spec.italic};
+    const FontKey key{choice.family, pixelSize, choice.bold, choice.italic};
     auto it = d->fonts.constFind(key);
     if (it != d->fonts.constEnd())
         return *it;
@@ -88,21 +88,21 @@ const QFont &RenderCache::font(const FontSpec &spec, int pixelSize)
         d->fonts.clear();
     QFont font;
     QStringList families = fallbackFamilies();
-    if (!spec.family.isEmpty())
-        families.prepend(spec.family);
+    if (!choice.family.isEmpty())
+        families.prepend(choice.family);
     font.setFamilies(families);
     font.setPixelSize(qMax(1, pixelSize));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+    font.setBold(choice.bold);
+    font.setItalic(choice.italic);
     font.setStyleStrategy(QFont::PreferAntialias);
     font.setHintingPreference(QFont::PreferNoHinting);
     return *d->fonts.insert(key, font);
 }
 
-int RenderCache::fittedPixelSize(const FontSpec &spec, int pixelSize, const QRectF &rect, int flags,
+int RenderCache::fittedPixelSize(const FontChoice &choice, int pixelSize, const QRectF &rect, int flags,
                                  const QString &text)
 {
-    const FitKey key{text, FontKey{spec.family, pixelSize, spec.bold, spec.italic},
+    const FitKey key{text, FontKey{choice.family, pixelSize, choice.bold, choice.italic},
                      qRound(rect.width()), qRound(rect.height()), flags};
     auto it = d->fits.constFind(key);
     if (it != d->fits.constEnd())
@@ -113,7 +113,7 @@ int RenderCache::fittedPixelSize(const FontSpec &spec, int pixelSize, const QRec
     int size = pixelSize;
     const QRectF probe(0, 0, rect.width(), 1e7);
     while (size > 1) {
-        const QRectF needed = QFontMetricsF(font(spec, size)).boundingRect(probe, flags, text);
+        const QRectF needed = QFontMetricsF(font(choice, size)).boundingRect(probe, flags, text);
         if (needed.width() <= rect.width() + 0.5 && needed.height() <= rect.height() + 0.5)
             break;
         size = qMin(size - 1, int(size * 0.92));

@@ -28,12 +28,12 @@ public:
     RenderCache(const RenderCache &) = delete;
     RenderCache &operator=(const RenderCache &) = delete;
 
-    /// The font of @p spec whose pixel size is @p pixelSize text units (hundredths of a
+    /// The font of @p choice whose pixel size is @p pixelSize text units (hundredths of a
     /// millimetre). The reference stays valid until the next call.
-    const QFont &font(const FontSpec &spec, int pixelSize);
+    const QFont &font(const FontChoice &choice, int pixelSize);
     /// The largest pixel size, at most @p pixelSize, at which @p text fits @p rect (in text
     /// units) with @p flags.
-    int fittedPixelSize(const FontSpec &spec, int pixelSize, const QRectF &rect, int flags, const QString &text);
+    int fittedPixelSize(const FontChoice &choice, int pixelSize, const QRectF &rect, int flags, const QString &text);
     /// The decoded picture of @p bytes; the cache keeps at most maxCachedPicturePixels pixels
     /// (the oldest go first). A null image when the bytes cannot be decoded. An entry holds a
     /// reference to its encoded bytes, so while it is cached the same buffer cannot be freed

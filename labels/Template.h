@@ -55,17 +55,17 @@ enum TextAlign : int {
     AlignBottom = 64,
 };
 
-struct FontSpec
+struct FontChoice
 {
     QString family;          ///< empty: the default label font (a CJK-capable sans)
     double pointSize = 9.0;  ///< typographic points, independent of the template unit
     bool bold = false;
     bool italic = false;
-    bool operator==(const FontSpec &o) const
+    bool operator==(const FontChoice &o) const
     {
         return family == o.family && pointSize == o.pointSize && bold == o.bold && italic == o.italic;
     }
-    bool operator!=(const FontSpec &o) const { return !(*this == o); }
+    bool operator!=(const FontChoice &o) const { return !(*this == o); }
 };
 
 struct Control
@@ -81,7 +81,7 @@ struct Control
     // Text kinds (TextBox, MergeText, FieldText) and the human-readable text of barcodes.
     QString text;   ///< TextBox: static text; MergeText and Barcode: text with [#field#]
     QString field;  ///< FieldText: the field shown; Barcode: the bound field (empty: use text)
-    FontSpec font;
+    FontChoice font;
     int textAlign = AlignLeft | AlignVCenter;
     bool wordWrap = false;
     bool shrinkToFit = false;

@@ -37,7 +37,7 @@ QImage renderPage(const BarcodeSymbol &symbol, const QSizeF &pageMm, const QRect
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(dotsPerMm, dotsPerMm);
     painter.translate(originMm);
-    labels::FontSpec font;
+    labels::FontChoice font;
     font.pointSize = 8;
     labels::paintBarcode(painter, symbol, rectMm, showText, font, Qt::black, dotsPerMm);
     painter.end();

@@ -227,7 +227,7 @@ void GoodsListTest::headerClicksToggleTheSort_data()
     QTest::addColumn<QList<int>>("clicks");
     QTest::addColumn<QStringList>("codes");
 
-    // Codes b, c, a with the specifications z, x, y.
+    // Codes b, c, a with the 规格 z, x, y.
     QTest::newRow("first click on the code sorts descending") << QList<int>{0} << QStringList{"c", "b", "a"};
     QTest::newRow("second click sorts ascending") << QList<int>{0, 0} << QStringList{"a", "b", "c"};
     QTest::newRow("another column sorts ascending") << QList<int>{0, 0, 3} << QStringList{"c", "a", "b"};

@@ -19,7 +19,7 @@ private Q_SLOTS:
     void unitPrice_data()
     {
         QTest::addColumn<QString>("price");
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("sizeText");
         QTest::addColumn<QString>("basis");
         QTest::addColumn<QString>("expected");
         QTest::newRow("500g") << "3.50" << "500g" << "" << "7.00元/kg";
@@ -43,16 +43,16 @@ private Q_SLOTS:
     void unitPrice()
     {
         QFETCH(QString, price);
-        QFETCH(QString, spec);
+        QFETCH(QString, sizeText);
         QFETCH(QString, basis);
         QFETCH(QString, expected);
         labels::UnitBasis unit;
         if (!basis.isEmpty()) {
-            unit.amount = labels::readSpec(basis);
+            unit.amount = labels::readGoodsAmount(basis);
             QVERIFY(unit.amount);
             unit.text = basis;
         }
-        QCOMPARE(labels::unitPriceText(price, spec, unit), expected);
+        QCOMPARE(labels::unitPriceText(price, sizeText, unit), expected);
     }
 
     void expiryDate_data()

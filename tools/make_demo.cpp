@@ -184,7 +184,7 @@ std::vector<std::string> allBrands()
 }
 
 /// The goods of one demo set: every product under a few of its category's brands, in each
-/// of its specifications. @p priceFactor sets the set's price level.
+/// of its 规格 (pack sizes). @p priceFactor sets the set's price level.
 std::vector<Goods> demoGoods(unsigned seed, int brandsPerProduct, double priceFactor)
 {
     std::mt19937 random(seed);

@@ -2179,7 +2179,7 @@ Give the hexadecimal text that --encipher wrote.</source>
         <translation>每个商品打印份数“%1”不是有效的整数，请输入整数份数，例如 1。</translation>
     </message>
     <message>
-        <source>Goods item &quot;%1 %2&quot;: its specification &quot;%3&quot; gives no unit price; 单价 is left empty.</source>
+        <source>Goods item &quot;%1 %2&quot;: its 规格 &quot;%3&quot; gives no unit price; 单价 is left empty.</source>
         <translation>货品“%1 %2”：无法从规格“%3”算出单价，单价留空。</translation>
     </message>
     <message>
