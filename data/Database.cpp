@@ -422,4 +422,32 @@ void inTransaction(Connection &connection, const std::function<void()> &work)
     rollBack.dismiss();
 }
 
+qint64 executeBound(Connection &connection, const QString &sql, const QStringList &values)
+{
+    Query query(&connection);
+    query.setSql(sql);
+    for (const QString &value : values)
+        query.addBindValue(value);
+    return query.execute();
+}
+
+QList<QStringList> textRows(Connection &connection, const QString &sql, const QStringList &values)
+{
+    Query query(&connection);
+    query.setSql(sql);
+    for (const QString &value : values)
+        query.addBindValue(value);
+    query.open();
+    QList<QStringList> result;
+    for (; !query.atEnd(); query.next()) {
+        QStringList row;
+        row.reserve(query.columnCount());
+        for (int c = 0; c < query.columnCount(); ++c)
+            row << query.text(c);
+        result << row;
+    }
+    query.close();
+    return result;
+}
+
 } // namespace data

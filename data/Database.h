@@ -131,4 +131,11 @@ private:
 /// back when it throws (and the exception passed on).
 void inTransaction(Connection &connection, const std::function<void()> &work);
 
+/// Runs @p sql with @p values bound in order on @p connection; returns the rows affected.
+qint64 executeBound(Connection &connection, const QString &sql, const QStringList &values = {});
+
+/// The rows of @p sql with @p values bound in order, each as its columns' texts (empty text
+/// for NULL). For small results: every row is held.
+QList<QStringList> textRows(Connection &connection, const QString &sql, const QStringList &values = {});
+
 } // namespace data

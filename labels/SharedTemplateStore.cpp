@@ -13,34 +13,8 @@ namespace labels {
 
 namespace {
 
-/// Runs @p sql with @p values bound on @p connection; returns the rows affected.
-qint64 execute(data::Connection &connection, const QString &sql, const QStringList &values = {})
-{
-    data::Query query(&connection);
-    query.setSql(sql);
-    for (const QString &value : values)
-        query.addBindValue(value);
-    return query.execute();
-}
-
-/// The rows of @p sql, each as its columns' texts.
-QList<QStringList> rows(data::Connection &connection, const QString &sql, const QStringList &values = {})
-{
-    data::Query query(&connection);
-    query.setSql(sql);
-    for (const QString &value : values)
-        query.addBindValue(value);
-    query.open();
-    QList<QStringList> result;
-    for (; !query.atEnd(); query.next()) {
-        QStringList row;
-        for (int c = 0; c < query.columnCount(); ++c)
-            row << query.text(c);
-        result << row;
-    }
-    query.close();
-    return result;
-}
+using data::executeBound;
+using data::textRows;
 
 /// A duplicate key, as SQL Server ("Cannot insert duplicate key", errors 2627 and 2601) and
 /// PostgreSQL ("duplicate key value violates unique constraint") word it: the drivers pass the
@@ -90,11 +64,11 @@ auto guarded(const data::SharedStoreSettings &settings, Work &&work) -> decltype
 /// numbers its labels on a store made before it.
 void ensureSerialTable(data::Connection &connection, const data::SqlDialect &d)
 {
-    const auto exists = [&] { return rows(connection, d.tableExists, {QStringLiteral("label_serials")}).value(0).value(0).toInt() > 0; };
+    const auto exists = [&] { return textRows(connection, d.tableExists, {QStringLiteral("label_serials")}).value(0).value(0).toInt() > 0; };
     if (exists())
         return;
     try {
-        execute(connection, QStringLiteral("CREATE TABLE label_serials (template_name %1 NOT NULL PRIMARY KEY, "
+        executeBound(connection, QStringLiteral("CREATE TABLE label_serials (template_name %1 NOT NULL PRIMARY KEY, "
                                            "last_serial bigint NOT NULL)")
                                 .arg(d.textOf(100)));
     } catch (const data::Failure &) {
@@ -123,17 +97,17 @@ qint64 SharedTemplateStore::reserveSerials(const QString &name, qint64 count) co
             QStringList binds{name, QStringLiteral("0")};
             if (d.keyBoundTwice)
                 binds << name;
-            execute(connection,
+            executeBound(connection,
                     d.insertIfAbsentOf(QStringLiteral("label_serials"), QStringLiteral("template_name, last_serial"),
                                        QStringLiteral("?, CAST(? AS BIGINT)"), QStringLiteral("template_name")),
                     binds);
             // The update holds the row until the commit: a second counter's waits, then moves
             // on from this one's last number.
-            execute(connection,
+            executeBound(connection,
                     QStringLiteral("UPDATE label_serials SET last_serial = last_serial + CAST(? AS BIGINT) "
                                    "WHERE template_name = ?"),
                     {QString::number(count), name});
-            last = rows(connection, QStringLiteral("SELECT last_serial FROM label_serials WHERE template_name = ?"), {name})
+            last = textRows(connection, QStringLiteral("SELECT last_serial FROM label_serials WHERE template_name = ?"), {name})
                        .value(0)
                        .value(0)
                        .toLongLong();
@@ -165,10 +139,10 @@ bool SharedTemplateStore::initialize(const QList<QPair<QString, QString>> &start
         data::Connection connection;
         open(connection);
         const auto exists = [&](const QString &table) {
-            return rows(connection, d.tableExists, {table}).value(0).value(0).toInt() > 0;
+            return textRows(connection, d.tableExists, {table}).value(0).value(0).toInt() > 0;
         };
         if (exists(QStringLiteral("label_schema"))) {
-            const int version = rows(connection, QStringLiteral("SELECT MAX(version) FROM label_schema")).value(0).value(0).toInt();
+            const int version = textRows(connection, QStringLiteral("SELECT MAX(version) FROM label_schema")).value(0).value(0).toInt();
             if (version > schemaVersion)
                 throw data::Failure::refusal(
                     QCoreApplication::translate("labels::SharedTemplateStore", "The shared template store on %1 has the schema version %2, which a newer program wrote; this "
@@ -177,35 +151,35 @@ bool SharedTemplateStore::initialize(const QList<QPair<QString, QString>> &start
             return false;
         }
         data::inTransaction(connection, [&] {
-            execute(connection, QStringLiteral("CREATE TABLE label_schema (version int NOT NULL)"));
-            execute(connection, QStringLiteral("CREATE TABLE label_templates (id %1, name %2 NOT NULL UNIQUE, "
+            executeBound(connection, QStringLiteral("CREATE TABLE label_schema (version int NOT NULL)"));
+            executeBound(connection, QStringLiteral("CREATE TABLE label_templates (id %1, name %2 NOT NULL UNIQUE, "
                                                "latest_revision int NOT NULL, published_revision int NULL, "
                                                "retired int NOT NULL)")
                                     .arg(d.identity, d.textOf(100)));
-            execute(connection, QStringLiteral("CREATE TABLE label_revisions (template_id int NOT NULL, revision int NOT NULL, "
+            executeBound(connection, QStringLiteral("CREATE TABLE label_revisions (template_id int NOT NULL, revision int NOT NULL, "
                                                "content %1 NOT NULL, saved_by %2 NOT NULL, counter_name %2 NOT NULL, "
                                                "saved_at %3 NOT NULL, PRIMARY KEY (template_id, revision))")
                                     .arg(d.longText, d.textOf(100), d.timestamp));
-            execute(connection, QStringLiteral("CREATE TABLE label_runs (id %1, run_uid %2 NOT NULL UNIQUE, "
+            executeBound(connection, QStringLiteral("CREATE TABLE label_runs (id %1, run_uid %2 NOT NULL UNIQUE, "
                                            "counter_name %3 NOT NULL, printed_at %4 NOT NULL, account_set %3, "
                                            "lookup %3, lookup_text %3, template_name %3, printer %3, job_id int, "
                                            "run_end %3, end_text %5, labels int, goods_count int)")
                                 .arg(d.identity, d.textOf(40), d.textOf(100), d.timestamp, d.longText));
-        execute(connection, QStringLiteral("CREATE TABLE label_run_goods (run_uid %1 NOT NULL, position int NOT NULL, "
+        executeBound(connection, QStringLiteral("CREATE TABLE label_run_goods (run_uid %1 NOT NULL, position int NOT NULL, "
                                            "copies int NOT NULL, cells %2 NOT NULL, PRIMARY KEY (run_uid, position))")
                                 .arg(d.textOf(40), d.longText));
         for (const auto &[name, content] : starters) {
-                execute(connection, QStringLiteral("INSERT INTO label_templates (name, latest_revision, published_revision, "
+                executeBound(connection, QStringLiteral("INSERT INTO label_templates (name, latest_revision, published_revision, "
                                                    "retired) VALUES (?, 1, 1, 0)"),
                         {name});
-                execute(connection, QStringLiteral("INSERT INTO label_revisions (template_id, revision, content, saved_by, "
+                executeBound(connection, QStringLiteral("INSERT INTO label_revisions (template_id, revision, content, saved_by, "
                                                    "counter_name, saved_at) SELECT id, 1, ?, ?, ?, %1 FROM label_templates "
                                                    "WHERE name = ?")
                                         .arg(d.now),
                         {content, m_settings.user, m_settings.counterName, name});
             }
             ensureSerialTable(connection, d);
-            execute(connection, QStringLiteral("INSERT INTO label_schema (version) VALUES (CAST(? AS INT))"),
+            executeBound(connection, QStringLiteral("INSERT INTO label_schema (version) VALUES (CAST(? AS INT))"),
                     {QString::number(schemaVersion)});
         });
         return true;
@@ -219,7 +193,7 @@ QList<TemplateEntry> SharedTemplateStore::list() const
         open(connection);
         QList<TemplateEntry> entries;
         for (const QStringList &row :
-             rows(connection, QStringLiteral("SELECT %1 WHERE t.retired = 0 ORDER BY t.name").arg(entryColumns)))
+             textRows(connection, QStringLiteral("SELECT %1 WHERE t.retired = 0 ORDER BY t.name").arg(entryColumns)))
             entries << entryOf(row);
         return entries;
     });
@@ -228,7 +202,7 @@ QList<TemplateEntry> SharedTemplateStore::list() const
 std::optional<TemplateEntry> SharedTemplateStore::findOn(data::Connection &connection, const QString &name) const
 {
     const QList<QStringList> found
-        = rows(connection, QStringLiteral("SELECT %1 WHERE t.name = ?").arg(entryColumns), {name});
+        = textRows(connection, QStringLiteral("SELECT %1 WHERE t.name = ?").arg(entryColumns), {name});
     if (found.isEmpty())
         return std::nullopt;
     return entryOf(found.first());
@@ -248,7 +222,7 @@ std::optional<QString> SharedTemplateStore::publishedContent(const QString &name
     return guarded(m_settings, [&]() -> std::optional<QString> {
         data::Connection connection;
         open(connection);
-        const QList<QStringList> found = rows(
+        const QList<QStringList> found = textRows(
             connection,
             QStringLiteral("SELECT r.content FROM label_templates t JOIN label_revisions r ON r.template_id = t.id "
                            "AND r.revision = t.published_revision WHERE t.name = ? AND t.retired = 0"),
@@ -268,7 +242,7 @@ QString SharedTemplateStore::content(const QString &name, int revision) const
         QStringList values{name};
         if (revision > 0)
             values << QString::number(revision);
-        const QList<QStringList> found = rows(
+        const QList<QStringList> found = textRows(
             connection,
             QStringLiteral("SELECT r.content FROM label_templates t JOIN label_revisions r ON r.template_id = t.id "
                            "AND r.revision = %1 WHERE t.name = ?")
@@ -293,7 +267,7 @@ QList<QPair<QString, QString>> SharedTemplateStore::published() const
         data::Connection connection;
         open(connection);
         QList<QPair<QString, QString>> result;
-        for (const QStringList &row : rows(
+        for (const QStringList &row : textRows(
                  connection,
                  QStringLiteral("SELECT t.name, r.content FROM label_templates t JOIN label_revisions r "
                                 "ON r.template_id = t.id AND r.revision = t.published_revision "
@@ -309,7 +283,7 @@ QStringList SharedTemplateStore::retiredNames() const
         data::Connection connection;
         open(connection);
         QStringList names;
-        for (const QStringList &row : rows(connection, QStringLiteral("SELECT name FROM label_templates WHERE retired = 1")))
+        for (const QStringList &row : textRows(connection, QStringLiteral("SELECT name FROM label_templates WHERE retired = 1")))
             names << row.value(0);
         return names;
     });
@@ -325,7 +299,7 @@ int refreshTemplateCache(const SharedTemplateStore &shared, TemplateStore &cache
     local.setConnectionText(cache.connectionText());
     local.open();
     QHash<QString, QString> cached;
-    for (const QStringList &row : rows(local, QStringLiteral("SELECT 名称, 内容 FROM 模板"))) {
+    for (const QStringList &row : textRows(local, QStringLiteral("SELECT 名称, 内容 FROM 模板"))) {
         if (!cached.contains(row.value(0)))
             cached.insert(row.value(0), row.value(1));
     }
@@ -336,14 +310,14 @@ int refreshTemplateCache(const SharedTemplateStore &shared, TemplateStore &cache
             if (it != cached.constEnd() && *it == content)
                 continue;
             if (it == cached.constEnd())
-                execute(local, QStringLiteral("INSERT INTO 模板 (名称, 内容) VALUES (?, ?)"), {name, content});
+                executeBound(local, QStringLiteral("INSERT INTO 模板 (名称, 内容) VALUES (?, ?)"), {name, content});
             else
-                execute(local, QStringLiteral("UPDATE 模板 SET 内容 = ? WHERE 名称 = ?"), {content, name});
+                executeBound(local, QStringLiteral("UPDATE 模板 SET 内容 = ? WHERE 名称 = ?"), {content, name});
             ++changed;
         }
         for (const QString &name : retired) {
             if (cached.contains(name))
-                changed += execute(local, QStringLiteral("DELETE FROM 模板 WHERE 名称 = ?"), {name}) > 0 ? 1 : 0;
+                changed += executeBound(local, QStringLiteral("DELETE FROM 模板 WHERE 名称 = ?"), {name}) > 0 ? 1 : 0;
         }
     });
     return changed;
@@ -355,7 +329,7 @@ QList<TemplateRevision> SharedTemplateStore::revisions(const QString &name) cons
         data::Connection connection;
         open(connection);
         QList<TemplateRevision> result;
-        for (const QStringList &row : rows(
+        for (const QStringList &row : textRows(
                  connection,
                  QStringLiteral("SELECT r.revision, r.saved_by, r.counter_name, r.saved_at, t.published_revision "
                                 "FROM label_templates t JOIN label_revisions r ON r.template_id = t.id "
@@ -405,7 +379,7 @@ int SharedTemplateStore::save(const QString &name, const QString &content, std::
         int conflictBase = 0;
         try {
             data::inTransaction(connection, [&] {
-                const QList<QStringList> current = rows(
+                const QList<QStringList> current = textRows(
                     connection, QStringLiteral("SELECT id, latest_revision FROM label_templates WHERE name = ?"), {name});
                 QString id;
                 if (current.isEmpty()) {
@@ -414,10 +388,10 @@ int SharedTemplateStore::save(const QString &name, const QString &content, std::
                             QCoreApplication::translate("labels::SharedTemplateStore", "There is no template %1 on %2, so there is no revision %3 to base the save on.")
                                 .arg(data::quoted(name), m_settings.shownServer())
                                 .arg(*baseRevision));
-                    execute(connection, QStringLiteral("INSERT INTO label_templates (name, latest_revision, "
+                    executeBound(connection, QStringLiteral("INSERT INTO label_templates (name, latest_revision, "
                                                        "published_revision, retired) VALUES (?, 1, NULL, 0)"),
                             {name});
-                    id = rows(connection, QStringLiteral("SELECT id FROM label_templates WHERE name = ?"), {name})
+                    id = textRows(connection, QStringLiteral("SELECT id FROM label_templates WHERE name = ?"), {name})
                              .value(0)
                              .value(0);
                     saved = 1;
@@ -431,7 +405,7 @@ int SharedTemplateStore::save(const QString &name, const QString &content, std::
                     }
                     // Moves the latest revision on only from the one read: a save that came
                     // between the read and here leaves nothing to update.
-                    const qint64 moved = execute(
+                    const qint64 moved = executeBound(
                         connection,
                         QStringLiteral("UPDATE label_templates SET latest_revision = CAST(? AS INT), retired = 0 "
                                        "WHERE id = CAST(? AS INT) AND latest_revision = CAST(? AS INT)"),
@@ -443,7 +417,7 @@ int SharedTemplateStore::save(const QString &name, const QString &content, std::
                     }
                     saved = latest + 1;
                 }
-                execute(connection,
+                executeBound(connection,
                         QStringLiteral("INSERT INTO label_revisions (template_id, revision, content, saved_by, counter_name, "
                                        "saved_at) VALUES (CAST(? AS INT), CAST(? AS INT), ?, ?, ?, %1)")
                             .arg(d.now),
@@ -477,7 +451,7 @@ void SharedTemplateStore::publish(const QString &name, int revision)
                                              .arg(data::quoted(name))
                                              .arg(chosen)
                                              .arg(m_settings.shownServer()));
-        execute(connection, QStringLiteral("UPDATE label_templates SET published_revision = CAST(? AS INT) WHERE name = ?"),
+        executeBound(connection, QStringLiteral("UPDATE label_templates SET published_revision = CAST(? AS INT) WHERE name = ?"),
                 {QString::number(chosen), name});
     });
 }
@@ -487,7 +461,7 @@ void SharedTemplateStore::retire(const QString &name)
     guarded(m_settings, [&] {
         data::Connection connection;
         open(connection);
-        if (execute(connection, QStringLiteral("UPDATE label_templates SET retired = 1 WHERE name = ?"), {name}) == 0)
+        if (executeBound(connection, QStringLiteral("UPDATE label_templates SET retired = 1 WHERE name = ?"), {name}) == 0)
             throw data::Failure::refusal(
                 QCoreApplication::translate("labels::SharedTemplateStore", "There is no template %1 on %2.").arg(data::quoted(name), m_settings.shownServer()));
     });
@@ -504,7 +478,7 @@ bool SharedTemplateStore::mayWrite() const
     return guarded(m_settings, [&] {
         data::Connection connection;
         open(connection);
-        return rows(connection, m_settings.dialect().mayInsert, {QStringLiteral("label_revisions")}).value(0).value(0).toInt()
+        return textRows(connection, m_settings.dialect().mayInsert, {QStringLiteral("label_revisions")}).value(0).value(0).toInt()
             == 1;
     });
 }

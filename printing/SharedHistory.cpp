@@ -19,31 +19,8 @@ namespace labels {
 
 namespace {
 
-qint64 execute(data::Connection &connection, const QString &sql, const QStringList &values = {})
-{
-    data::Query query(&connection);
-    query.setSql(sql);
-    for (const QString &value : values)
-        query.addBindValue(value);
-    return query.execute();
-}
-
-QList<QStringList> rows(data::Connection &connection, const QString &sql, const QStringList &values = {})
-{
-    data::Query query(&connection);
-    query.setSql(sql);
-    for (const QString &value : values)
-        query.addBindValue(value);
-    query.open();
-    QList<QStringList> result;
-    for (; !query.atEnd(); query.next()) {
-        QStringList row;
-        for (int c = 0; c < query.columnCount(); ++c)
-            row << query.text(c);
-        result << row;
-    }
-    return result;
-}
+using data::executeBound;
+using data::textRows;
 
 /// A run from the columns id, printed_at, account_set, lookup, lookup_text, template_name,
 /// printer, job_id, run_end, end_text, labels, goods_count, counter_name, run_uid.
@@ -89,13 +66,13 @@ int SharedHistory::spooled() const
     data::Connection local;
     local.setConnectionText(m_localText);
     local.open();
-    if (rows(local, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'shared_spool'"))
+    if (textRows(local, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'shared_spool'"))
             .value(0)
             .value(0)
             .toInt()
         == 0)
         return 0;
-    return rows(local, QStringLiteral("SELECT count(*) FROM shared_spool")).value(0).value(0).toInt();
+    return textRows(local, QStringLiteral("SELECT count(*) FROM shared_spool")).value(0).value(0).toInt();
 }
 
 int SharedHistory::upload()
@@ -107,7 +84,7 @@ int SharedHistory::upload()
     local.setConnectionText(m_localText);
     local.open();
     const QList<QStringList> spool
-        = rows(local, QStringLiteral("SELECT run_uid, run_id FROM shared_spool ORDER BY run_id"));
+        = textRows(local, QStringLiteral("SELECT run_uid, run_id FROM shared_spool ORDER BY run_id"));
     const PrintHistory history(m_localText);
     data::Connection server;
     data::openSharedStore(server, m_settings);
@@ -145,11 +122,11 @@ int SharedHistory::upload()
                                   QString::number(run->goodsCount)};
                 if (d.keyBoundTwice)
                     bound << uid;
-                if (execute(server, insertRun, bound) != 1)
+                if (executeBound(server, insertRun, bound) != 1)
                     continue;  // the server has it from an upload whose spool entry outlived it
                 for (qsizetype i = 0; i < run->goods.size(); ++i) {
                     const HistoryGoods &goods = run->goods.at(i);
-                    execute(server,
+                    executeBound(server,
                             QStringLiteral("INSERT INTO label_run_goods (run_uid, position, copies, cells) "
                                            "VALUES (?, CAST(? AS INT), CAST(? AS INT), ?)"),
                             {uid, QString::number(i), QString::number(goods.copies),
@@ -161,7 +138,7 @@ int SharedHistory::upload()
         });
         data::inTransaction(local, [&] {
             for (const QStringList &entry : entries)
-                execute(local, QStringLiteral("DELETE FROM shared_spool WHERE run_uid = ?"), {entry.value(0)});
+                executeBound(local, QStringLiteral("DELETE FROM shared_spool WHERE run_uid = ?"), {entry.value(0)});
         });
     }
     return sent;
@@ -171,7 +148,7 @@ std::optional<HistoryRun> SharedHistory::find(qint64 id) const
 {
     data::Connection server;
     data::openSharedStore(server, m_settings);
-    const QList<QStringList> found = rows(
+    const QList<QStringList> found = textRows(
         server,
         QStringLiteral("SELECT id, printed_at, account_set, lookup, lookup_text, template_name, printer, job_id, run_end, "
                        "end_text, labels, goods_count, counter_name, run_uid FROM label_runs WHERE id = CAST(? AS INT)"),
@@ -180,7 +157,7 @@ std::optional<HistoryRun> SharedHistory::find(qint64 id) const
         return std::nullopt;
     HistoryRun run = runOf(found.first());
     for (const QStringList &row :
-         rows(server, QStringLiteral("SELECT copies, cells FROM label_run_goods WHERE run_uid = ? ORDER BY position"),
+         textRows(server, QStringLiteral("SELECT copies, cells FROM label_run_goods WHERE run_uid = ? ORDER BY position"),
               {run.uid})) {
         HistoryGoods goods;
         goods.copies = row.value(0).toInt();
@@ -197,7 +174,7 @@ data::PrintedPrices SharedHistory::lastPrintedPrices(const QString &accountSet) 
     data::openSharedStore(server, m_settings);
     data::PrintedPrices prices;
     for (const QStringList &row :
-         rows(server,
+         textRows(server,
               QStringLiteral("SELECT g.cells FROM label_run_goods g JOIN label_runs r ON r.run_uid = g.run_uid "
                              "WHERE r.account_set = ? AND r.run_end IN ('completed', 'accepted') "
                              "ORDER BY r.printed_at, r.id, g.position"),
@@ -232,7 +209,7 @@ QList<HistoryRun> SharedHistory::recent(int limit, const QString &counter) const
                                                 "counter_name, run_uid FROM label_runs%1 ORDER BY printed_at DESC, id DESC"));
     sql = sql.arg(counter.isEmpty() ? QString() : QStringLiteral(" WHERE counter_name = ?"));
     QList<HistoryRun> runs;
-    for (const QStringList &row : rows(server, sql, counter.isEmpty() ? QStringList() : QStringList{counter})) {
+    for (const QStringList &row : textRows(server, sql, counter.isEmpty() ? QStringList() : QStringList{counter})) {
         const HistoryRun run = runOf(row);
         runs << run;
     }
