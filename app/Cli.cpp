@@ -59,6 +59,24 @@ void writeErr(const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
+/// A PDF for no printer in particular: laid out as on paper, with the barcodes measured on
+/// the common label printers' grids (203 and 300 dpi), as printing measures them on its
+/// printer's; what is too fine or below the GS1 rule there is said as a warning.
+void writePdfWithoutPrinter(labels::TLabelReport &report, const QString &pdf)
+{
+    report.exportPdf(pdf, labels::DisplayMode::Print);
+    QStringList warnings;
+    for (const int dpi : {203, 300}) {
+        for (const labels::TooFineBarcode &barcode :
+             labels::tooFineBarcodes(report.definition(), report.templateName(), report.recordset().records(), dpi / 25.4))
+            warnings << barcode.message;
+        warnings << labels::gs1Warnings(report.definition(), report.recordset().records(), dpi);
+    }
+    warnings.removeDuplicates();
+    for (const QString &warning : warnings)
+        writeErr(QCoreApplication::translate("Cli", "Warning: %1").arg(warning));
+}
+
 /// Tells on standard error what a printed job left out and what it warns of: labels whose
 /// barcodes did not read back (--skip-invalid) and barcodes below GS1's retail rule.
 void reportJob(const labels::PrintedJob &job)
@@ -475,19 +493,7 @@ int reprint(const QStringList &args, const data::InstallSettings &install, data:
     else if (hasPdf)
         // No printer to measure on: the barcodes are measured on the common label printers'
         // grids, as printing measures them on its printer's.
-        request.output = [&pdf](labels::TLabelReport &r) {
-            r.exportPdf(pdf, labels::DisplayMode::Print);
-            QStringList warnings;
-            for (const int dpi : {203, 300}) {
-                for (const labels::TooFineBarcode &barcode :
-                     labels::tooFineBarcodes(r.definition(), r.templateName(), r.recordset().records(), dpi / 25.4))
-                    warnings << barcode.message;
-                warnings << labels::gs1Warnings(r.definition(), r.recordset().records(), dpi);
-            }
-            warnings.removeDuplicates();
-            for (const QString &warning : warnings)
-                writeErr(QCoreApplication::translate("Cli", "Warning: %1").arg(warning));
-        };
+        request.output = [&pdf](labels::TLabelReport &r) { writePdfWithoutPrinter(r, pdf); };
     else
         request.output = printAndRecord(*job, request, *run, printed, shareNow);
     const labels::PrintOutcome outcome = labels::runPrint(report, labels::TemplateStore(storeText), request);
@@ -639,19 +645,7 @@ int run(const QStringList &args)
         // A print job that goes to a file: laid out as on paper, without the preview's notice.
         // No printer to measure on: the barcodes are measured on the common label printers'
         // grids, as printing measures them on its printer's.
-        request.output = [&pdf](labels::TLabelReport &r) {
-            r.exportPdf(pdf, labels::DisplayMode::Print);
-            QStringList warnings;
-            for (const int dpi : {203, 300}) {
-                for (const labels::TooFineBarcode &barcode :
-                     labels::tooFineBarcodes(r.definition(), r.templateName(), r.recordset().records(), dpi / 25.4))
-                    warnings << barcode.message;
-                warnings << labels::gs1Warnings(r.definition(), r.recordset().records(), dpi);
-            }
-            warnings.removeDuplicates();
-            for (const QString &warning : warnings)
-                writeErr(QCoreApplication::translate("Cli", "Warning: %1").arg(warning));
-        };
+        request.output = [&pdf](labels::TLabelReport &r) { writePdfWithoutPrinter(r, pdf); };
     } else {
         labels::HistoryRun base;
         base.accountSet = accountSet;
