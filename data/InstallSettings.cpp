@@ -11,6 +11,16 @@
 
 namespace data {
 
+QString encryptionLevel(const QString &value, const QString &iniPath)
+{
+    static const QStringList levels{QStringLiteral("off"), QStringLiteral("request"), QStringLiteral("require")};
+    if (!levels.contains(value, Qt::CaseInsensitive))
+        throw Failure(QCoreApplication::translate("InstallSettings", "Unknown encryption \"%1\" in %2: "
+                                                                     "use off, request or require")
+                          .arg(value, iniPath));
+    return value.toLower();
+}
+
 InstallSettings InstallSettings::load(const QString &dir)
 {
     InstallSettings s;
@@ -21,14 +31,8 @@ InstallSettings InstallSettings::load(const QString &dir)
         s.credentialKey = key;
     s.odbcAttributes = ini.readText(section, QStringLiteral("odbc_attributes"), s.odbcAttributes);
     const QString encryption = ini.readText(section, QStringLiteral("encryption"), QString());
-    if (!encryption.isEmpty()) {
-        static const QStringList levels{QStringLiteral("off"), QStringLiteral("request"), QStringLiteral("require")};
-        if (!levels.contains(encryption, Qt::CaseInsensitive))
-            throw Failure(QCoreApplication::translate("InstallSettings", "Unknown encryption \"%1\" in %2: "
-                                                                         "use off, request or require")
-                              .arg(encryption, ini.path()));
-        s.encryption = encryption.toLower();
-    }
+    if (!encryption.isEmpty())
+        s.encryption = encryptionLevel(encryption, ini.path());
     s.caFile = ini.readText(section, QStringLiteral("ca_file"), QString());
     const QString trust = ini.readText(section, QStringLiteral("trust_server_certificate"), QString());
     if (!trust.isEmpty()) {

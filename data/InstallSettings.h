@@ -43,4 +43,8 @@ struct InstallSettings
     static InstallSettings load(const QString &dir);
 };
 
+/// The encryption level @p value of an install.ini (off, request or require, in any case),
+/// lower-cased; throws Failure naming @p iniPath for any other word.
+QString encryptionLevel(const QString &value, const QString &iniPath);
+
 } // namespace data

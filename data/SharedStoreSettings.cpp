@@ -4,6 +4,7 @@
 #include "data/CredentialCipher.h"
 #include "data/Database.h"
 #include "data/Failure.h"
+#include "data/InstallSettings.h"
 #include "data/LayeredIni.h"
 #include "data/SqlDialect.h"
 #include "data/SuiteConnection.h"
@@ -60,14 +61,8 @@ SharedStoreSettings SharedStoreSettings::load(const QString &dir, const Credenti
     if (s.port > 0 && !s.server.contains(u',') && !s.server.contains(u'\\'))
         s.connection.odbcAttributes += QStringLiteral("Port=%1;").arg(s.port);
     const QString encryption = ini.readText(section, QStringLiteral("encryption"), QString()).trimmed();
-    if (!encryption.isEmpty()) {
-        static const QStringList levels{QStringLiteral("off"), QStringLiteral("request"), QStringLiteral("require")};
-        if (!levels.contains(encryption, Qt::CaseInsensitive))
-            throw Failure(QCoreApplication::translate("InstallSettings", "Unknown encryption \"%1\" in %2: "
-                                                                         "use off, request or require")
-                              .arg(encryption, ini.path()));
-        s.connection.encryption = encryption.toLower();
-    }
+    if (!encryption.isEmpty())
+        s.connection.encryption = encryptionLevel(encryption, ini.path());
     s.connection.caFile = ini.readText(section, QStringLiteral("ca_file"), QString());
     const QString trust = ini.readText(section, QStringLiteral("trust_server_certificate"), QString()).trimmed();
     if (!trust.isEmpty()) {

@@ -41,18 +41,6 @@ bool waitFor(int fd, short events, int timeoutMs)
     return rc > 0;
 }
 
-namespace {
-
-ProbeAnswer failed(ProbeAnswer::Kind kind, const QString &detail = QString())
-{
-    ProbeAnswer a;
-    a.kind = kind;
-    a.detail = detail;
-    return a;
-}
-
-} // namespace
-
 Socket connectTo(const QString &host, int port, int type, int timeoutMs, ProbeAnswer *failure)
 {
     addrinfo hints{};
@@ -62,11 +50,11 @@ Socket connectTo(const QString &host, int port, int type, int timeoutMs, ProbeAn
     const QByteArray service = QByteArray::number(port);
     const int rc = ::getaddrinfo(host.toUtf8().constData(), service.constData(), &hints, &found);
     if (rc != 0) {
-        *failure = failed(ProbeAnswer::Kind::Unreachable, QString::fromLocal8Bit(::gai_strerror(rc)));
+        *failure = ProbeAnswer::of(ProbeAnswer::Kind::Unreachable, QString::fromLocal8Bit(::gai_strerror(rc)));
         return Socket();
     }
     const std::unique_ptr<addrinfo, void (*)(addrinfo *)> release(found, ::freeaddrinfo);
-    *failure = failed(ProbeAnswer::Kind::Unreachable);
+    *failure = ProbeAnswer::of(ProbeAnswer::Kind::Unreachable);
     for (addrinfo *a = found; a; a = a->ai_next) {
         Socket s(::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol));
         if (!s.valid())
@@ -77,7 +65,7 @@ Socket connectTo(const QString &host, int port, int type, int timeoutMs, ProbeAn
                 continue;
             }
             if (!waitFor(s.fd(), POLLOUT, timeoutMs)) {
-                *failure = failed(ProbeAnswer::Kind::Silent);
+                *failure = ProbeAnswer::of(ProbeAnswer::Kind::Silent);
                 continue;
             }
             int error = 0;

@@ -30,24 +30,12 @@ namespace data {
 using tds::Socket;
 using tds::connectTo;
 
-namespace {
-
-ProbeAnswer answer(ProbeAnswer::Kind kind, const QString &detail = QString())
-{
-    ProbeAnswer a;
-    a.kind = kind;
-    a.detail = detail;
-    return a;
-}
-
-} // namespace
-
 ProbeAnswer preloginAnswer(const QByteArray &payload)
 {
     const std::optional<quint8> encryption = tds::preloginOption(payload, tds::optionEncryption);
     if (!encryption || *encryption > 3)
-        return answer(ProbeAnswer::Kind::Garbled, QStringLiteral("a pre-login answer without its encryption choice"));
-    ProbeAnswer a = answer(ProbeAnswer::Kind::Answered);
+        return ProbeAnswer::of(ProbeAnswer::Kind::Garbled, QStringLiteral("a pre-login answer without its encryption choice"));
+    ProbeAnswer a = ProbeAnswer::of(ProbeAnswer::Kind::Answered);
     a.encryption = ServerEncryption(*encryption);
     return a;
 }
@@ -81,7 +69,7 @@ ProbeAnswer instancePort(const QString &host, const QString &instance, int brows
     const QByteArray service = QByteArray::number(browserPort);
     const int rc = ::getaddrinfo(host.toUtf8().constData(), service.constData(), &hints, &found);
     if (rc != 0)
-        return answer(ProbeAnswer::Kind::Unreachable, QString::fromLocal8Bit(::gai_strerror(rc)));
+        return ProbeAnswer::of(ProbeAnswer::Kind::Unreachable, QString::fromLocal8Bit(::gai_strerror(rc)));
     const std::unique_ptr<addrinfo, void (*)(addrinfo *)> release(found, ::freeaddrinfo);
     // Asked at every address of the host at once ("localhost" is 127.0.0.1 and ::1).
     std::vector<Socket> sockets;
@@ -126,14 +114,14 @@ ProbeAnswer instancePort(const QString &host, const QString &instance, int brows
                 const QString text = QString::fromLocal8Bit(datagram + 3, int(got) - 3);
                 const int port = portInAnswer(text, instance);
                 if (port == 0)
-                    return answer(ProbeAnswer::Kind::Garbled, text);
-                ProbeAnswer a = answer(ProbeAnswer::Kind::Answered);
+                    return ProbeAnswer::of(ProbeAnswer::Kind::Garbled, text);
+                ProbeAnswer a = ProbeAnswer::of(ProbeAnswer::Kind::Answered);
                 a.port = port;
                 return a;
             }
         }
     }
-    return answer(ProbeAnswer::Kind::Silent);
+    return ProbeAnswer::of(ProbeAnswer::Kind::Silent);
 }
 
 } // namespace data

@@ -22,6 +22,15 @@ struct ProbeAnswer
     ServerEncryption encryption = ServerEncryption::Off;
     int port = 0;
     QString detail;  ///< the system's text for Unreachable, a description for Garbled
+
+    /// An answer of @p kind with @p detail, the rest as a new answer has it.
+    static ProbeAnswer of(Kind kind, const QString &detail = QString())
+    {
+        ProbeAnswer a;
+        a.kind = kind;
+        a.detail = detail;
+        return a;
+    }
 };
 
 /// The server's choice in the payload of a pre-login answer: Answered, or Garbled. Fuzzed.
